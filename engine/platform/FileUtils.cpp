@@ -1,0 +1,195 @@
+#include "engine/platform/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// The folder holding the program's "res" folder: searched upwards from the program's
+// own folder, so both an installed tree and a build folder inside the source tree work.
+std::string defaultResourceRoot() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path dir = ec ? fs::current_path(ec) : exe.parent_path();
+    for (fs::path at = dir; !at.empty(); at = at.parent_path()) {
+        if (fs::is_directory(at / "res", ec)) return withSlash(at.string());
+        if (at == at.root_path()) break;
+    }
+    return withSlash(fs::current_path(ec).string());
+}
+
+std::string defaultWritablePath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(std::string(xdg) + "/pigfarm");
+    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(std::string(home) + "/.local/share/pigfarm");
+    return "./pigfarm-data/";
+}
+
+bool writeAtomically(const char* data, size_t size, const std::string& fullPath) {
+    if (fullPath.empty()) return false;
+    std::string temp = fullPath + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t written = 0;
+    while (written < size) {
+        ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), fullPath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils() : resourceRoot_(defaultResourceRoot()), writablePath_(defaultWritablePath()) {}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    std::error_code ec;
+    std::string absolute = isAbsolute(root) ? root : (fs::current_path(ec) / root).string();
+    std::lock_guard<std::mutex> lock(mutex_);
+    resourceRoot_ = withSlash(absolute);
+}
+
+std::string FileUtils::getResourceRoot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return resourceRoot_;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_ = paths;
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchPaths_;
+}
+
+std::string FileUtils::resolveRelative(const std::string& path) const {
+    return isAbsolute(path) ? path : resourceRoot_ + path;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isAbsolute(name)) return isRegularFile(name) ? name : "";
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& searchPath : searchPaths_) {
+        std::string candidate = withSlash(resolveRelative(searchPath)) + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string underRoot = resourceRoot_ + name;
+    return isRegularFile(underRoot) ? underRoot : "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    std::string full;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        full = resolveRelative(path);
+    }
+    std::error_code ec;
+    return fs::is_directory(full, ec);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return "";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string text = getStringFromFile(name);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    return writeAtomically(data.data(), data.size(), fullPath);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const {
+    return writeAtomically(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        path = writablePath_;
+    }
+    createDirectory(path);
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    std::error_code ec;
+    std::string absolute = isAbsolute(path) ? path : (fs::current_path(ec) / path).string();
+    absolute = withSlash(absolute);
+    createDirectory(absolute);
+    std::lock_guard<std::mutex> lock(mutex_);
+    writablePath_ = absolute;
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    return ::unlink(fullPath.c_str()) == 0;
+}
+
+bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
+    return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
+}
+
+bool FileUtils::renameFile(const std::string& path, const std::string& oldName, const std::string& newName) const {
+    std::string folder = withSlash(path);
+    return renameFile(folder + oldName, folder + newName);
+}
+
+}  // namespace engine
