@@ -1,0 +1,160 @@
+#include "Classes/Pigs/Coin.h"
+
+#include "Classes/System/Data/LocalizeManager.h"
+
+#include <boost/format.hpp>
+
+#include <stdexcept>
+
+namespace {
+
+// The display buffer's size; longer results are cut one byte short of it.
+constexpr std::size_t kDisplayBufferSize = 4096;
+
+// Integer part of a fixed-point text ("-123.000" -> "-123").
+std::string integerPart(const std::string& fixed)
+{
+    const std::size_t dot = fixed.find('.');
+    std::string digits = dot == std::string::npos ? fixed : fixed.substr(0, dot);
+    if (digits == "-0" || digits == "-" || digits.empty()) {
+        return "0";
+    }
+    return digits;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Text form
+// ---------------------------------------------------------------------------------------------
+
+std::string coinToString(const Coin& value)
+{
+    return value.str();
+}
+
+Coin coinFromString(const std::string& text)
+{
+    Coin value;
+    if (!tryParseCoin(text, value)) {
+        throw std::runtime_error("Unexpected character encountered in input.");
+    }
+    return value;
+}
+
+bool tryParseCoin(const std::string& text, Coin& out)
+{
+    std::size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
+    if (start == text.size()) {
+        return false;
+    }
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    // The parser reads a leading 0 as an octal prefix; plain decimal text never means that.
+    while (start + 1 < text.size() && text[start] == '0') {
+        ++start;
+    }
+    Coin parsed(text.substr(start));
+    out = text[0] == '-' ? Coin(-parsed) : parsed;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimal float conversions
+// ---------------------------------------------------------------------------------------------
+
+DecFloat coinToDecFloat(const Coin& value)
+{
+    return DecFloat(coinToString(value));
+}
+
+Coin decFloatToCoin(const DecFloat& value)
+{
+    Coin result;
+    if (tryParseCoin(value.str(), result)) {
+        return result;
+    }
+    // Exponent notation (very large values) or a fraction the caller left: the fixed-point
+    // text holds every digit of the integer part.
+    return Coin(integerPart(value.str(0, std::ios_base::fixed)));
+}
+
+Coin floorDec(const DecFloat& value)
+{
+    return decFloatToCoin(DecFloat(floor(value)));
+}
+
+Coin ceilDec(const DecFloat& value)
+{
+    return decFloatToCoin(DecFloat(ceil(value)));
+}
+
+Coin scaleCoin(const Coin& amount, const Coin& numerator, const Coin& denominator,
+               CoinRounding rounding)
+{
+    if (denominator == 0) {
+        return 0;
+    }
+    const Coin product = amount * numerator;
+    Coin quotient = product / denominator; // truncates towards zero
+    const Coin remainder = product - quotient * denominator;
+    if (remainder != 0) {
+        const bool negative = (product < 0) != (denominator < 0);
+        if (rounding == CoinRounding::Up && !negative) {
+            quotient += 1;
+        } else if (rounding == CoinRounding::Down && negative) {
+            quotient -= 1;
+        }
+    }
+    return quotient;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display
+// ---------------------------------------------------------------------------------------------
+
+const char* const keta[kKetaCount] = {
+    "万", "億", "兆", "京", "垓", "序", "穣", "溝", "澗",
+    "正", "載", "極", "恒", "阿", "那", "不", "無",
+};
+
+std::string insertKeta(const std::string& digits)
+{
+    const std::size_t length = digits.size();
+    std::string result;
+    result.reserve(length + length / 4 * 3);
+    std::size_t remaining = length;
+    for (char c : digits) {
+        if (remaining % 4 == 0 && remaining < length) {
+            const std::size_t unit = remaining / 4 - 1;
+            if (unit < static_cast<std::size_t>(kKetaCount)) {
+                result += keta[unit];
+            }
+        }
+        result += c;
+        --remaining;
+    }
+    return result;
+}
+
+std::string numSeparate(const Coin& value)
+{
+    const std::string format = LocalizeManager::getInstance()->getStringForKey("%s");
+    std::string text;
+    try {
+        boost::format formatter(format);
+        // A translated format with more or fewer directives than one prints what it can
+        // instead of throwing.
+        formatter.exceptions(boost::io::no_error_bits);
+        text = (formatter % coinToString(value)).str();
+    } catch (const std::exception&) {
+        text = coinToString(value); // a format Boost cannot even parse
+    }
+    if (text.size() >= kDisplayBufferSize) {
+        text.resize(kDisplayBufferSize - 1);
+    }
+    return insertKeta(text);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Money. Every amount the farm handles (coins held, stock waiting for the truck,
+// production, prices, rewards) is a Coin: an arbitrary-precision integer, because the
+// economy grows without bound. Money is stored and exchanged as its decimal text, scaled by
+// fractions through a 50-digit decimal float, and shown to the player with numSeparate.
+
+#include <boost/multiprecision/cpp_dec_float.hpp>
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <cstdint>
+#include <string>
+
+using Coin = boost::multiprecision::cpp_int;
+
+// The decimal float money is scaled with where a fraction is involved (the away bonus).
+using DecFloat = boost::multiprecision::cpp_dec_float_50;
+
+// ---------------------------------------------------------------------------------------------
+// Text form
+// ---------------------------------------------------------------------------------------------
+
+// Decimal digits, "-" in front when negative, no separators, "0" for zero.
+std::string coinToString(const Coin& value);
+
+// Parses a text written by coinToString. Throws std::runtime_error on anything else; use
+// tryParseCoin for text from outside (stored data, server replies).
+Coin coinFromString(const std::string& text);
+
+// Parses decimal digits with an optional leading "-". Returns false, leaving `out` untouched,
+// for empty text, any other character, or a fractional or exponent form.
+bool tryParseCoin(const std::string& text, Coin& out);
+
+// ---------------------------------------------------------------------------------------------
+// Decimal float conversions
+// ---------------------------------------------------------------------------------------------
+
+// Through the text form, so every digit the float can hold is kept.
+DecFloat coinToDecFloat(const Coin& value);
+
+// The value's integer part as a Coin. The caller rounds first (ceil or floor); any fraction
+// left is dropped towards zero. Uses the float's default text form, and the exact fixed-point
+// form when the default one switches to exponent notation, so it never fails for large values.
+Coin decFloatToCoin(const DecFloat& value);
+
+// Exact rounding of a decimal float to a Coin, for any size.
+Coin floorDec(const DecFloat& value);
+Coin ceilDec(const DecFloat& value);
+
+// amount * numerator / denominator in integers, rounded as asked: exact for any size, where
+// the decimal float keeps only its 50 significant digits. A zero denominator gives 0.
+enum class CoinRounding { Down, Up };
+Coin scaleCoin(const Coin& amount, const Coin& numerator, const Coin& denominator,
+               CoinRounding rounding = CoinRounding::Down);
+
+// ---------------------------------------------------------------------------------------------
+// Display
+// ---------------------------------------------------------------------------------------------
+
+// Japanese names of the powers of ten thousand: entry k names 10^(4(k+1)).
+constexpr int kKetaCount = 17;
+extern const char* const keta[kKetaCount];
+
+// Display form of an amount: the text form (passed through the language table's "%s" format)
+// with the unit naming each group of four digits counted from the right put in front of it,
+// zeros kept: 100000000 -> "1億0000万0000". Groups beyond the last unit (more than 72 digits)
+// get no unit.
+std::string numSeparate(const Coin& value);
+
+// The same walk over an already formatted text; numSeparate's second half.
+std::string insertKeta(const std::string& digits);
