@@ -1,0 +1,71 @@
+#pragma once
+// The player database "UserDataDB.db" in the writable directory: four key/value tables,
+// one per value type, in an SQLite file encrypted page by page (aes128cbc in legacy mode,
+// the wxSQLite3 AES-128 layout). Every call opens its own connection, keys it, does its
+// work and closes it, so a write is on disk when the call returns.
+//
+// A file that cannot be read with the pass phrase (wrong key, damaged, not a database)
+// is never overwritten or deleted: it is moved aside under a dated name beside it, one
+// line is logged, and a fresh file with the four tables takes its place.
+#include <functional>
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+class DataManager {
+public:
+    static constexpr const char* kFileName = "UserDataDB.db";
+    static constexpr const char* kDefaultPassphrase = "q7Rm2xWp9Tk4z";
+    static constexpr const char* kPassphraseEnvironment = "PIGFARM_DB_PASSPHRASE";
+
+    static DataManager* getInstance();
+
+    // An open, keyed connection that has read the schema, or null (the failure is logged).
+    // The caller closes it with sqlite3_close.
+    sqlite3* openDB();
+    // Creates the four tables; each failing statement is logged on the engine's log.
+    void createTable();
+
+    void insertOrUpdateIntData(std::string key, int value);
+    void insertOrUpdateStringData(std::string key, std::string value);
+    void insertOrUpdateBoolData(std::string key, bool value);
+    void insertOrUpdateDoubleData(std::string key, double value);
+
+    // The whole table; empty when the file cannot be opened or read.
+    std::map<std::string, int> selectIntDataList();
+    std::map<std::string, std::string> selectStringDataList();
+    std::map<std::string, bool> selectBoolDataList();
+    std::map<std::string, double> selectDoubleDataList();
+
+    // The pass phrase: PIGFARM_DB_PASSPHRASE when set and not empty, else the default,
+    // until a settings file or a tool sets it. An empty pass phrase means no encryption
+    // (benchmarks compare against that). Never logged.
+    void setPassphrase(std::string passphrase);
+
+    // The writable path followed directly by the file name.
+    std::string getDatabasePath() const;
+
+    // Runs SQLite's full integrity check on the file with the pass phrase. Fills `report`
+    // with the check's text or the reason the file could not be read. Moves nothing aside.
+    bool checkIntegrity(std::string* report = nullptr);
+
+    // Called after an unreadable file was moved aside and a fresh one took its place, so
+    // the owner of the values in memory can write them into the fresh file.
+    void setRecoveryListener(std::function<void()> listener);
+
+private:
+    DataManager();
+    enum class OpenResult { kOpen, kUnreadable, kFailed };
+    OpenResult tryOpen(const std::string& path, int pageSize, sqlite3** out, std::string* error);
+    void moveAside(const std::string& path, const std::string& reason);
+    void writeCycle(char* statement);
+    template <typename Map, typename Read>
+    Map selectAll(const char* statement, Read read);
+
+    std::string passphrase_;
+    // The legacy layout does not record the page size in the file: remembered per file
+    // once a size works, tried first on the next open.
+    std::map<std::string, int> pageSizes_;
+    std::function<void()> recoveryListener_;
+};
