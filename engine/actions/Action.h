@@ -1,0 +1,88 @@
+#pragma once
+// Something a node does over time. An action is started on a target by the action manager
+// (Node::runAction), stepped once per frame with the frame's delta, and removed when done or
+// stopped. Timed actions (ActionInterval) work in normalised time: after `elapsed` seconds
+// they are updated with t = elapsed / duration, clamped to 1, so composites (Sequence,
+// Spawn, Repeat) hand leftover time from one child to the next exactly.
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    virtual bool isDone() const;
+    // Binds the action to its target and resets its progress.
+    virtual void startWithTarget(Node* target);
+    // Ends the action early or after it is done; the target is forgotten.
+    virtual void stop();
+    // Advances by `dt` seconds.
+    virtual void step(float dt);
+    // Applies progress t in [0, 1] (timed actions) to the target.
+    virtual void update(float t);
+
+    Node* getTarget() const { return _target; }
+    Node* getOriginalTarget() const { return _originalTarget; }
+    int getTag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
+
+protected:
+    Action() = default;
+
+    Node* _target = nullptr;
+    Node* _originalTarget = nullptr;
+    int _tag = INVALID_TAG;
+};
+
+// An action with a known length in seconds.
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return _duration; }
+    void setDuration(float duration) { _duration = duration; }
+
+protected:
+    float _duration = 0.0f;
+};
+
+// A timed action: done once its duration has passed.
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    // Seconds since the start (may pass the duration by the last frame's leftover).
+    double getElapsed() const { return _elapsed; }
+
+protected:
+    bool initWithDuration(float duration);
+
+    double _elapsed = 0.0;
+};
+
+// An action that happens at once (duration 0) on its first step.
+class ActionInstant : public FiniteTimeAction {
+public:
+    bool isDone() const override { return _done; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+
+protected:
+    bool _done = false;
+};
+
+// Wraps `new T` + init + autorelease: the engine's factory convention.
+template <class T, class... Args>
+T* createAction(Args&&... args) {
+    T* action = new T();
+    if (action->init(static_cast<Args&&>(args)...)) {
+        action->autorelease();
+        return action;
+    }
+    delete action;
+    return nullptr;
+}
+
+}  // namespace engine

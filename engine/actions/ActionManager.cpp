@@ -1,0 +1,174 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        log("ActionManager::addAction: null action or target ignored");
+        return;
+    }
+    Element* element = find(target);
+    if (!element) {
+        element = new Element{target, {}, paused};
+        target->retain();
+        _elements.push_back(element);
+        _byTarget[target] = element;
+    }
+    if (std::find(element->actions.begin(), element->actions.end(), action) != element->actions.end()) {
+        log("ActionManager::addAction: the action already runs on this node; ignored");
+        return;
+    }
+    action->retain();
+    element->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(Element& element, size_t index) {
+    Action* action = element.actions[index];
+    element.actions[index] = nullptr;
+    action->stop();
+    action->release();
+}
+
+void ActionManager::removeAllActions() {
+    for (size_t i = 0; i < _elements.size(); ++i) {
+        Element* e = _elements[i];
+        for (size_t j = 0; j < e->actions.size(); ++j) {
+            if (e->actions[j]) detach(*e, j);
+        }
+    }
+    if (!_updating) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t j = 0; j < e->actions.size(); ++j) {
+        if (e->actions[j]) detach(*e, j);
+    }
+    if (!_updating) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* e = find(action->getOriginalTarget());
+    if (!e) return;
+    for (size_t j = 0; j < e->actions.size(); ++j) {
+        if (e->actions[j] == action) {
+            detach(*e, j);
+            break;
+        }
+    }
+    if (!_updating) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t j = 0; j < e->actions.size(); ++j) {
+        if (e->actions[j] && e->actions[j]->getTag() == tag) {
+            detach(*e, j);
+            break;
+        }
+    }
+    if (!_updating) compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t j = 0; j < e->actions.size(); ++j) {
+        if (e->actions[j] && e->actions[j]->getTag() == tag) detach(*e, j);
+    }
+    if (!_updating) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (Element* e = find(target)) {
+        for (Action* a : e->actions) {
+            if (a && a->getTag() == tag) return a;
+        }
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = find(target);
+    if (!e) return 0;
+    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(),
+                                             [](const Action* a) { return a != nullptr; }));
+}
+
+size_t ActionManager::getNumberOfTargets() const {
+    return _elements.size();
+}
+
+void ActionManager::pauseTarget(const Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    _updating = true;
+    // Only what exists now runs this frame: elements and actions added by callbacks during
+    // the walk wait for the next frame.
+    size_t elementCount = _elements.size();
+    for (size_t i = 0; i < elementCount; ++i) {
+        Element* e = _elements[i];
+        size_t actionCount = e->actions.size();
+        for (size_t j = 0; j < actionCount && !e->paused; ++j) {
+            Action* action = e->actions[j];
+            if (!action) continue;
+            // Held across the step: the action's own callback may remove it.
+            action->retain();
+            action->step(dt);
+            if (e->actions[j] == action && action->isDone()) {
+                detach(*e, j);
+            }
+            action->release();
+        }
+    }
+    _updating = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    std::vector<Node*> released;
+    auto keep = _elements.begin();
+    for (auto it = _elements.begin(); it != _elements.end(); ++it) {
+        Element* e = *it;
+        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+        if (e->actions.empty()) {
+            _byTarget.erase(e->target);
+            released.push_back(e->target);
+            delete e;
+        } else {
+            *keep++ = e;
+        }
+    }
+    _elements.erase(keep, _elements.end());
+    // Last: a target's destructor may run and touch the manager again.
+    for (Node* target : released) {
+        target->release();
+    }
+}
+
+}  // namespace engine

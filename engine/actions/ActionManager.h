@@ -1,0 +1,61 @@
+#pragma once
+// Runs the actions of every node, owned by the director and stepped once per frame before
+// any node's own update. A node with actions is retained until its last action ends, so an
+// action may remove its own target from the scene (RemoveSelf) safely. Actions of a paused
+// target (a node outside the running scene, or Node::pause) do not advance.
+//
+// Removing actions while they run is safe, including from inside one of the target's own
+// callbacks (a CallFunc that calls stopAllActions on its node): a removed action is stopped
+// at once and never stepped again; actions added during a frame first advance next frame.
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts `action` on `target`. `paused` applies when the target has no actions yet.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAction(Action* action);
+    // Removes the first action of the target with the tag.
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsByTag(int tag, const Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfTargets() const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target;
+        std::vector<Action*> actions;  // null slots are actions removed during the update
+        bool paused;
+    };
+
+    Element* find(const Node* target) const;
+    // Drops an action from its slot: stopped and released.
+    void detach(Element& element, size_t index);
+    // Erases empty slots and elements with no actions (releasing their targets).
+    void compact();
+
+    std::vector<Element*> _elements;  // in order of first action
+    std::unordered_map<const Node*, Element*> _byTarget;
+    bool _updating = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Objects whose creator's reference is released later, at a known point: the director drains
+// the current pool at the end of every frame. Pools nest (a scope may push its own pool), the
+// innermost one receives new objects.
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+class AutoreleasePool {
+public:
+    AutoreleasePool();
+    ~AutoreleasePool();
+    AutoreleasePool(const AutoreleasePool&) = delete;
+    AutoreleasePool& operator=(const AutoreleasePool&) = delete;
+
+    void addObject(Ref* object);
+    // Releases every object once. Objects autoreleased while draining land in the next drain.
+    void clear();
+    bool contains(const Ref* object) const;
+    size_t size() const { return _objects.size(); }
+
+private:
+    friend class PoolManager;
+    struct Bottom {};
+    explicit AutoreleasePool(Bottom) {}
+
+    std::vector<Ref*> _objects;
+};
+
+// The stack of pools; the bottom one lives for the whole process.
+class PoolManager {
+public:
+    static PoolManager* getInstance();
+
+    AutoreleasePool* getCurrentPool() const { return _pools.back(); }
+    bool isObjectInPools(const Ref* object) const;
+
+private:
+    friend class AutoreleasePool;
+    PoolManager();
+    void push(AutoreleasePool* pool) { _pools.push_back(pool); }
+    void pop();
+
+    std::vector<AutoreleasePool*> _pools;
+    AutoreleasePool _bottom;
+};
+
+}  // namespace engine

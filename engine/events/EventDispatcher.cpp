@@ -1,0 +1,291 @@
+#include "engine/events/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+EventDispatcher::~EventDispatcher() {
+    std::vector<EventListener*> listeners;
+    listeners.swap(_listeners);
+    for (EventListener* l : listeners) {
+        l->_registered = false;
+        l->release();
+    }
+}
+
+// ---------------------------------------------------------------- registration
+
+void EventDispatcher::addListener(EventListener* listener) {
+    if (listener->_registered) {
+        log("EventDispatcher: a listener can be registered only once; ignored");
+        return;
+    }
+    listener->retain();
+    listener->_registered = true;
+    _listeners.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        log("EventDispatcher: null listener or node ignored");
+        return;
+    }
+    if (listener->_registered) {
+        log("EventDispatcher: a listener can be registered only once; ignored");
+        return;
+    }
+    listener->_node = node;
+    listener->_fixedPriority = 0;
+    listener->_paused = !node->isRunning();
+    addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (!listener) {
+        log("EventDispatcher: null listener ignored");
+        return;
+    }
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is the scene graph's; listener ignored");
+        return;
+    }
+    if (listener->_registered) {
+        log("EventDispatcher: a listener can be registered only once; ignored");
+        return;
+    }
+    listener->_node = nullptr;
+    listener->_fixedPriority = fixedPriority;
+    listener->_paused = false;
+    addListener(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->_registered) {
+        return;
+    }
+    listener->_registered = false;
+    if (_dispatching == 0) {
+        purgeRemoved();
+    }
+}
+
+namespace {
+bool isInside(const Node* node, const Node* root, bool recursive) {
+    if (node == root) return true;
+    if (!recursive) return false;
+    for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent()) {
+        if (p == root) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : _listeners) {
+        if (l->_registered && l->_node && isInside(l->_node, node, recursive)) {
+            l->_registered = false;
+        }
+    }
+    if (_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
+    for (EventListener* l : _listeners) {
+        if (l->getType() == type) l->_registered = false;
+    }
+    if (_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (EventListener* l : _listeners) l->_registered = false;
+    if (_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : _listeners) {
+        if (l->_node && isInside(l->_node, node, recursive)) l->_paused = true;
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : _listeners) {
+        if (l->_node && isInside(l->_node, node, recursive)) l->_paused = false;
+    }
+}
+
+size_t EventDispatcher::getListenerCount() const {
+    return static_cast<size_t>(std::count_if(_listeners.begin(), _listeners.end(),
+                                             [](const EventListener* l) { return l->_registered; }));
+}
+
+void EventDispatcher::purgeRemoved() {
+    std::vector<EventListener*> removed;
+    auto keep = std::stable_partition(_listeners.begin(), _listeners.end(),
+                                      [](const EventListener* l) { return l->_registered; });
+    removed.assign(keep, _listeners.end());
+    _listeners.erase(keep, _listeners.end());
+    for (EventListener* l : removed) {
+        l->_node = nullptr;
+        l->release();
+    }
+}
+
+// ---------------------------------------------------------------- delivery order
+
+bool EventDispatcher::hears(const EventListener* l) {
+    return l->_registered && l->_enabled && !l->_paused;
+}
+
+void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNode& byNode,
+                              std::vector<EventListener*>& out) const {
+    if (visibleOnly && !node->isVisible()) {
+        return;
+    }
+    // Drawing order: negative z-order children, the node, then the rest. `out` is filled in
+    // drawing order and reversed by the caller.
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        collect(children[i], visibleOnly, byNode, out);
+    }
+    // A node's own listeners: the one registered last hears first once reversed, so push
+    // them in registration order.
+    auto mine = byNode.find(node);
+    if (mine != byNode.end()) {
+        out.insert(out.end(), mine->second.begin(), mine->second.end());
+    }
+    for (; i < children.size(); ++i) {
+        collect(children[i], visibleOnly, byNode, out);
+    }
+}
+
+std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {
+    std::vector<EventListener*> before;
+    std::vector<EventListener*> after;
+    ListenersByNode byNode;
+    for (EventListener* l : _listeners) {
+        if (l->getType() != type) continue;
+        if (l->_node) {
+            byNode[l->_node].push_back(l);
+        } else {
+            (l->_fixedPriority < 0 ? before : after).push_back(l);
+        }
+    }
+    auto byPriority = [](const EventListener* a, const EventListener* b) {
+        return a->_fixedPriority < b->_fixedPriority;
+    };
+    std::stable_sort(before.begin(), before.end(), byPriority);
+    std::stable_sort(after.begin(), after.end(), byPriority);
+
+    std::vector<EventListener*> graph;
+    Director* director = Director::getInstanceIfExists();
+    if (Scene* scene = director ? director->getRunningScene() : nullptr) {
+        if (!byNode.empty()) collect(scene, visibleOnly, byNode, graph);
+    }
+    std::reverse(graph.begin(), graph.end());
+
+    std::vector<EventListener*> result;
+    result.reserve(before.size() + graph.size() + after.size());
+    result.insert(result.end(), before.begin(), before.end());
+    result.insert(result.end(), graph.begin(), graph.end());
+    result.insert(result.end(), after.begin(), after.end());
+    return result;
+}
+
+// ---------------------------------------------------------------- delivery
+
+void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
+    if (!_enabled || !touch) return;
+    ++_dispatching;
+    EventTouch event(code);
+    const int id = touch->getID();
+    std::vector<EventListener*> order = ordered(EventListener::Type::TOUCH_ONE_BY_ONE, true);
+
+    if (code != EventTouch::EventCode::BEGAN) {
+        // A touch's moves and end go to the listeners that claimed it, even when their node
+        // was hidden since; those are appended after the visible ones.
+        std::vector<EventListener*> claimers;
+        for (EventListener* l : order) {
+            auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+            if (std::find(t->_claimedTouches.begin(), t->_claimedTouches.end(), id) != t->_claimedTouches.end())
+                claimers.push_back(l);
+        }
+        for (EventListener* l : _listeners) {
+            auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+            if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE &&
+                std::find(claimers.begin(), claimers.end(), l) == claimers.end() &&
+                std::find(t->_claimedTouches.begin(), t->_claimedTouches.end(), id) != t->_claimedTouches.end())
+                claimers.push_back(l);
+        }
+        order.swap(claimers);
+    }
+
+    for (EventListener* l : order) l->retain();
+    for (EventListener* l : order) {
+        auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+        bool finishing = code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED;
+        if (finishing) {
+            t->_claimedTouches.erase(std::remove(t->_claimedTouches.begin(), t->_claimedTouches.end(), id),
+                                     t->_claimedTouches.end());
+        }
+        if (!hears(l)) continue;
+        event.setCurrentTarget(l->_node);
+        bool claimed = false;
+        switch (code) {
+            case EventTouch::EventCode::BEGAN:
+                claimed = t->onTouchBegan && t->onTouchBegan(touch, &event);
+                if (claimed) t->_claimedTouches.push_back(id);
+                break;
+            case EventTouch::EventCode::MOVED:
+                claimed = true;
+                if (t->onTouchMoved) t->onTouchMoved(touch, &event);
+                break;
+            case EventTouch::EventCode::ENDED:
+                claimed = true;
+                if (t->onTouchEnded) t->onTouchEnded(touch, &event);
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                claimed = true;
+                if (t->onTouchCancelled) t->onTouchCancelled(touch, &event);
+                break;
+        }
+        if ((claimed && t->_swallowTouches) || event.isStopped()) break;
+    }
+    if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
+        // A finished touch leaves no claim behind, even where delivery stopped early.
+        for (EventListener* l : _listeners) {
+            if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+            auto& claims = static_cast<EventListenerTouchOneByOne*>(l)->_claimedTouches;
+            claims.erase(std::remove(claims.begin(), claims.end(), id), claims.end());
+        }
+    }
+    for (EventListener* l : order) l->release();
+    if (--_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::dispatchKeyboard(KeyCode key, bool pressed) {
+    if (!_enabled) return;
+    ++_dispatching;
+    EventKeyboard event(key, pressed);
+    std::vector<EventListener*> order = ordered(EventListener::Type::KEYBOARD, false);
+    for (EventListener* l : order) l->retain();
+    for (EventListener* l : order) {
+        if (!hears(l)) continue;
+        auto* k = static_cast<EventListenerKeyboard*>(l);
+        event.setCurrentTarget(l->_node);
+        if (pressed && k->onKeyPressed) k->onKeyPressed(key, &event);
+        if (!pressed && k->onKeyReleased) k->onKeyReleased(key, &event);
+        if (event.isStopped()) break;
+    }
+    for (EventListener* l : order) l->release();
+    if (--_dispatching == 0) purgeRemoved();
+}
+
+}  // namespace engine

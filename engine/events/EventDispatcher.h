@@ -1,0 +1,59 @@
+#pragma once
+// Delivers touches and keys to listeners. Listeners bound to a node hear events in the
+// node's front-to-back order in the running scene (the reverse of drawing order) and only
+// while the node runs and is not paused; for touches, nodes hidden themselves or through an
+// ancestor are skipped. Fixed-priority listeners hear before (negative) or after (positive)
+// them. The dispatcher holds a reference to each listener; listeners added during a
+// dispatch hear the next event, listeners removed during one hear nothing more.
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/events/Event.h"
+#include "engine/events/EventListener.h"
+
+namespace engine {
+
+class Node;
+class Touch;
+
+class EventDispatcher {
+public:
+    EventDispatcher() = default;
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Priority 0 belongs to the scene graph and is refused.
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(const Node* node, bool recursive = false);
+    void removeEventListenersForType(EventListener::Type type);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(const Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(const Node* node, bool recursive = false);
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+    size_t getListenerCount() const;
+
+    // Delivers at once (the director calls these while it runs the frame's input).
+    void dispatchTouch(EventTouch::EventCode code, Touch* touch);
+    void dispatchKeyboard(KeyCode key, bool pressed);
+
+private:
+    void addListener(EventListener* listener);
+    // Listeners of a type in delivery order. `visibleOnly` skips hidden nodes.
+    std::vector<EventListener*> ordered(EventListener::Type type, bool visibleOnly) const;
+    using ListenersByNode = std::unordered_map<const Node*, std::vector<EventListener*>>;
+    void collect(Node* node, bool visibleOnly, const ListenersByNode& byNode,
+                 std::vector<EventListener*>& out) const;
+    void purgeRemoved();
+    static bool hears(const EventListener* listener);
+
+    std::vector<EventListener*> _listeners;  // registration order, each retained
+    int _dispatching = 0;
+    bool _enabled = true;
+};
+
+}  // namespace engine

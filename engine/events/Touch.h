@@ -1,0 +1,31 @@
+#pragma once
+// One finger on the screen, in design coordinates (origin bottom-left, y up).
+#include "engine/base/Ref.h"
+#include "engine/math/Vec2.h"
+
+namespace engine {
+
+class Touch : public Ref {
+public:
+    Touch(int id, const Vec2& location) : _id(id), _start(location), _previous(location), _location(location) {}
+
+    int getID() const { return _id; }
+    Vec2 getLocation() const { return _location; }
+    Vec2 getPreviousLocation() const { return _previous; }
+    Vec2 getStartLocation() const { return _start; }
+    // Movement since the previous event of this touch.
+    Vec2 getDelta() const { return _location - _previous; }
+
+    void moveTo(const Vec2& location) {
+        _previous = _location;
+        _location = location;
+    }
+
+private:
+    int _id;
+    Vec2 _start;
+    Vec2 _previous;
+    Vec2 _location;
+};
+
+}  // namespace engine

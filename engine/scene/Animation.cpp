@@ -1,0 +1,55 @@
+#include "engine/scene/Animation.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace engine {
+
+AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
+    if (!frame) {
+        log("AnimationFrame::create: null sprite frame");
+        return nullptr;
+    }
+    auto* f = new AnimationFrame();
+    frame->retain();
+    f->_frame = frame;
+    f->_delayUnits = delayUnits;
+    f->autorelease();
+    return f;
+}
+
+AnimationFrame::~AnimationFrame() {
+    ENGINE_SAFE_RELEASE_NULL(_frame);
+}
+
+Animation* Animation::create() {
+    auto* animation = new Animation();
+    animation->autorelease();
+    return animation;
+}
+
+Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit,
+                                             unsigned int loops) {
+    Animation* animation = create();
+    for (SpriteFrame* frame : frames) {
+        animation->addSpriteFrame(frame);
+    }
+    animation->_delayPerUnit = delayPerUnit;
+    animation->_loops = loops;
+    return animation;
+}
+
+void Animation::addSpriteFrame(SpriteFrame* frame) {
+    if (AnimationFrame* f = AnimationFrame::create(frame, 1.0f)) {
+        _frames.pushBack(f);
+        _totalDelayUnits += 1.0f;
+    }
+}
+
+void Animation::addSpriteFrameWithName(const std::string& name) {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+        addSpriteFrame(frame);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#pragma once
+// The element of the scene graph. A node has a place in its parent (position, anchor,
+// scale, rotation, z-order), a look that cascades (visible, opacity, tint), children it
+// owns (each retained), actions and scheduled callbacks that run while it is part of the
+// running scene, and event listeners bound to it. Subclasses that show something override
+// `draw` and hand the renderer a command; the node itself never touches a backend.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+
+// What is in effect while the tree is walked for drawing: handed to a child it is the
+// parent's transform to the world and what the parent cascades; handed to draw() it is the
+// node's own world transform and displayed opacity and tint.
+struct VisitState {
+    AffineTransform transform;
+    uint8_t opacity = 255;
+    Color3B color;
+};
+
+class Node : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    static Node* create();
+    virtual bool init();
+
+    // ---- identity
+    const std::string& getName() const { return _name; }
+    virtual void setName(const std::string& name) { _name = name; }
+    int getTag() const { return _tag; }
+    virtual void setTag(int tag) { _tag = tag; }
+
+    // ---- place in the parent
+    virtual void setPosition(const Vec2& position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return _position; }
+    void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+    float getPositionX() const { return _position.x; }
+    float getPositionY() const { return _position.y; }
+    // Anchor in fractions of the content size (0,0 bottom-left, 1,1 top-right).
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    Vec2 getAnchorPointInPoints() const;
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return _contentSize; }
+    // When set, the position places the node's bottom-left corner whatever the anchor
+    // (scenes and layers work this way).
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+    virtual void setScale(float scale);
+    void setScale(float scaleX, float scaleY);
+    virtual void setScaleX(float scaleX);
+    virtual void setScaleY(float scaleY);
+    // The x scale; meaningful as "the" scale when both axes agree.
+    float getScale() const { return _scaleX; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    // Degrees, clockwise.
+    virtual void setRotation(float degrees);
+    float getRotation() const { return _rotation; }
+
+    // ---- drawing order among siblings
+    virtual void setLocalZOrder(int z);
+    int getLocalZOrder() const { return _localZOrder; }
+    // Arrival stamp: among equal z-orders the node that arrived later is drawn later.
+    unsigned long long getOrderOfArrival() const { return _orderOfArrival; }
+
+    // ---- look
+    virtual void setVisible(bool visible);
+    bool isVisible() const { return _visible; }
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return _realOpacity; }
+    // The opacity shown: own opacity times the cascading ancestors'.
+    uint8_t getDisplayedOpacity() const;
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return _realColor; }
+    Color3B getDisplayedColor() const;
+    // A cascading node passes its displayed opacity (or tint) on to its children.
+    void setCascadeOpacityEnabled(bool enabled) { _cascadeOpacityEnabled = enabled; }
+    bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+    void setCascadeColorEnabled(bool enabled) { _cascadeColorEnabled = enabled; }
+    bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+
+    // ---- transforms
+    const AffineTransform& getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // The same, with node points measured from the anchor instead of the bottom-left corner.
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // The content rectangle in the parent's coordinates.
+    Rect getBoundingBox() const;
+
+    // ---- children
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    // Removes the child; with cleanup its actions and callbacks are stopped for good.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void removeFromParent() { removeFromParentAndCleanup(true); }
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void reorderChild(Node* child, int localZOrder);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    template <class T>
+    T getChildByName(const std::string& name) const {
+        return dynamic_cast<T>(getChildByName(name));
+    }
+    // Children in the order they were added, or in drawing order after sortAllChildren.
+    const std::vector<Node*>& getChildren() const { return _children; }
+    size_t getChildrenCount() const { return _children.size(); }
+    Node* getParent() const { return _parent; }
+    // Sorts the children by z-order, equal z-orders by arrival (the drawing order).
+    virtual void sortAllChildren();
+
+    // ---- life in the running scene
+    // Called when the node joins (or leaves) the running scene; overrides call the base.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExit();
+    // Stops every action and callback of the node and its children for good.
+    virtual void cleanup();
+    bool isRunning() const { return _running; }
+    // Pauses (resumes) the node's actions, scheduled callbacks and event listeners.
+    virtual void pause();
+    virtual void resume();
+
+    // ---- actions
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // ---- scheduled callbacks
+    // Calls update(dt) once per frame; lower priority values run first.
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    virtual void update(float dt);
+    // Calls the callback every `interval` seconds (0: every frame) under the given key.
+    void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, const std::string& key);
+    // `repeat` extra calls after the first (kRepeatForever: no end); the first after `delay`.
+    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                  float delay, const std::string& key);
+    // One call after `delay` seconds.
+    void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // ---- drawing
+    // Walks this node and its children in drawing order (invisible nodes are skipped).
+    virtual void visit(Renderer& renderer, const VisitState& parent);
+    // Emits this node's own command; a plain node shows nothing.
+    virtual void draw(Renderer& renderer, const VisitState& state);
+
+    // Public so game subclasses can build themselves in their own factories; prefer create().
+    Node();
+    ~Node() override;
+
+protected:
+
+    void setParent(Node* parent) { _parent = parent; }
+    void markTransformDirty();
+    // Hook for subclasses that derive state from the content size (labels, widgets).
+    virtual void onContentSizeChanged() {}
+
+private:
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, bool cleanup);
+    static unsigned long long nextArrival();
+
+    std::string _name;
+    int _tag = INVALID_TAG;
+
+    Vec2 _position;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _rotation = 0.0f;
+    bool _ignoreAnchorPointForPosition = false;
+
+    int _localZOrder = 0;
+    unsigned long long _orderOfArrival = 0;
+
+    bool _visible = true;
+    uint8_t _realOpacity = 255;
+    Color3B _realColor;
+    bool _cascadeOpacityEnabled = false;
+    bool _cascadeColorEnabled = false;
+
+    mutable AffineTransform _transform;
+    mutable bool _transformDirty = true;
+
+    std::vector<Node*> _children;
+    Node* _parent = nullptr;
+    bool _reorderChildDirty = false;
+    bool _running = false;
+    bool _updateScheduled = false;
+};
+
+}  // namespace engine

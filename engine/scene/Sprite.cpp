@@ -1,0 +1,189 @@
+#include "engine/scene/Sprite.h"
+
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace engine {
+
+namespace {
+Sprite::ImageSizeResolver& resolver() {
+    static Sprite::ImageSizeResolver instance;
+    return instance;
+}
+
+template <class Init>
+Sprite* make(Init init) {
+    auto* sprite = new (std::nothrow) Sprite();
+    if (sprite && init(sprite)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+}  // namespace
+
+void Sprite::setImageSizeResolver(ImageSizeResolver r) {
+    resolver() = std::move(r);
+}
+
+bool Sprite::resolveImageSize(const std::string& file, Size& size) {
+    if (!resolver()) {
+        size = Size::ZERO;
+        return true;
+    }
+    if (!resolver()(file, size)) {
+        log("Sprite: cannot read the image \"%s\"", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+Sprite* Sprite::create() {
+    return make([](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& file) {
+    return make([&](Sprite* s) { return s->initWithFile(file); });
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+    return make([&](Sprite* s) { return s->initWithFile(file, rect); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return make([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+}
+
+Sprite::~Sprite() {
+    ENGINE_SAFE_RELEASE_NULL(_frame);
+}
+
+bool Sprite::init() {
+    if (!Node::init()) {
+        return false;
+    }
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    if (file.empty()) {
+        log("Sprite: empty image file name");
+        return false;
+    }
+    Size size;
+    if (!init() || !resolveImageSize(file, size)) {
+        return false;
+    }
+    _textureFile = file;
+    setTextureRect(Rect(Vec2::ZERO, size));
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    if (!initWithFile(file)) {
+        return false;
+    }
+    setTextureRect(rect);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite: null sprite frame");
+        return false;
+    }
+    if (!init()) {
+        return false;
+    }
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    return frame && initWithSpriteFrame(frame);
+}
+
+bool Sprite::setTexture(const std::string& file) {
+    Size size;
+    if (file.empty() || !resolveImageSize(file, size)) {
+        return false;
+    }
+    ENGINE_SAFE_RELEASE_NULL(_frame);
+    _frameName.clear();
+    _textureFile = file;
+    _rotated = false;
+    _frameOffset = Vec2::ZERO;
+    setTextureRect(Rect(Vec2::ZERO, size));
+    return true;
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    _textureRect = rect;
+    setContentSize(rect.size);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite::setSpriteFrame: null frame ignored");
+        return;
+    }
+    if (frame != _frame) {
+        frame->retain();
+        ENGINE_SAFE_RELEASE_NULL(_frame);
+        _frame = frame;
+    }
+    _frameName = frame->getName();
+    _textureFile = frame->getTextureFile();
+    _textureRect = frame->getRect();
+    _rotated = frame->isRotated();
+    _frameOffset = frame->getOffset();
+    setContentSize(frame->getOriginalSize());
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+        setSpriteFrame(frame);
+    }
+}
+
+SpriteFrame* Sprite::getSpriteFrame() {
+    if (!_frame) {
+        _frame = SpriteFrame::create(_textureFile, _textureRect);
+        _frame->retain();
+    }
+    return _frame;
+}
+
+void Sprite::draw(Renderer& renderer, const VisitState& state) {
+    if (_textureFile.empty()) {
+        return;  // an empty sprite shows nothing
+    }
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Sprite;
+    command.transform = state.transform;
+    command.contentSize = getContentSize();
+    command.color = state.color;
+    command.opacity = state.opacity;
+    command.texture = _textureFile;
+    command.frameName = _frameName;
+    command.textureRect = _textureRect;
+    command.rotated = _rotated;
+    command.frameOffset = _frameOffset;
+    command.flippedX = _flippedX;
+    command.flippedY = _flippedY;
+    command.repeatTexture = _repeat;
+    renderer.submit(command);
+}
+
+}  // namespace engine

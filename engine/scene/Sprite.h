@@ -1,0 +1,79 @@
+#pragma once
+// A node that shows a picture: a whole image file, an area of one, or a named sprite frame
+// from the sprite-frame cache. It records what it shows (file, frame name, texture area);
+// the renderer draws it. Without a backend the size of a plain image file is unknown, so the
+// rendering layer installs an image-size resolver; until then such sprites have size zero.
+#include <functional>
+#include <string>
+
+#include "engine/math/Rect.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class SpriteFrame;
+
+class Sprite : public Node {
+public:
+    // Answers the pixel size of an image file; false when the file cannot be read.
+    using ImageSizeResolver = std::function<bool(const std::string& file, Size& size)>;
+    static void setImageSizeResolver(ImageSizeResolver resolver);
+
+    static Sprite* create();
+    // Null when the resolver says the file cannot be read.
+    static Sprite* create(const std::string& file);
+    static Sprite* create(const std::string& file, const Rect& rect);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    // Null when the cache has no frame of that name.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+
+    bool init() override;
+    virtual bool initWithFile(const std::string& file);
+    virtual bool initWithFile(const std::string& file, const Rect& rect);
+    virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    virtual bool initWithSpriteFrameName(const std::string& name);
+
+    // Shows the whole image file (false, and nothing changes, when it cannot be read).
+    bool setTexture(const std::string& file);
+    const std::string& getTextureFile() const { return _textureFile; }
+    // Shows this area of the texture; the content size becomes the area's size.
+    void setTextureRect(const Rect& rect);
+    const Rect& getTextureRect() const { return _textureRect; }
+    // Tiles the texture over a texture rectangle larger than the image.
+    void setTextureRepeat(bool repeat) { _repeat = repeat; }
+    bool isTextureRepeat() const { return _repeat; }
+
+    virtual void setSpriteFrame(SpriteFrame* frame);
+    // Logs and keeps the current frame when the name is unknown.
+    void setSpriteFrame(const std::string& name);
+    // The frame shown (for a file sprite, a frame made of the file and area).
+    SpriteFrame* getSpriteFrame();
+    // Name of the cached frame shown; empty for a file sprite.
+    const std::string& getSpriteFrameName() const { return _frameName; }
+    bool isFrameDisplayed(const SpriteFrame* frame) const { return frame && frame == _frame; }
+
+    void setFlippedX(bool flipped) { _flippedX = flipped; }
+    void setFlippedY(bool flipped) { _flippedY = flipped; }
+    bool isFlippedX() const { return _flippedX; }
+    bool isFlippedY() const { return _flippedY; }
+
+    void draw(Renderer& renderer, const VisitState& state) override;
+
+    Sprite() = default;
+    ~Sprite() override;
+
+private:
+    static bool resolveImageSize(const std::string& file, Size& size);
+
+    std::string _textureFile;
+    Rect _textureRect;
+    bool _rotated = false;
+    Vec2 _frameOffset;
+    bool _repeat = false;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    SpriteFrame* _frame = nullptr;  // retained
+    std::string _frameName;
+};
+
+}  // namespace engine

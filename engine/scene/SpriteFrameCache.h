@@ -1,0 +1,32 @@
+#pragma once
+// Sprite frames by name, shared by every sprite and animation. Sheets are loaded into it by
+// the sheet loader of the rendering layer; code can also add frames one by one.
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class SpriteFrame;
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+    static void destroyInstance();
+
+    // Registers (or replaces) the frame under `name`; the cache holds a reference.
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // The frame, or null (logged) when no frame has the name.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    bool hasSpriteFrame(const std::string& name) const;
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFrames();
+    size_t getSpriteFrameCount() const { return _frames.size(); }
+
+private:
+    SpriteFrameCache() = default;
+    ~SpriteFrameCache();
+
+    std::unordered_map<std::string, SpriteFrame*> _frames;
+};
+
+}  // namespace engine
