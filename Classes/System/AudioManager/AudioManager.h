@@ -1,0 +1,76 @@
+#pragma once
+// The single owner of sound: one studio system with the master bank, background music as
+// one running event at a time and sound effects as fire-and-forget events, obeying the
+// player's switches "bgm" and "se". Sounds are named by index into kSeNames (effects)
+// and by name from kBgmNames (music). All calls come from the main thread.
+#include <map>
+#include <string>
+
+#include "audio/Studio.h"
+
+class AudioManager {
+public:
+    static constexpr int kSeCount = 16;
+    static constexpr int kBgmCount = 5;
+    // The sound table every caller indexes: 0 "battle" .. 15 "newface".
+    static const char* const kSeNames[kSeCount];
+    static const char* const kBgmNames[kBgmCount];
+    // New effects are dropped while more channels than this are playing.
+    static constexpr int kMaxChannelsForSe = 12;
+
+    // False after init, true after destroy; the application skips suspend and resume then.
+    static bool s_die;
+
+    static AudioManager* getInstance();
+
+    // Creates and initialises the runtime; each failing step is logged and the next tried.
+    void init();
+    // Loads the master and strings banks, the events and the three buses.
+    void loadBank();
+    // Starts music unless it is the music playing now; the integer is not used. With
+    // "bgm" off the music starts silenced (its buses at 0), so switching "bgm" on with
+    // setBackgroundMusicVolume makes it heard without a restart.
+    void playBackgroundMusic(const std::string& name, int loop = -1, float volume = 1.0f);
+    // The same; the bank puts this music on the bus that `stop` of the farm music spares.
+    void playBackgroundMusicNotPause(const std::string& name, int loop = -1, float volume = 1.0f);
+    // One effect by table index, unless "se" is off or too many channels are busy.
+    void playSe(int index, float volume = 1.0f, bool unused = false);
+    // Forgets the current music and stops everything on both music buses at once.
+    void stop();
+    void setBackgroundMusicVolume(float volume);
+    // Suspends / resumes the mixer (background, videos).
+    void suspned();
+    void resume();
+    // Advances the runtime; once per frame.
+    void update();
+    // Shuts down; only the first call does anything.
+    void destroy();
+
+    const std::string& getCurrentMusic() const { return m_currentBgm; }
+    float getBackgroundMusicVolume() const { return m_bgmVolume; }
+    bool isDestroyed() const { return m_destroyed; }
+    // Channels the mixer plays now (0 without a runtime).
+    int getChannelsPlaying() const;
+    // The runtime, for checks by tests and tools; null before init and after destroy.
+    audio::StudioSystem* getStudioSystem() const { return m_system; }
+
+    // Releases everything and returns to the state of a fresh process, for tests.
+    void resetForTests();
+
+private:
+    AudioManager() = default;
+    void startMusic(const std::string& name, float volume);
+    void setMusicBusVolumes(float volume);
+
+    audio::StudioSystem* m_system = nullptr;
+    audio::CoreSystem* m_coreSystem = nullptr;
+    audio::Bank m_masterBank;
+    audio::Bank m_stringsBank;
+    audio::Bus m_bgmBus;
+    audio::Bus m_notPauseBgmBus;
+    audio::Bus m_seBus;
+    std::map<std::string, audio::EventDescription> m_events;
+    float m_bgmVolume = 1.0f;
+    std::string m_currentBgm;
+    bool m_destroyed = false;
+};
