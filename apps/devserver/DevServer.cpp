@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include "apps/devserver/Replies.h"
@@ -151,6 +152,14 @@ void DevServer::stop() {
 
 void DevServer::addRoutes(httplib::Server& server, bool secure) {
   server.set_payload_max_length(kMaxBodyBytes);
+  // stop() waits for idle kept-alive connections to time out; keep that wait short.
+  server.set_keep_alive_timeout(1);
+  // Address reuse for quick restarts, but no port sharing: a second server on the same
+  // port must fail instead of silently splitting the requests with the first.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (options_.logRequests) {
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
       std::printf("devserver: %s %s -> %d\n", request.method.c_str(), request.path.c_str(), response.status);

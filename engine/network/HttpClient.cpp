@@ -122,13 +122,17 @@ class HttpClient::Worker {
       int running = 0;
       curl_multi_perform(multi_, &running);
       int left = 0;
+      bool finished = false;
       while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
         if (message->msg == CURLMSG_DONE) {
           CURL* easy = message->easy_handle;
           CURLcode result = message->data.result;
           finish(easy, result);
+          finished = true;
         }
       }
+      // A finished transfer may have freed a slot for a queued one: start it at once.
+      if (finished) continue;
       curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
   }
