@@ -9,7 +9,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

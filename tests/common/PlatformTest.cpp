@@ -11,7 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
 namespace fs = std::filesystem;
@@ -151,7 +151,7 @@ TEST_F(PlatformTest, UserDefaultKeepsTypedValuesInItsFile) {
 
 TEST_F(PlatformTest, DamagedUserDefaultIsKeptAsideAndTreatedAsEmpty) {
     std::vector<std::string> logged;
-    engine::LogSink previous = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
     fs::create_directories(root_ / "damaged");
     const std::string garbage = "<userDefaultRoot><coin_true>12</coin_tr";
     writeFile(root_ / "damaged/UserDefault.xml", garbage);
@@ -159,7 +159,7 @@ TEST_F(PlatformTest, DamagedUserDefaultIsKeptAsideAndTreatedAsEmpty) {
 
     engine::UserDefault* settings = engine::UserDefault::getInstance();
     EXPECT_EQ(settings->getStringForKey("coin_true", "0"), "0");
-    engine::setLogSink(previous);
+    engine::setLogSink(nullptr);
 
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("damaged"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include <sqlite3.h>
@@ -10,7 +11,7 @@
 #include "Classes/System/Common/Common.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ bool fileExists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f) std::fclose(f);
     return f != nullptr;
+}
+
+bool hasJournal(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::file_size(path + "-journal", ec) > 0 && !ec;
 }
 
 bool fileIsEmpty(const std::string& path) {
@@ -147,10 +153,39 @@ void DataManager::moveAside(const std::string& path, const std::string& reason) 
     }
 }
 
+// After a crash the file has a journal beside it, which the first connection plays back
+// into the file. Played back with a wrong key it would scramble the file, so the key is
+// first tried on a copy of the file alone (no journal beside it, nothing played back).
+bool DataManager::readableWithoutJournal(const std::string& path, std::string* error) {
+    std::string copy = path + ".keycheck";
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return true;  // cannot tell: let the normal open decide
+    bool readable = false;
+    for (int pageSize : kPageSizes) {
+        sqlite3* db = nullptr;
+        OpenResult result = tryOpen(copy, pageSize, &db, error);
+        sqlite3_close(db);
+        if (result != OpenResult::kUnreadable) {
+            readable = true;
+            break;
+        }
+        if (passphrase_.empty()) break;
+    }
+    std::filesystem::remove(copy, ec);
+    std::filesystem::remove(copy + "-journal", ec);
+    return readable;
+}
+
 sqlite3* DataManager::openDB() {
     std::string path = getDatabasePath();
     std::string error;
     sqlite3* db = nullptr;
+
+    if (hasJournal(path) && !readableWithoutJournal(path, &error)) {
+        moveAside(path, error);
+        return openFresh(path);
+    }
 
     auto remembered = pageSizes_.find(path);
     int first = remembered != pageSizes_.end() ? remembered->second : kNewFilePageSize;
@@ -178,7 +213,14 @@ sqlite3* DataManager::openDB() {
 
     // Nothing reads it: keep it aside and start a fresh file with the four tables.
     moveAside(path, error);
+    return openFresh(path);
+}
+
+sqlite3* DataManager::openFresh(const std::string& path) {
+    // Never write over a file that could not be moved aside.
     if (fileExists(path) && !fileIsEmpty(path)) return nullptr;
+    std::string error;
+    sqlite3* db = nullptr;
     pageSizes_[path] = kNewFilePageSize;
     if (tryOpen(path, kNewFilePageSize, &db, &error) != OpenResult::kOpen) {
         GAME_LOG("player data " + path + " could not be created: " + error);

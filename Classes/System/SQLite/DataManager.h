@@ -58,7 +58,9 @@ private:
     DataManager();
     enum class OpenResult { kOpen, kUnreadable, kFailed };
     OpenResult tryOpen(const std::string& path, int pageSize, sqlite3** out, std::string* error);
+    bool readableWithoutJournal(const std::string& path, std::string* error);
     void moveAside(const std::string& path, const std::string& reason);
+    sqlite3* openFresh(const std::string& path);
     void writeCycle(char* statement);
     template <typename Map, typename Read>
     Map selectAll(const char* statement, Read read);

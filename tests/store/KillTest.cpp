@@ -1,0 +1,115 @@
+// A writer killed at random moments leaves a sound file holding every value whose setter
+// had returned.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+#include "tests/store/StoreFixture.h"
+
+using namespace store_test;
+
+namespace {
+
+struct Acknowledged {
+    std::map<std::string, int> ints;
+    std::map<std::string, std::string> strings;
+    std::map<std::string, bool> bools;
+    std::map<std::string, double> doubles;
+    int counter = -1;
+};
+
+void record(const std::string& line, Acknowledged& ack) {
+    std::istringstream in(line);
+    std::string type, key, value;
+    if (!(in >> type >> key >> value)) return;
+    if (type == "int" && key == "counter")
+        ack.counter = std::stoi(value);
+    else if (type == "int")
+        ack.ints[key] = std::stoi(value);
+    else if (type == "string")
+        ack.strings[key] = value;
+    else if (type == "bool")
+        ack.bools[key] = value == "1";
+    else if (type == "double")
+        ack.doubles[key] = std::stod(value);
+}
+
+// Starts the writer, lets it acknowledge `lines` values, kills it, and collects every
+// line it had printed before it died.
+void runAndKill(const fs::path& dir, long firstIndex, int lines, Acknowledged& ack) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        std::string first = std::to_string(firstIndex);
+        ::execl(PIGFARM_STORE_WRITER, PIGFARM_STORE_WRITER, dir.c_str(), first.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    FILE* out = ::fdopen(pipeFds[0], "r");
+    char buffer[256];
+    int seen = 0;
+    bool killed = false;
+    while (std::fgets(buffer, sizeof buffer, out)) {
+        std::string line(buffer);
+        if (line != "loaded\n") {
+            record(line, ack);
+            ++seen;
+        }
+        if (!killed && seen >= lines) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    std::fclose(out);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own: " << status;
+}
+
+template <typename Map>
+void expectContains(const Map& stored, const Map& acknowledged, const char* type) {
+    for (const auto& [key, value] : acknowledged) {
+        auto it = stored.find(key);
+        ASSERT_NE(it, stored.end()) << type << " " << key << " was acknowledged but is missing";
+        EXPECT_EQ(it->second, value) << type << " " << key;
+    }
+}
+
+}  // namespace
+
+TEST_F(StoreTest, AKilledWriterLosesNothingItAcknowledged) {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> lines(0, 60);
+    Acknowledged ack;
+    const int runs = 100;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        runAndKill(dir_, run * 100000L, lines(random), ack);
+        if (HasFatalFailure()) return;
+
+        std::string report;
+        ASSERT_TRUE(DataManager::getInstance()->checkIntegrity(&report)) << report;
+        DataManager* data = DataManager::getInstance();
+        std::map<std::string, int> ints = data->selectIntDataList();
+        expectContains(ints, ack.ints, "int");
+        expectContains(data->selectStringDataList(), ack.strings, "string");
+        expectContains(data->selectBoolDataList(), ack.bools, "bool");
+        expectContains(data->selectDoubleDataList(), ack.doubles, "double");
+        if (ack.counter >= 0 && ack.counter / 100000 == run) {
+            // The last counter written is the acknowledged one or the next, never older.
+            ASSERT_TRUE(ints.count("counter"));
+            EXPECT_TRUE(ints["counter"] == ack.counter || ints["counter"] == ack.counter + 1) << ints["counter"];
+        }
+        EXPECT_TRUE(filesStartingWith("UserDataDB.db.unreadable").empty());
+    }
+    EXPECT_GT(ack.ints.size(), 100u);
+}
