@@ -1,5 +1,6 @@
 #include "Classes/Pigs/Coin.h"
 
+#include "Classes/System/Common/Common.h"
 #include "Classes/System/Data/LocalizeManager.h"
 
 #include <boost/format.hpp>
@@ -150,8 +151,10 @@ std::string numSeparate(const Coin& value)
         // instead of throwing.
         formatter.exceptions(boost::io::no_error_bits);
         text = (formatter % coinToString(value)).str();
-    } catch (const std::exception&) {
-        text = coinToString(value); // a format Boost cannot even parse
+    } catch (const std::exception& error) {
+        // A format Boost cannot even parse: show the plain digits.
+        GAME_LOG(std::string("numSeparate: unusable number format \"") + format + "\": " + error.what());
+        text = coinToString(value);
     }
     if (text.size() >= kDisplayBufferSize) {
         text.resize(kDisplayBufferSize - 1);

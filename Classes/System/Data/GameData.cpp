@@ -1,7 +1,8 @@
 #include "Classes/System/Data/GameData.h"
 
+#include "Classes/System/Common/Common.h"
+
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Log.h"
 
 #include <picojson.h>
 
@@ -26,7 +27,7 @@ std::function<void()>& adStarter()
 
 void logSettingsError(const std::string& message)
 {
-    engine::logMessage(std::string(kSettingsFileName) + ": " + message);
+    GAME_LOG(std::string(kSettingsFileName) + ": " + message);
 }
 
 // The default instance; GameData's constructor is protected so replacements derive from it.
