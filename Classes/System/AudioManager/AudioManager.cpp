@@ -75,13 +75,15 @@ void AudioManager::loadBank()
     result = m_system->loadBankFile(bankFile(kStringsBankUrl), audio::kLoadBankNormal, &m_stringsBank);
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->loadBankFile Master.strings.bank Result: %d", result));
 
-    // A missing event is logged and left out; playing it later makes no sound.
-    auto loadEvent = [this](const char* name, bool loadSamples) {
+    // A missing event is left out, so playing it makes no sound. It is logged when the
+    // banks themselves loaded; otherwise the bank's line above already says why.
+    bool banksLoaded = m_masterBank.isValid() && m_stringsBank.isValid();
+    auto loadEvent = [this, banksLoaded](const char* name, bool loadSamples) {
         audio::EventDescription description;
         Result r = m_system->getEvent(std::string("event:/") + name, &description);
         if (r == Result::Ok && loadSamples) r = description.loadSampleData();
         if (r != Result::Ok) {
-            GAME_LOG(sret("fmoderror m_system->getEvent event:/%s Result: %d", name, r));
+            if (banksLoaded) GAME_LOG(sret("fmoderror m_system->getEvent event:/%s Result: %d", name, r));
             return;
         }
         m_events[name] = description;
