@@ -383,7 +383,7 @@ void HttpClient::enableCookies(const std::string& cookieFile) {
   settings_.cookieFile = cookieFile.empty() ? defaultCookieFile_ : cookieFile;
 }
 
-const std::string& HttpClient::getCookieFilename() const {
+std::string HttpClient::getCookieFilename() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return settings_.cookieFile;
 }
@@ -393,7 +393,7 @@ void HttpClient::setSSLVerification(const std::string& caFile) {
   settings_.caFile = caFile;
 }
 
-const std::string& HttpClient::getSSLVerification() const {
+std::string HttpClient::getSSLVerification() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return settings_.caFile;
 }
@@ -424,6 +424,9 @@ void HttpClient::shutdown() {
   }
   // Joined outside the lock: the network thread may be handing over a response.
   worker.reset();
+  // What it handed over meanwhile is dead already; free it now.
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_.clear();
 }
 
 }  // namespace engine::network

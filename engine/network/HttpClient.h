@@ -66,12 +66,12 @@ class HttpClient {
   // Keeps cookies across requests and persists them to the file (the default cookie
   // file when the path is empty; in memory only when there is no default either).
   void enableCookies(const std::string& cookieFile = std::string());
-  const std::string& getCookieFilename() const;
+  std::string getCookieFilename() const;
 
   // CA certificates (PEM file) that TLS peers must chain to; empty means the system's
   // trust store.
   void setSSLVerification(const std::string& caFile);
-  const std::string& getSSLVerification() const;
+  std::string getSSLVerification() const;
 
   // A response body larger than this fails the transfer instead of filling memory.
   void setMaxResponseBytes(size_t bytes);

@@ -160,6 +160,13 @@ TEST_F(DevServerTest, BadBodiesGetAnErrorDocumentAndRecordNothing) {
   EXPECT_EQ(server->records().count("log"), 0);
 }
 
+TEST_F(DevServerTest, AnOversizedBodyIsRefusedUnread) {
+  std::string huge = kLog;
+  huge.replace(huge.find(R"("value_str":"")"), 14, "\"value_str\":\"" + std::string(100 * 1024, 'x') + "\"");
+  EXPECT_EQ(script("log.js", huge).first, 413);
+  EXPECT_EQ(server->records().count("log"), 0);
+}
+
 TEST_F(DevServerTest, AnUnknownScriptIsNotFound) {
   EXPECT_EQ(script("drop_tables.js", "{}").first, 404);
   EXPECT_EQ(script("..%2Fsignup.js", kSignup).first, 404);
