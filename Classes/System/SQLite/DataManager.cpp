@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include <rapidjson/document.h>
 #include <sqlite3.h>
 
 #include "Classes/System/Common/Common.h"
@@ -89,6 +92,34 @@ DataManager::DataManager() {
 void DataManager::setPassphrase(std::string passphrase) {
     passphrase_ = std::move(passphrase);
     pageSizes_.clear();
+}
+
+bool DataManager::usePassphraseFromSettingsFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        GAME_LOG("settings file " + path + " cannot be read; the player data pass phrase stays as it was");
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        GAME_LOG("settings file " + path + " is not a JSON object; the player data pass phrase stays as it was");
+        return false;
+    }
+    auto member = doc.FindMember("db_passphrase");
+    if (member != doc.MemberEnd()) {
+        if (!member->value.IsString()) {
+            GAME_LOG("settings file " + path + ": db_passphrase is not a string; the pass phrase stays as it was");
+            return false;
+        }
+        setPassphrase(std::string(member->value.GetString(), member->value.GetStringLength()));
+    }
+    return true;
+}
+
+void DataManager::setRecoverUnreadable(bool recover) {
+    recoverUnreadable_ = recover;
 }
 
 void DataManager::setRecoveryListener(std::function<void()> listener) {
@@ -183,6 +214,10 @@ sqlite3* DataManager::openDB() {
     sqlite3* db = nullptr;
 
     if (hasJournal(path) && !readableWithoutJournal(path, &error)) {
+        if (!recoverUnreadable_) {
+            GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + error + ")");
+            return nullptr;
+        }
         moveAside(path, error);
         return openFresh(path);
     }
@@ -212,6 +247,10 @@ sqlite3* DataManager::openDB() {
     }
 
     // Nothing reads it: keep it aside and start a fresh file with the four tables.
+    if (!recoverUnreadable_) {
+        GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + error + ")");
+        return nullptr;
+    }
     moveAside(path, error);
     return openFresh(path);
 }

@@ -43,6 +43,15 @@ public:
     // (benchmarks compare against that). Never logged.
     void setPassphrase(std::string passphrase);
 
+    // Takes the pass phrase from the string member "db_passphrase" of a JSON settings file,
+    // when the file has one. False, with one logged line, when the file cannot be read or
+    // is not a JSON object; the pass phrase is then left as it was.
+    bool usePassphraseFromSettingsFile(const std::string& path);
+
+    // Whether an unreadable file is moved aside for a fresh one (the game) or only reported
+    // by a failed open (support tools, which must never change a player's file).
+    void setRecoverUnreadable(bool recover);
+
     // The writable path followed directly by the file name.
     std::string getDatabasePath() const;
 
@@ -70,4 +79,5 @@ private:
     // once a size works, tried first on the next open.
     std::map<std::string, int> pageSizes_;
     std::function<void()> recoveryListener_;
+    bool recoverUnreadable_ = true;
 };
