@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <utility>
@@ -416,17 +417,23 @@ void HttpClient::setMaxConcurrentTransfers(size_t count) {
 
 void HttpClient::shutdown() {
   std::unique_ptr<Worker> worker;
+  std::vector<Task> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     worker = std::move(worker_);
     alive_.reset();
-    pending_.clear();
+    dropped.swap(pending_);
   }
   // Joined outside the lock: the network thread may be handing over a response.
   worker.reset();
-  // What it handed over meanwhile is dead already; free it now.
-  std::lock_guard<std::mutex> lock(mutex_);
-  pending_.clear();
+  // What it handed over meanwhile is dead already. Freed outside the lock, since a
+  // callback's captures may reach back into the client when they are destroyed.
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped.insert(dropped.end(), std::make_move_iterator(pending_.begin()),
+                   std::make_move_iterator(pending_.end()));
+    pending_.clear();
+  }
 }
 
 }  // namespace engine::network
