@@ -1,0 +1,136 @@
+#include "apps/artgen/Catalog.h"
+
+#include "apps/artgen/Painters.h"
+#include "apps/artgen/PigPainter.h"
+
+#include <cstdio>
+
+namespace artgen {
+
+namespace {
+
+std::string format(const char* pattern, int a) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a);
+    return buf;
+}
+
+std::string format(const char* pattern, int a, int b) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a, b);
+    return buf;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pigs: one sheet per kind, the album icon and the share picture.
+// ---------------------------------------------------------------------------------------
+void addPigs(Catalog& c) {
+    for (int kind = 0; kind < kPigKinds; ++kind) {
+        SheetRow sheet{"img/pig", format("pig%03d", kind), {}};
+        for (int f = 0; f < kPigFramesPerKind; ++f) {
+            sheet.frames.push_back({format("pig_%03d_%02d.png", kind, f), [kind, f] { return paintPigFrame(kind, f); }});
+        }
+        c.sheets.push_back(std::move(sheet));
+        c.images.push_back({"img/piglist", format("pigicon_%03d.png", kind), [kind] { return paintPigIcon(kind); }});
+        c.images.push_back({"img/pigsns", format("pigsnsicon_%03d.png", kind), [kind] { return paintPigShareCard(kind); }});
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Enemies, their icons and the dogs that fight them.
+// ---------------------------------------------------------------------------------------
+void addEnemies(Catalog& c) {
+    for (int kind = 0; kind < kEnemyKinds; ++kind) {
+        SheetRow sheet{"img/enemy", format("enemy%02d", kind), {}};
+        for (int f = 0; f < kEnemyFrames; ++f) {
+            sheet.frames.push_back({format("enemy%02d_%02d.png", kind, f), [kind, f] { return paintEnemyFrame(kind, f); }});
+        }
+        c.sheets.push_back(std::move(sheet));
+        c.images.push_back({"img/enemylist", format("enemyicon_%03d.png", kind), [kind] { return paintEnemyIcon(kind); }});
+    }
+    c.sheets.push_back({"img/enemy", "dogatk",
+                        {{"dogatk00.png", [] { return paintDogAttack(0); }},
+                         {"dogatk01.png", [] { return paintDogAttack(1); }}}});
+    for (int night = 0; night < 2; ++night) {
+        SheetRow sheet{"img/main", format("bg_dog%02d", night), {}};
+        for (int f = 0; f < 3; ++f) {
+            sheet.frames.push_back({format("bg_dog%02d_", night) + format("%02d.png", f),
+                                    [night, f] { return paintDogHouse(night == 1, f); }});
+        }
+        c.sheets.push_back(std::move(sheet));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The farm by day ("00", "000") and by night ("01", "001").
+// ---------------------------------------------------------------------------------------
+void addFarm(Catalog& c) {
+    for (int night = 0; night < 2; ++night) {
+        const bool n = night == 1;
+        c.images.push_back({"img/main", format("bg_%03d.png", night), [n] { return paintBackground(n); }});
+        c.images.push_back({"img/main", format("bg_%03d_danger.png", night), [n] { return paintDanger(n); }});
+        c.images.push_back({"img/main", format("fence%02d.png", night), [n] { return paintFence(n); }});
+        c.images.push_back({"img/main", format("truck%02d.png", night), [n] { return paintTruck(n); }});
+        c.images.push_back({"img/main/porkhouse", format("porkhouse%02d.png", night), [n] { return paintPorkHouse(n); }});
+        for (int rank = 0; rank < kPigHouseRanks; ++rank) {
+            c.images.push_back({"img/main/pighouse", format("pighouse%02d_", rank) + format("%02d.png", night),
+                                [rank, n] { return paintPigHouse(rank, n, false); }});
+            c.images.push_back({"img/main/pighouse", format("pighouse%02d_", rank) + format("%02ds.png", night),
+                                [rank, n] { return paintPigHouse(rank, n, true); }});
+            c.images.push_back({"img/main/pighouse", format("pighouseshade%02d_", rank) + format("%02d.png", night),
+                                [rank, n] { return paintPigHouseShade(rank, n); }});
+        }
+    }
+    c.images.push_back({"img/main/food", "foodground000.png", [] { return paintFoodGround(); }});
+    c.images.push_back({"img/main/food", "foodParticle.png", [] { return paintFoodGrain(); }});
+    c.files.push_back({"img/main/food", "foodParticle.plist", [](const std::string& path) { writeFoodParticle(path); }});
+    c.images.push_back({"img/common", "ui_tile.png", [] { return paintTile(); }});
+}
+
+// ---------------------------------------------------------------------------------------
+// Effects, the guide and word art.
+// ---------------------------------------------------------------------------------------
+void addEffects(Catalog& c) {
+    SheetRow coin{"img/main", "coin", {}};
+    for (int f = 0; f < 4; ++f) coin.frames.push_back({format("coin_%02d.png", f), [f] { return paintCoin(f); }});
+    c.sheets.push_back(std::move(coin));
+    SheetRow dash{"img/main", "dash", {}};
+    for (int f = 0; f < 5; ++f) dash.frames.push_back({format("dash%03d.png", f), [f] { return paintDash(f); }});
+    c.sheets.push_back(std::move(dash));
+    SheetRow master{"img/main/master", "master00", {}};
+    for (int f = 0; f < 5; ++f) master.frames.push_back({format("master00_%02d.png", f), [f] { return paintMaster(f); }});
+    c.sheets.push_back(std::move(master));
+    // The boost cut-in: frames 0..2 in the first sheet, the silver ones 3..5 in the second.
+    for (int s = 0; s < 2; ++s) {
+        SheetRow cutin{"img/main", format("event_cutin%02d", s + 1), {}};
+        for (int f = s * 3; f < s * 3 + 3; ++f) {
+            cutin.frames.push_back({format("ui_fever_effect%02d.png", f), [f] { return paintFeverCutin(f); }});
+        }
+        c.sheets.push_back(std::move(cutin));
+    }
+    for (int e = 0; e < 5; ++e) {
+        c.images.push_back({"img/main/master", format("tutorial_master%02d.png", e), [e] { return paintTutorialMaster(e); }});
+    }
+    c.images.push_back({"img/common", "tutorial_arrow.png", [] { return paintTutorialArrow(); }});
+    c.images.push_back({"img/main", "balloon000.png", [] { return paintBalloon(); }});
+    c.images.push_back({"img/kouhai", "kouhai_word00_0.png", [] { return paintKouhaiWord(false); }});
+    c.images.push_back({"img/kouhai", "kouhai_word00_1.png", [] { return paintKouhaiWord(true); }});
+}
+
+Catalog build() {
+    Catalog c;
+    addPigs(c);
+    addEnemies(c);
+    addFarm(c);
+    addEffects(c);
+    return c;
+}
+
+}  // namespace
+
+const Catalog& catalog() {
+    static const Catalog c = build();
+    return c;
+}
+
+}  // namespace artgen
