@@ -115,6 +115,20 @@ TEST_F(CacheTest, AFirstReadWritesItsAnswerBack) {
     EXPECT_EQ(cache()->getIntegerForKey("day_count", 0), 9);
 }
 
+TEST_F(CacheTest, ReadsAfterLoadingNeverTouchTheFile) {
+    cache()->loadSql();
+    cache()->setIntegerForKey("tutorial", 2);
+    cache()->setStringForKey("coin_true", "10");
+    cache()->setBoolForKey("push", false);
+    fs::rename(dbPath(), dir_ / "elsewhere.db");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cache()->getIntegerForKey("tutorial", 0), 2);
+        EXPECT_EQ(cache()->getStringForKey("coin_true", "0"), "10");
+        EXPECT_FALSE(cache()->getBoolForKey("push", true));
+    }
+    EXPECT_FALSE(fs::exists(dbPath()));
+}
+
 TEST_F(CacheTest, ValuesSurviveARestart) {
     cache()->loadSql();
     EXPECT_TRUE(legacy()->getBoolForKey("createDB", false));
