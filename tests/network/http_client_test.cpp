@@ -428,4 +428,24 @@ TEST_F(HttpClientTlsTest, OnlyAPeerChainingToTheGivenCaIsAccepted) {
   EXPECT_EQ(devServer->records().count("signup"), 0);
 }
 
+TEST_F(HttpClientTlsTest, AScriptPostAsTheGameSendsItIsRecorded) {
+  client.setSSLVerification(nettest::devCert().caFile);
+  client.enableCookies(dir.file("cookies.txt"));
+  auto outcome = std::make_shared<Outcome>();
+  auto request = makeRequest(Type::POST, "https://localhost:" + std::to_string(devServer->httpsPort()) +
+                                             "/master/signup.js",
+                             outcome, "signup.js");
+  request->setHeaders({"Content-Type: application/json; charset=utf-8"});
+  request->setRequestData(
+      R"({"userId":"u-9","os":"android","mps":"1","point":"1","language":"ja","game_type":"8","name":"","comment":"","lgtime":1700000000})");
+  fetch(request, outcome);
+  EXPECT_TRUE(outcome->succeeded) << outcome->error;
+  EXPECT_EQ(outcome->code, 200);
+  EXPECT_EQ(outcome->tag, "signup.js");
+  EXPECT_NE(outcome->body.find("\"result\":\"ok\""), std::string::npos) << outcome->body;
+  auto rows = devServer->records().rows("signup");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["userId"], "u-9");
+}
+
 }  // namespace
