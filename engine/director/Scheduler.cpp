@@ -13,8 +13,7 @@ Scheduler::~Scheduler() = default;
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback callback) {
     if (isUpdateScheduled(target)) {
-        log("Scheduler::scheduleUpdate: target %p already has an update callback", target);
-        return;
+        return;  // one update callback per target; asking again is harmless
     }
     UpdateEntry entry{target, priority, _nextOrder++, std::move(callback),
                       paused || _pausedTargets.count(target) > 0, false};

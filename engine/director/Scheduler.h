@@ -31,7 +31,7 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // One update callback per target; scheduling again changes nothing but logs.
+    // One update callback per target; scheduling it again changes nothing.
     void scheduleUpdate(void* target, int priority, bool paused, Callback callback);
     void unscheduleUpdate(void* target);
     // Calls `callback` every `interval` seconds (0: every frame), `repeat` extra times after

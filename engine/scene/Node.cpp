@@ -209,9 +209,7 @@ Rect Node::getBoundingBox() const {
 // ---------------------------------------------------------------- children
 
 void Node::addChild(Node* child) {
-    if (child) {
-        addChild(child, child->_localZOrder);
-    }
+    addChild(child, child ? child->_localZOrder : 0);
 }
 
 void Node::addChild(Node* child, int localZOrder) {

@@ -1,0 +1,91 @@
+#pragma once
+// Actions made of actions: one after another (Sequence), all at once (Spawn), a number of
+// times (Repeat) or for ever (RepeatForever). Time left over when a child ends in the
+// middle of a frame is handed to the next child in that same frame. If a child stops the
+// whole action (a CallFunc that stops its node's actions or removes it), nothing after
+// that child runs.
+#include <initializer_list>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Vector.h"
+
+namespace engine {
+
+class Sequence : public ActionInterval {
+public:
+    // Null entries are skipped (a trailing nullptr is allowed).
+    template <class... Actions>
+    static Sequence* create(Actions... actions) {
+        return createWithList({static_cast<FiniteTimeAction*>(actions)...});
+    }
+    static Sequence* createWithList(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* createWithVector(const Vector<FiniteTimeAction*>& actions);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+
+    Vector<FiniteTimeAction*> _actions;
+    std::vector<double> _starts;  // start of each child, seconds from the start
+    size_t _current = 0;          // the child running now
+    bool _currentStarted = false;
+};
+
+class Spawn : public ActionInterval {
+public:
+    template <class... Actions>
+    static Spawn* create(Actions... actions) {
+        return createWithList({static_cast<FiniteTimeAction*>(actions)...});
+    }
+    static Spawn* createWithList(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* createWithVector(const Vector<FiniteTimeAction*>& actions);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+
+    Vector<FiniteTimeAction*> _actions;
+    std::vector<bool> _finished;
+};
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    FiniteTimeAction* getInnerAction() const { return _inner; }
+
+private:
+    ~Repeat() override;
+
+    FiniteTimeAction* _inner = nullptr;
+    unsigned int _times = 1;
+    unsigned int _completed = 0;
+};
+
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(ActionInterval* action);
+
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    ActionInterval* getInnerAction() const { return _inner; }
+
+private:
+    ~RepeatForever() override;
+
+    ActionInterval* _inner = nullptr;
+};
+
+}  // namespace engine

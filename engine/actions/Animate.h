@@ -1,0 +1,39 @@
+#pragma once
+// Plays a frame animation on a sprite: each frame of the animation is shown for its delay
+// units times the animation's delay per unit, the whole `loops` times. When the animation
+// asks for it, the sprite shows its earlier frame again once the action stops.
+#include <vector>
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+class Animation;
+class Sprite;
+class SpriteFrame;
+
+class Animate : public ActionInterval {
+public:
+    // Null (logged) for a null animation.
+    static Animate* create(Animation* animation);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Animation* getAnimation() const { return _animation; }
+    // Index of the frame shown last, -1 before the first.
+    int getCurrentFrameIndex() const { return _currentFrame; }
+
+private:
+    ~Animate() override;
+
+    Animation* _animation = nullptr;
+    std::vector<float> _splits;  // start of each frame within one loop, 0..1
+    Sprite* _sprite = nullptr;
+    SpriteFrame* _originalFrame = nullptr;
+    int _nextFrame = 0;
+    int _currentFrame = -1;
+    unsigned int _executedLoops = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,289 @@
+// Actions on the director's fixed frame delta: timing to the frame, leftover time in
+// composites, repetition, tags, and stopping from inside an action's own callback.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+
+using namespace engine;
+
+class ActionsTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = startScene();
+        node = Node::create();
+        scene->addChild(node);
+    }
+    Scene* scene = nullptr;
+    Node* node = nullptr;
+};
+
+TEST_F(ActionsTest, OneSecondMoveEndsOnFrameSixty) {
+    node->runAction(MoveTo::create(1.0f, Vec2(600, 0)));
+    frames(59);
+    EXPECT_LT(node->getPositionX(), 600.0f);
+    EXPECT_NEAR(node->getPositionX(), 590, 0.01);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    frames(1);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 600.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, CallAtTheEndOfASequenceRunsOnTheSameFrame) {
+    int calledOnFrame = -1;
+    unsigned int start = director->getTotalFrames();
+    node->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(60, 0)),
+                                     CallFunc::create([&] { calledOnFrame = static_cast<int>(director->getTotalFrames() - start); }),
+                                     nullptr));
+    frames(61);
+    // getTotalFrames counts completed frames, so during the 60th it reads 59.
+    EXPECT_EQ(calledOnFrame, 59);
+}
+
+TEST_F(ActionsTest, SequenceHandsLeftoverTimeToTheNextChild) {
+    node->runAction(Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100))));
+    director->mainLoop(0.7f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 100.0f);
+    EXPECT_NEAR(node->getPositionY(), 40.0f, 1e-3);
+    director->mainLoop(0.3f);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 100.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, OneLongFrameRunsEveryChildThatEndsInIt) {
+    std::vector<std::string> order;
+    node->runAction(Sequence::create(CallFunc::create([&] { order.push_back("a"); }),
+                                     DelayTime::create(0.1f),
+                                     CallFunc::create([&] { order.push_back("b"); }),
+                                     DelayTime::create(0.1f),
+                                     CallFunc::create([&] { order.push_back("c"); }),
+                                     DelayTime::create(5.0f),
+                                     CallFunc::create([&] { order.push_back("late"); })));
+    director->mainLoop(0.25f);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ActionsTest, SpawnRunsChildrenTogetherAndLastsAsLongAsTheLongest) {
+    node->runAction(Spawn::create(MoveBy::create(1.0f, Vec2(60, 0)), FadeTo::create(0.5f, 0)));
+    frames(30);
+    EXPECT_EQ(node->getOpacity(), 0);
+    EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
+    frames(30);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 60);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, JumpInPlaceAndMoveStackIntoAHop) {
+    // The pig's hop: a jump of height 150 in place and a move over the same time.
+    node->setPosition(0, 0);
+    node->runAction(JumpBy::create(1.0f, Vec2::ZERO, 150, 1));
+    node->runAction(MoveTo::create(1.0f, Vec2(120, 60)));
+    frames(30);
+    EXPECT_NEAR(node->getPositionX(), 60, 0.01);
+    EXPECT_NEAR(node->getPositionY(), 30 + 150, 0.5) << "half way: top of the arc plus half the rise";
+    frames(30);
+    EXPECT_NEAR(node->getPositionX(), 120, 1e-3);
+    EXPECT_NEAR(node->getPositionY(), 60, 1e-3);
+}
+
+TEST_F(ActionsTest, RepeatRunsTheInnerActionTheGivenNumberOfTimes) {
+    int calls = 0;
+    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })), 3));
+    frames(89);
+    EXPECT_EQ(calls, 2);
+    frames(1);
+    EXPECT_EQ(calls, 3);
+    frames(60);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, RepeatForeverKeepsGoingAndCarriesOvershoot) {
+    int calls = 0;
+    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
+    frames(600);
+    EXPECT_EQ(calls, 40);
+    // A frame of 0.6 s holds two whole passes and carries 0.1 s into the third.
+    director->mainLoop(0.6f);
+    EXPECT_EQ(calls, 42);
+    director->mainLoop(0.15f);
+    EXPECT_EQ(calls, 43);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionsTest, TagsFindAndStopActions) {
+    Action* pulse = RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f)));
+    pulse->setTag(255);
+    node->runAction(pulse);
+    node->runAction(MoveBy::create(10.0f, Vec2(10, 0)));
+    EXPECT_EQ(node->getActionByTag(255), pulse);
+    EXPECT_EQ(node->getActionByTag(7), nullptr);
+    node->stopActionByTag(255);
+    EXPECT_EQ(node->getActionByTag(255), nullptr);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    node->stopAllActions();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, StopAllActionsFromInsideACallIsSafe) {
+    // The actors' pattern: the last call of a sequence re-enters the state machine, which
+    // stops every action of the node and starts new ones.
+    int later = 0;
+    int restarts = 0;
+    std::function<void()> changeState;
+    changeState = [&] {
+        ++restarts;
+        node->stopAllActions();
+        if (restarts < 3) {
+            node->runAction(Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), CallFunc::create(changeState),
+                                             CallFunc::create([&] { ++later; })));
+        }
+    };
+    node->runAction(MoveBy::create(5.0f, Vec2(0, 1)));
+    node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create(changeState),
+                                     CallFunc::create([&] { ++later; })));
+    frames(60);
+    EXPECT_EQ(restarts, 3);
+    EXPECT_EQ(later, 0) << "nothing after the call that stopped its own sequence runs";
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_NEAR(node->getPositionX(), 2, 1e-4);
+}
+
+TEST_F(ActionsTest, RemoveSelfTakesTheNodeOutAndEndsItsActions) {
+    node->runAction(RepeatForever::create(MoveBy::create(1.0f, Vec2(1, 0))));
+    node->runAction(Sequence::create(FadeOut::create(0.4f), RemoveSelf::create()));
+    node->retain();
+    frames(24);
+    EXPECT_EQ(node->getParent(), nullptr);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getOpacity(), 0);
+    EXPECT_EQ(node->getReferenceCount(), 1u) << "the action manager let go of the node";
+    node->release();
+}
+
+TEST_F(ActionsTest, PausedNodeStandsStill) {
+    node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    frames(10);
+    node->pause();
+    frames(20);
+    EXPECT_NEAR(node->getPositionX(), 10, 1e-3);
+    node->resume();
+    frames(20);
+    EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
+}
+
+struct PropertyCase {
+    const char* name;
+    std::function<Action*()> make;
+    std::function<float(Node*)> read;
+    float atHalf;
+    float atEnd;
+};
+
+class PropertyActionTest : public ActionsTest, public ::testing::WithParamInterface<PropertyCase> {};
+
+TEST_P(PropertyActionTest, ReachesHalfWayAndTheGoal) {
+    const PropertyCase& c = GetParam();
+    node->setScale(2.0f);
+    node->setOpacity(200);
+    node->setColor(Color3B(0, 100, 200));
+    node->runAction(c.make());
+    frames(30);
+    EXPECT_NEAR(c.read(node), c.atHalf, 1.01) << c.name;
+    frames(30);
+    EXPECT_NEAR(c.read(node), c.atEnd, 1e-3) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropertyActionTest,
+    ::testing::Values(
+        PropertyCase{"ScaleTo", [] { return ScaleTo::create(1.0f, 1.0f); }, [](Node* n) { return n->getScaleX(); }, 1.5f, 1.0f},
+        PropertyCase{"ScaleBy", [] { return ScaleBy::create(1.0f, 2.0f, 3.0f); }, [](Node* n) { return n->getScaleY(); }, 4.0f, 6.0f},
+        PropertyCase{"FadeIn", [] { return FadeIn::create(1.0f); }, [](Node* n) { return float(n->getOpacity()); }, 227.5f, 255.0f},
+        PropertyCase{"FadeOut", [] { return FadeOut::create(1.0f); }, [](Node* n) { return float(n->getOpacity()); }, 100.0f, 0.0f},
+        PropertyCase{"TintTo", [] { return TintTo::create(1.0f, 255, 0, 0); }, [](Node* n) { return float(n->getColor().r); }, 127.5f, 255.0f},
+        PropertyCase{"JumpTo lands", [] { return JumpTo::create(1.0f, Vec2(100, 0), 50, 2); }, [](Node* n) { return n->getPositionY(); }, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<PropertyCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(ActionsTest, ZeroDurationFadeAppliesOnTheFirstFrame) {
+    node->setOpacity(0);
+    node->runAction(FadeIn::create(0.0f));
+    frames(1);
+    EXPECT_EQ(node->getOpacity(), 255);
+}
+
+class AnimateTest : public ActionsTest {
+protected:
+    void SetUp() override {
+        ActionsTest::SetUp();
+        auto* cache = SpriteFrameCache::getInstance();
+        for (int i = 0; i < 4; ++i) {
+            std::string name = "coin_0" + std::to_string(i) + ".png";
+            cache->addSpriteFrame(SpriteFrame::create("coins.png", Rect(i * 10.0f, 0, 10, 10)), name);
+        }
+        cache->addSpriteFrame(SpriteFrame::create("coins.png", Rect(0, 10, 10, 10)), "still.png");
+        sprite = Sprite::createWithSpriteFrameName("still.png");
+        scene->addChild(sprite);
+        animation = Animation::create();
+        for (int i = 0; i < 4; ++i) animation->addSpriteFrameWithName("coin_0" + std::to_string(i) + ".png");
+        animation->setDelayPerUnit(0.25f);
+    }
+    Sprite* sprite = nullptr;
+    Animation* animation = nullptr;
+};
+
+TEST_F(AnimateTest, FramesChangeOnTheirDelays) {
+    Animate* animate = Animate::create(animation);
+    ASSERT_NE(animate, nullptr);
+    EXPECT_FLOAT_EQ(animate->getDuration(), 1.0f);
+    sprite->runAction(animate);
+    frames(1);
+    EXPECT_EQ(sprite->getSpriteFrameName(), "coin_00.png");
+    frames(14);  // frame 15: 0.25 s
+    EXPECT_EQ(sprite->getSpriteFrameName(), "coin_01.png");
+    frames(30);  // frame 45: 0.75 s
+    EXPECT_EQ(sprite->getSpriteFrameName(), "coin_03.png");
+    frames(15);
+    EXPECT_EQ(sprite->getSpriteFrameName(), "coin_03.png") << "no restore asked";
+}
+
+TEST_F(AnimateTest, RestoresTheOriginalFrameWhenAsked) {
+    animation->setRestoreOriginalFrame(true);
+    sprite->runAction(RepeatForever::create(Animate::create(animation)));
+    frames(100);
+    EXPECT_NE(sprite->getSpriteFrameName(), "still.png");
+    sprite->stopAllActions();
+    EXPECT_EQ(sprite->getSpriteFrameName(), "still.png");
+}
+
+TEST_F(AnimateTest, LoopsPlayTheFramesAgain) {
+    animation->setLoops(2);
+    sprite->runAction(Animate::create(animation));
+    frames(60 + 16);  // 1.27 s: second loop, second frame
+    EXPECT_EQ(sprite->getSpriteFrameName(), "coin_01.png");
+}
+
+TEST_F(AnimateTest, OnANodeThatIsNoSpriteNothingHappens) {
+    node->runAction(Animate::create(animation));
+    frames(2);
+    EXPECT_TRUE(logged("not a sprite"));
+    EXPECT_EQ(Animate::create(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Touch and key delivery: front-most node first, claiming and swallowing, hidden and
+// detached nodes skipped, the back key, and input queued until the next frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using namespace engine;
+
+class EventsTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = startScene();
+    }
+
+    // A node listening for touches; it claims when `claims` and logs "<name> <phase>".
+    Node* touchNode(Node* parent, const std::string& name, int z, bool claims, bool swallows) {
+        Node* node = Node::create();
+        node->setName(name);
+        parent->addChild(node, z);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(swallows);
+        listener->onTouchBegan = [this, name, claims](Touch*, Event*) {
+            journal.push_back(name + " began");
+            return claims;
+        };
+        listener->onTouchMoved = [this, name](Touch*, Event*) { journal.push_back(name + " moved"); };
+        listener->onTouchEnded = [this, name](Touch*, Event*) { journal.push_back(name + " ended"); };
+        listener->onTouchCancelled = [this, name](Touch*, Event*) { journal.push_back(name + " cancelled"); };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+        return node;
+    }
+    void tap(const Vec2& at) {
+        director->dispatchTouchBegan(0, at);
+        director->dispatchTouchEnded(0, at);
+        director->mainLoop();
+    }
+
+    Scene* scene = nullptr;
+    std::vector<std::string> journal;
+};
+
+TEST_F(EventsTest, FrontMostNodeHearsFirst) {
+    touchNode(scene, "back", 0, false, false);
+    touchNode(scene, "front", 5, false, false);
+    touchNode(scene, "middle", 0, false, false);  // same z as back, arrived later: in front of it
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "middle began", "back began"}));
+}
+
+TEST_F(EventsTest, ChildrenAreInFrontOfTheirParentUnlessBehindIt) {
+    Node* parent = touchNode(scene, "parent", 0, false, false);
+    touchNode(parent, "child", 0, false, false);
+    touchNode(parent, "under", -1, false, false);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"child began", "parent began", "under began"}));
+}
+
+TEST_F(EventsTest, SwallowingClaimHidesTheTouchFromNodesBehind) {
+    touchNode(scene, "back", 0, true, false);
+    touchNode(scene, "front", 1, true, true);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "front ended"}));
+}
+
+TEST_F(EventsTest, OnlyClaimersHearMovesAndEnds) {
+    touchNode(scene, "back", 0, true, false);
+    touchNode(scene, "front", 1, false, true);  // declines: swallowing does not apply
+    director->dispatchTouchBegan(3, Vec2(10, 10));
+    director->dispatchTouchMoved(3, Vec2(20, 10));
+    director->dispatchTouchEnded(3, Vec2(30, 10));
+    director->mainLoop();
+    EXPECT_EQ(journal, (std::vector<std::string>{"front began", "back began", "back moved", "back ended"}));
+}
+
+TEST_F(EventsTest, HiddenAndDetachedNodesAreSkipped) {
+    Node* hidden = touchNode(scene, "hidden", 2, true, true);
+    Node* holder = Node::create();
+    scene->addChild(holder, 1);
+    touchNode(holder, "inHiddenParent", 0, true, true);
+    Node* detached = touchNode(scene, "detached", 3, true, true);
+    touchNode(scene, "visible", 0, true, true);
+    hidden->setVisible(false);
+    holder->setVisible(false);
+    detached->retain();
+    detached->removeFromParentAndCleanup(false);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"visible began", "visible ended"}));
+    detached->release();
+}
+
+TEST_F(EventsTest, ClaimerHearsTheEndEvenIfHiddenMeanwhile) {
+    Node* button = touchNode(scene, "button", 0, true, true);
+    director->dispatchTouchBegan(0, Vec2(5, 5));
+    director->mainLoop();
+    button->setVisible(false);
+    director->dispatchTouchEnded(0, Vec2(5, 5));
+    director->mainLoop();
+    EXPECT_EQ(journal, (std::vector<std::string>{"button began", "button ended"}));
+}
+
+TEST_F(EventsTest, TouchCarriesItsLocations) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* listener = EventListenerTouchOneByOne::create();
+    std::vector<Vec2> seen;
+    listener->onTouchBegan = [&](Touch* t, Event* e) {
+        EXPECT_EQ(e->getCurrentTarget(), node);
+        EXPECT_EQ(t->getID(), 7);
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) {
+        seen.push_back(t->getStartLocation());
+        seen.push_back(t->getPreviousLocation());
+        seen.push_back(t->getLocation());
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    director->dispatchTouchBegan(7, Vec2(1, 2));
+    director->dispatchTouchMoved(7, Vec2(3, 4));
+    director->dispatchTouchMoved(7, Vec2(5, 6));
+    director->mainLoop();
+    EXPECT_EQ(seen, (std::vector<Vec2>{{1, 2}, {1, 2}, {3, 4}, {1, 2}, {3, 4}, {5, 6}}));
+}
+
+TEST_F(EventsTest, InputWaitsForTheNextFrame) {
+    touchNode(scene, "n", 0, true, false);
+    director->dispatchTouchBegan(0, Vec2(1, 1));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(director->getQueuedInputCount(), 1u);
+    director->mainLoop();
+    EXPECT_EQ(journal, (std::vector<std::string>{"n began"}));
+}
+
+TEST_F(EventsTest, MalformedTouchSequencesAreLoggedNotFatal) {
+    touchNode(scene, "n", 0, true, false);
+    director->dispatchTouchEnded(9, Vec2(1, 1));     // never began
+    director->dispatchTouchBegan(1, Vec2(1, 1));
+    director->dispatchTouchBegan(1, Vec2(2, 2));     // began twice
+    director->dispatchTouchEnded(1, Vec2(2, 2));
+    director->mainLoop();
+    EXPECT_TRUE(logged("without beginning"));
+    EXPECT_TRUE(logged("began twice"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"n began", "n cancelled", "n began", "n ended"}));
+}
+
+TEST_F(EventsTest, ListenerRemovedDuringDispatchHearsNothingMore) {
+    Node* front = Node::create();
+    scene->addChild(front, 1);
+    Node* back = touchNode(scene, "back", 0, false, false);
+    auto* remover = EventListenerTouchOneByOne::create();
+    remover->onTouchBegan = [&](Touch*, Event*) {
+        journal.push_back("remover began");
+        director->getEventDispatcher()->removeEventListenersForTarget(back);
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(remover, front);
+    tap(Vec2(1, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"remover began"}));
+}
+
+TEST_F(EventsTest, NodeDestroyedTakesItsListenersAlong) {
+    Node* node = touchNode(scene, "gone", 0, true, false);
+    size_t before = director->getEventDispatcher()->getListenerCount();
+    node->removeFromParent();
+    director->mainLoop();
+    EXPECT_EQ(director->getEventDispatcher()->getListenerCount(), before - 1);
+    tap(Vec2(1, 1));
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(EventsTest, FixedPriorityListenersHearBeforeOrAfterTheSceneGraph) {
+    touchNode(scene, "graph", 0, false, false);
+    auto fixed = [&](const std::string& name, int priority) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [this, name](Touch*, Event*) {
+            journal.push_back(name);
+            return false;
+        };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(l, priority);
+    };
+    fixed("after", 10);
+    fixed("first", -20);
+    fixed("second", -10);
+    fixed("refused", 0);
+    tap(Vec2(1, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "second", "graph began", "after"}));
+    EXPECT_TRUE(logged("priority 0"));
+}
+
+TEST_F(EventsTest, BackKeyReachesKeyboardListenersOfRunningNodes) {
+    std::vector<std::string> keys;
+    auto listen = [&](Node* node, const std::string& name) {
+        auto* l = EventListenerKeyboard::create();
+        l->onKeyReleased = [&keys, name](KeyCode key, Event*) {
+            if (key == KeyCode::KEY_BACK) keys.push_back(name + " back released");
+        };
+        l->onKeyPressed = [&keys, name](KeyCode key, Event*) {
+            if (key == KeyCode::KEY_BACK) keys.push_back(name + " back pressed");
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    };
+    Node* layer = Node::create();
+    scene->addChild(layer);
+    listen(layer, "layer");
+    Node* offstage = Node::create();
+    offstage->retain();
+    listen(offstage, "offstage");
+    layer->setVisible(false);  // keys do not depend on visibility
+    director->dispatchKeyTap(KeyCode::KEY_BACK);
+    director->dispatchKey(KeyCode::KEY_ESCAPE, false);
+    director->mainLoop();
+    EXPECT_EQ(keys, (std::vector<std::string>{"layer back pressed", "layer back released"}));
+    offstage->release();
+}
+
+}  // namespace
