@@ -1,5 +1,6 @@
 #include "apps/soundgen/Effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -17,22 +18,31 @@ Buffer render(double seconds, const std::function<float(double t)>& f)
     return out;
 }
 
+// Fades the last `seconds` to silence, so a sound cut to length ends without a click.
+Buffer fadeTail(Buffer b, double seconds = 0.015)
+{
+    size_t n = std::min(b.size(), samplesFor(seconds));
+    for (size_t i = 0; i < n; ++i) b[b.size() - 1 - i] *= float(i) / float(n);
+    return b;
+}
+
 // A bell-like strike: a few partials decaying at their own rates.
 Buffer bell(double freq, double seconds, float gain = 1.0f)
 {
     const double partials[][3] = {{1.0, 1.0, 1.0}, {2.0, 0.5, 0.6}, {3.01, 0.25, 0.35}, {4.2, 0.12, 0.2}};
-    return render(seconds, [&](double t) {
+    return fadeTail(render(seconds, [&](double t) {
         double s = 0;
         for (const auto& p : partials) s += p[1] * std::sin(2 * kPi * freq * p[0] * t) * decay(t, seconds * p[2] * 0.4);
         return gain * float(s) * std::min(1.0f, float(t / 0.002));
-    });
+    }));
 }
 
 // A burst of filtered noise.
 Buffer noiseBurst(double seconds, Biquad filter, double tau, uint32_t seed, float gain = 1.0f)
 {
     Noise noise(seed);
-    return render(seconds, [&](double t) { return gain * filter.process(noise.next()) * decay(t, tau); });
+    return fadeTail(render(seconds, [&](double t) { return gain * filter.process(noise.next()) * decay(t, tau); }),
+                    std::min(0.01, seconds / 4));
 }
 
 // A voiced sound: a buzzy source at a gliding pitch through two formant filters, the way
@@ -149,9 +159,13 @@ Buffer eat00()
             return window(t, 0, 0.6, 0.08, 0.2) * (0.5 + 0.5 * std::sin(2 * kPi * 23 * t + rough * 6));
         },
         480, 1100, 0.35f, 42);
+    // Driven hard: the growl gets rough and as loud as the bites that follow.
+    normalize(out, 1.0f);
+    softClip(out, 5.0f);
+    normalize(out, 0.7f);
     for (double at : {0.55, 0.8}) {
-        mixInto(out, noiseBurst(0.06, Biquad::highpass(1800), 0.012, uint32_t(at * 1000)), at, 0.9f);
-        mixInto(out, tone(Wave::Sine, 160, 60, 0.06, {0.001, 0.06, 0.0, 0.03}), at, 0.9f);
+        mixInto(out, noiseBurst(0.06, Biquad::highpass(1800), 0.012, uint32_t(at * 1000)), at, 0.5f);
+        mixInto(out, tone(Wave::Sine, 160, 60, 0.06, {0.001, 0.06, 0.0, 0.03}), at, 0.6f);
     }
     return out;
 }

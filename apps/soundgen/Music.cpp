@@ -239,7 +239,7 @@ Buffer daytime()
         for (int i = 0; i < 8; ++i) arp += std::string(chords[bar * 3 + (i % 4 == 3 ? 1 : i % 3)]) + "/0.5 ";
         song.play(pluck, arp, bar * 4, 0.35f, 1.0);
     }
-    song.play(bass, "C3/2 G2/2 G2/2 D3/2 A2/2 E3/2 F2/2 C3/2 C3/2 G2/2 F2/2 C3/2 G2/2 D3/2 C3/2 G2/2", 0, 0.6f, 0.8);
+    song.play(bass, "C3/2 G2/2 G2/2 D3/2 A2/2 E3/2 F2/2 C3/2 C3/2 G2/2 F2/2 C3/2 G2/2 D3/2 C3/2 G2/2", 0, 0.42f, 0.8);
     song.drums(hat, "o.x.o.x.", 4, 0, 8, 0.25f);
     return song.finish();
 }

@@ -339,4 +339,22 @@ TEST(Backend, AutomaticChoiceHonoursTheDummyDriver)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine)
+{
+    // On a machine without a sound card SDL cannot open a device: the null device takes
+    // over with one line. Where a device exists, SDL plays and nothing is reported.
+    audio::Mixer mixer(4);
+    std::vector<std::string> lines;
+    auto device = audio::openOutputDevice(audio::Backend::Sdl, &mixer, 44100, 2,
+                                          [&](const std::string& line) { lines.push_back(line); });
+    ASSERT_NE(device, nullptr);
+    if (std::string(device->name()) == "null") {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("null device"), std::string::npos);
+    } else {
+        EXPECT_TRUE(lines.empty());
+    }
+    device->close();
+}
+
 }  // namespace
