@@ -42,14 +42,6 @@ bool hasJournal(const std::string& path) {
     return std::filesystem::file_size(path + "-journal", ec) > 0 && !ec;
 }
 
-bool fileIsEmpty(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return true;
-    bool empty = std::fgetc(f) == EOF;
-    std::fclose(f);
-    return empty;
-}
-
 // Selects aes128cbc in legacy mode on this connection, for the main database now and as
 // the connection's default for every later key.
 bool configureCipher(sqlite3* db, int pageSize) {
@@ -167,21 +159,24 @@ DataManager::OpenResult DataManager::tryOpen(const std::string& path, int pageSi
     return OpenResult::kOpen;
 }
 
-void DataManager::moveAside(const std::string& path, const std::string& reason) {
+sqlite3* DataManager::replaceUnreadable(const std::string& path, const std::string& reason) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string aside = path + ".unreadable-" + datedStamp();
     for (int n = 2; fileExists(aside); ++n) aside = path + ".unreadable-" + datedStamp() + "-" + std::to_string(n);
-    bool moved = files->renameFile(path, aside);
+    if (!files->renameFile(path, aside)) {
+        // Never write over a file that could not be kept.
+        GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + reason +
+                 ") and could not be moved aside; leaving it untouched");
+        return nullptr;
+    }
     // The journal belongs to the old file: left in place it would be played into the new one.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (fileExists(path + suffix)) files->renameFile(path + suffix, aside + suffix);
-    if (moved) {
-        GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + reason + "); kept it as " +
-                 aside + " and starting on a fresh file");
-    } else {
-        GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + reason +
-                 ") and could not be moved aside; leaving it untouched");
-    }
+    sqlite3* db = openFresh(path);
+    // Logged only now: the log channel reads the store, which writes through openDB again.
+    GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + reason + "); kept it as " + aside +
+             " and starting on a fresh file");
+    return db;
 }
 
 // After a crash the file has a journal beside it, which the first connection plays back
@@ -218,8 +213,7 @@ sqlite3* DataManager::openDB() {
             GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + error + ")");
             return nullptr;
         }
-        moveAside(path, error);
-        return openFresh(path);
+        return replaceUnreadable(path, error);
     }
 
     auto remembered = pageSizes_.find(path);
@@ -251,13 +245,10 @@ sqlite3* DataManager::openDB() {
         GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + error + ")");
         return nullptr;
     }
-    moveAside(path, error);
-    return openFresh(path);
+    return replaceUnreadable(path, error);
 }
 
 sqlite3* DataManager::openFresh(const std::string& path) {
-    // Never write over a file that could not be moved aside.
-    if (fileExists(path) && !fileIsEmpty(path)) return nullptr;
     std::string error;
     sqlite3* db = nullptr;
     pageSizes_[path] = kNewFilePageSize;

@@ -68,7 +68,10 @@ private:
     enum class OpenResult { kOpen, kUnreadable, kFailed };
     OpenResult tryOpen(const std::string& path, int pageSize, sqlite3** out, std::string* error);
     bool readableWithoutJournal(const std::string& path, std::string* error);
-    void moveAside(const std::string& path, const std::string& reason);
+    // Moves the file (and its journal) aside and opens a fresh one in its place; null
+    // when the file cannot be moved, which then stays untouched.
+    sqlite3* replaceUnreadable(const std::string& path, const std::string& reason);
+    // A new file with the four tables; the recovery listener refills it.
     sqlite3* openFresh(const std::string& path);
     void writeCycle(char* statement);
     template <typename Map, typename Read>
