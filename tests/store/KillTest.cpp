@@ -39,7 +39,8 @@ void record(const std::string& line, Acknowledged& ack) {
 }
 
 // Starts the writer, lets it acknowledge `lines` values, kills it, and collects every
-// line it had printed before it died.
+// line it had printed before it died. A negative count kills it at once, while it starts
+// or loads (and on the first run creates) the store.
 void runAndKill(const fs::path& dir, long firstIndex, int lines, Acknowledged& ack) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
@@ -54,10 +55,14 @@ void runAndKill(const fs::path& dir, long firstIndex, int lines, Acknowledged& a
         ::_exit(127);
     }
     ::close(pipeFds[1]);
+    bool killed = false;
+    if (lines < 0) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+    }
     FILE* out = ::fdopen(pipeFds[0], "r");
     char buffer[256];
     int seen = 0;
-    bool killed = false;
     while (std::fgets(buffer, sizeof buffer, out)) {
         std::string line(buffer);
         if (line != "loaded\n") {
@@ -88,7 +93,7 @@ void expectContains(const Map& stored, const Map& acknowledged, const char* type
 
 TEST_F(StoreTest, AKilledWriterLosesNothingItAcknowledged) {
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> lines(0, 60);
+    std::uniform_int_distribution<int> lines(-8, 60);
     Acknowledged ack;
     const int runs = 100;
     for (int run = 0; run < runs; ++run) {
@@ -97,6 +102,7 @@ TEST_F(StoreTest, AKilledWriterLosesNothingItAcknowledged) {
         if (HasFatalFailure()) return;
 
         std::string report;
+        if (!fs::exists(dbPath())) continue;  // killed before the store was created
         ASSERT_TRUE(DataManager::getInstance()->checkIntegrity(&report)) << report;
         DataManager* data = DataManager::getInstance();
         std::map<std::string, int> ints = data->selectIntDataList();
