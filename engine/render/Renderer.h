@@ -20,6 +20,8 @@
 //  - Label: `text` (UTF-8), `fontFile`, `fontSize`, `textColor` (the colour the glyphs are
 //    filled with, before the node tint), `outlineColor`/`outlineSize` (size 0: no outline),
 //    `hAlign`/`vAlign` inside `dimensions` (zero dimensions: the text's own size).
+//  - SolidRect: the rectangle (0, 0, contentSize) filled with color at opacity (panel
+//    backgrounds, fades).
 //  - ClipBegin/ClipEnd: everything between them is drawn only inside the clip command's
 //    rectangle (0, 0, contentSize) under its transform; pairs nest.
 //  - Custom: a node type the backend may know by `customType` (particles use it).
@@ -37,7 +39,7 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 struct DrawCommand {
-    enum class Kind { Sprite, Label, ClipBegin, ClipEnd, Custom };
+    enum class Kind { Sprite, Label, SolidRect, ClipBegin, ClipEnd, Custom };
 
     Kind kind = Kind::Sprite;
     AffineTransform transform;

@@ -9,6 +9,7 @@
 #include "engine/director/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -317,6 +318,14 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextArrival();
     _reorderChildDirty = true;
+}
+
+Scene* Node::getScene() const {
+    const Node* root = this;
+    while (root->_parent) {
+        root = root->_parent;
+    }
+    return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
 Node* Node::getChildByTag(int tag) const {

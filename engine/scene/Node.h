@@ -19,6 +19,7 @@ namespace engine {
 
 class Action;
 class Renderer;
+class Scene;
 
 // What is in effect while the tree is walked for drawing: handed to a child it is the
 // parent's transform to the world and what the parent cascades; handed to draw() it is the
@@ -131,6 +132,8 @@ public:
     const std::vector<Node*>& getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
     Node* getParent() const { return _parent; }
+    // The scene at the root of this node's tree, or null when the root is no scene.
+    Scene* getScene() const;
     // Sorts the children by z-order, equal z-orders by arrival (the drawing order).
     virtual void sortAllChildren();
 

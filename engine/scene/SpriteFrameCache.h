@@ -1,6 +1,8 @@
 #pragma once
-// Sprite frames by name, shared by every sprite and animation. Sheets are loaded into it by
-// the sheet loader of the rendering layer; code can also add frames one by one.
+// Sprite frames by name, shared by every sprite and animation. Frames are added one by one
+// here; reading a whole sheet (a plist and its texture) into the cache is the job of the
+// sheet loader that comes with the rendering layer, which adds its frames through
+// addSpriteFrame.
 #include <string>
 #include <unordered_map>
 
