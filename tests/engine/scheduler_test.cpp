@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/actions/Actions.h"
 #include "engine/director/Scheduler.h"
 #include "engine/scene/Node.h"
 
@@ -61,6 +62,24 @@ TEST_F(SchedulerTest, UpdateReceivesTheAnimationInterval) {
     t->unscheduleUpdate();
     director->mainLoop();
     EXPECT_EQ(journal.size(), 1u);
+}
+
+TEST_F(SchedulerTest, ActionsAdvanceBeforeNodeUpdatesAndTimersAfter) {
+    Scene* scene = startScene();
+    Node* node = Node::create();
+    scene->addChild(node);
+    std::vector<float> seenByUpdate, seenByTimer;
+    node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    director->getScheduler()->scheduleUpdate(node, 100, false, [&](float) { seenByUpdate.push_back(node->getPositionX()); });
+    node->schedule([&](float) {
+        seenByTimer.push_back(node->getPositionX());
+        node->setPositionX(node->getPositionX() + 1000);
+    }, "after");
+    director->mainLoop();
+    ASSERT_EQ(seenByUpdate.size(), 1u);
+    EXPECT_NEAR(seenByUpdate[0], 1, 1e-3) << "the move already stepped this frame";
+    ASSERT_EQ(seenByTimer.size(), 1u);
+    EXPECT_NEAR(seenByTimer[0], 1, 1e-3);
 }
 
 TEST_F(SchedulerTest, IntervalCallbacksFireOnTimeUnderTheirKeys) {
