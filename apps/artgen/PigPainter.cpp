@@ -168,13 +168,20 @@ void drawBackPig(cairo_t* cr, const Box& b, int step) {
     drawLeg(cr, b, 0.36, 0.78, step == 0 ? 0.04 * b.s : 0, sk);
     drawLeg(cr, b, 0.64, 0.78, step == 1 ? 0.04 * b.s : 0, sk);
     const Head h = headOf(View::Back);
+    // Ears seen from behind: rounded flaps leaning outwards, darker inside edge.
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, b.px(h.u + side * 0.07), b.py(h.v - 0.12));
-        cairo_line_to(cr, b.px(h.u + side * 0.27), b.py(h.v - 0.26));
-        cairo_line_to(cr, b.px(h.u + side * 0.22), b.py(h.v - 0.02));
+        const double u0 = h.u + side * 0.1, v0 = h.v - 0.14;
+        cairo_move_to(cr, b.px(u0 - side * 0.04), b.py(v0 + 0.04));
+        cairo_curve_to(cr, b.px(u0 + side * 0.02), b.py(v0 - 0.12), b.px(u0 + side * 0.16), b.py(v0 - 0.16),
+                       b.px(u0 + side * 0.2), b.py(v0 - 0.13));
+        cairo_curve_to(cr, b.px(u0 + side * 0.2), b.py(v0 - 0.02), b.px(u0 + side * 0.16), b.py(v0 + 0.06),
+                       b.px(u0 + side * 0.1), b.py(v0 + 0.1));
         cairo_close_path(cr);
+        setColour(cr, sk.base);
+        cairo_fill_preserve(cr);
         setColour(cr, sk.dark);
-        cairo_fill(cr);
+        cairo_set_line_width(cr, 0.025 * b.s);
+        cairo_stroke(cr);
     }
     ellipsePath(cr, b.px(h.u), b.py(h.v), h.r * b.s, h.r * 0.85 * b.s);
     setColour(cr, sk.base);
@@ -191,13 +198,16 @@ void drawBackPig(cairo_t* cr, const Box& b, int step) {
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    // Curly tail and the line between the hams.
+    // Curly tail (a small spiral) and the line between the hams.
     setColour(cr, shade(sk.dark, 0.9));
-    cairo_set_line_width(cr, 0.045 * b.s);
+    cairo_set_line_width(cr, 0.03 * b.s);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, b.px(0.5), b.py(0.6));
-    cairo_curve_to(cr, b.px(0.6), b.py(0.46), b.px(0.68), b.py(0.58), b.px(0.58), b.py(0.62));
-    cairo_curve_to(cr, b.px(0.5), b.py(0.65), b.px(0.52), b.py(0.5), b.px(0.6), b.py(0.5));
+    const double tu = 0.5, tv = 0.56;
+    cairo_move_to(cr, b.px(tu), b.py(tv + 0.05));
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i / 24.0, a = -M_PI / 2 + t * 3.2 * M_PI, r = 0.09 * (1 - 0.7 * t);
+        cairo_line_to(cr, b.px(tu + r * std::cos(a)), b.py(tv - 0.02 + r * std::sin(a)));
+    }
     cairo_stroke(cr);
     cairo_set_line_width(cr, 0.02 * b.s);
     cairo_move_to(cr, b.px(0.5), b.py(0.75));
@@ -210,6 +220,7 @@ void drawBackPig(cairo_t* cr, const Box& b, int step) {
 // ---------------------------------------------------------------------------------------
 void drawPattern(cairo_t* cr, const Box& b, View view, Pattern pattern, unsigned colour, int kind) {
     if (pattern == Pattern::None) return;
+    if (pattern == Pattern::Belly && view == View::Back) return;  // a belly is not seen from behind
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
     const Oval o = bodyOf(view);
@@ -516,7 +527,7 @@ void drawOnTop(cairo_t* cr, const Box& b, View view, const PigKind& k) {
             cairo_line_to(cr, b.px(0.5), b.py(n.v + 0.1));
             cairo_close_path(cr);
         } else if (view == View::Back) {
-            roundRectPath(cr, b.px(0.3), b.py(0.36), 0.4 * b.s, 0.14 * b.s, 0.03 * b.s);
+            roundRectPath(cr, b.px(0.3), b.py(0.44), 0.4 * b.s, 0.08 * b.s, 0.03 * b.s);
         } else {
             roundRectPath(cr, b.px(0.34), b.py(0.46), 0.1 * b.s, 0.26 * b.s, 0.03 * b.s);
             cairo_move_to(cr, b.px(0.42), b.py(0.5));
