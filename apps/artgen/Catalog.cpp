@@ -117,12 +117,32 @@ void addEffects(Catalog& c) {
     c.images.push_back({"img/kouhai", "kouhai_word00_1.png", [] { return paintKouhaiWord(true); }});
 }
 
+// ---------------------------------------------------------------------------------------
+// Shop pictures: feed ranks, house ranks and the bone.
+// ---------------------------------------------------------------------------------------
+void addShop(Catalog& c) {
+    for (int feed = 0; feed < kFeedKinds; ++feed) {
+        for (int rank = 0; rank < kFeedRanks; ++rank) {
+            c.images.push_back({"img/main/food", format("ui_fooditem_%03d_%03d.png", feed, rank),
+                                [feed, rank] { return paintFeedItem(feed, rank); }});
+        }
+    }
+    for (int rank = 0; rank < kPigHouseRanks; ++rank) {
+        c.images.push_back({"img/shop/shopitem", format("ui_pighouse_%03d.png", rank), [rank] { return paintShopPigHouse(rank); }});
+    }
+    for (int rank = 0; rank < kDogHouseRanks; ++rank) {
+        c.images.push_back({"img/shop/shopitem", format("ui_doghouse_%03d.png", rank), [rank] { return paintShopDogHouse(rank); }});
+    }
+    c.images.push_back({"img/shop/shopitem", "bone_003.png", [] { return paintBone(); }});
+}
+
 Catalog build() {
     Catalog c;
     addPigs(c);
     addEnemies(c);
     addFarm(c);
     addEffects(c);
+    addShop(c);
     return c;
 }
 

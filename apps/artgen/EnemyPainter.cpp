@@ -22,7 +22,7 @@ struct EnemyLook {
 const EnemyLook kLooks[kEnemyKinds] = {
     {0x1F43A, 0.74, {-1, 1, 0}, false},     // wolf
     {0x1F409, 0.86, {-1, 1, 0}, false},     // dragon
-    {0x1F416, 0.96, {350, 2.2, -0.5}, false},  // giant pig
+    {0x1F416, 0.96, {340, 1.8, -0.62}, false},  // giant pig
     {0x1F6F8, 0.8, {-1, 1, 0}, false},      // UFO
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The painters of everything that is not a pig: enemies and the dog (EnemyPainter.cpp), the
-// farm's buildings and grounds by day and night (FarmPainter.cpp), and effects, the guide
+// farm's buildings and grounds by day and night (FarmPainter.cpp), shop pictures
+// (ShopPainter.cpp), and effects, the guide
 // character and word art (EffectPainter.cpp). Each returns a finished picture.
 
 #include "apps/artgen/Canvas.h"
@@ -12,6 +13,9 @@ namespace artgen {
 constexpr int kEnemyKinds = 4;
 constexpr int kEnemyFrames = 5;  // 0, 1 walk; 2 hit; 3, 4 eat
 constexpr int kPigHouseRanks = 6;
+constexpr int kDogHouseRanks = 5;
+constexpr int kFeedKinds = 11;
+constexpr int kFeedRanks = 4;
 
 // ---- enemies and dogs ----
 Canvas paintEnemyFrame(int kind, int frame);
@@ -30,6 +34,12 @@ Canvas paintTruck(bool night);
 Canvas paintFoodGround();
 Canvas paintFoodGrain();
 Canvas paintTile();
+
+// ---- shop pictures (ShopPainter.cpp) ----
+Canvas paintFeedItem(int feed, int rank);        // ui_fooditem_%03d_%03d.png
+Canvas paintShopPigHouse(int rank);              // ui_pighouse_%03d.png
+Canvas paintShopDogHouse(int rank);              // ui_doghouse_%03d.png
+Canvas paintBone();                              // bone_003.png
 
 // ---- effects, guide, words ----
 Canvas paintCoin(int frame);

@@ -73,6 +73,9 @@ const std::vector<NamePattern> kImages = {
     {"tutorial_master%02d.png", 0, 4},    {"kouhai_word00_%d.png", 0, 1},
     {"foodground000.png", 0, 0},          {"balloon000.png", 0, 0},
     {"tutorial_arrow.png", 0, 0},         {"ui_tile.png", 0, 0},
+    // Shop and popup pictures.
+    {"ui_fooditem_%03d_%03d.png", 0, 10, 0, 3}, {"ui_pighouse_%03d.png", 0, 5},
+    {"ui_doghouse_%03d.png", 0, 4},       {"bone_003.png", 0, 0},
 };
 
 // Sprite sheets the splash loads, with the frames the game takes from each.
@@ -199,6 +202,15 @@ TEST(Content, EverySheetHoldsItsFramesInsideItsTexture) {
                     << frame << " lies outside " << name;
                 EXPECT_GT(artgen::colourStats(crop(*s.texture, r)).coverage, 0.01) << frame << " is blank";
             }
+        }
+    }
+}
+
+TEST(Content, FeedPicturesAreFoundUnderTheFeedRowsFolderPrefix) {
+    // The feed row names its pictures "food/ui_fooditem_%03d_%03d.png", relative to a search path.
+    for (int feed = 0; feed <= 10; ++feed) {
+        for (int rank = 0; rank <= 3; ++rank) {
+            EXPECT_FALSE(findContent(fill("food/ui_fooditem_%03d_%03d.png", feed, rank)).empty()) << feed << "/" << rank;
         }
     }
 }
