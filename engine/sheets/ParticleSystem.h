@@ -1,0 +1,111 @@
+#pragma once
+// A particle emitter node configured from a particle plist. Every frame it emits, moves and
+// ages its particles (gravity or radius mode) with its own seeded generator, so a run with
+// the same seed shows the same particles. It records the live particles as textured, tinted
+// quads and hands them to the renderer in one Custom command of type "particles" (the data
+// is a ParticleBatch). With auto-remove on, the node leaves its parent once its emission time
+// is over and the last particle has died.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "engine/sheets/ParticleConfig.h"
+
+namespace engine {
+
+struct ParticleQuad {
+    Vec2 position;   // centre
+    float size = 0;  // side length
+    float rotation = 0;  // degrees, clockwise
+    Color4B color;
+};
+
+struct ParticleBatch {
+    static constexpr const char* TYPE = "particles";
+    std::string texture;  // image file; empty: plain squares
+    bool additive = false;
+    // World (design) coordinates when true, else the node's own space.
+    bool worldSpace = false;
+    std::vector<ParticleQuad> quads;
+};
+
+class ParticleSystem : public Node {
+public:
+    // Where particles live once emitted: FREE stay where they were emitted when the node
+    // moves; GROUPED (and RELATIVE) move with the node.
+    enum class PositionType { FREE, RELATIVE, GROUPED };
+
+    // Null (logged) when the file is missing or is no particle description.
+    static ParticleSystem* create(const std::string& plistFile);
+    static ParticleSystem* createWithConfig(const ParticleConfig& config, const std::string& textureFile);
+
+    bool initWithFile(const std::string& plistFile);
+    bool initWithConfig(const ParticleConfig& config, const std::string& textureFile);
+
+    // The seed the next created system starts from; each system takes the next number, so a
+    // run that creates systems in the same order sees the same particles.
+    static void setRandomSeed(uint32_t seed);
+
+    void setAutoRemoveOnFinish(bool remove) { _autoRemoveOnFinish = remove; }
+    bool isAutoRemoveOnFinish() const { return _autoRemoveOnFinish; }
+    void setPositionType(PositionType type) { _positionType = type; }
+    PositionType getPositionType() const { return _positionType; }
+    void setDuration(float seconds) { _config.duration = seconds; }
+    float getDuration() const { return _config.duration; }
+    void setEmissionRate(float perSecond) { _config.emissionRate = perSecond; }
+    float getEmissionRate() const { return _config.emissionRate; }
+    void setTotalParticles(int count);
+    int getTotalParticles() const { return _config.maxParticles; }
+    const ParticleConfig& getConfig() const { return _config; }
+    const std::string& getTextureFile() const { return _batch.texture; }
+    void setTextureFile(const std::string& file) { _batch.texture = file; }
+
+    // Stops emitting; living particles fade out their lives.
+    void stopSystem();
+    // Starts over: no particles, emission from the beginning.
+    void resetSystem();
+    bool isActive() const { return _active; }
+    size_t getParticleCount() const { return _particles.size(); }
+    // Emission time over and no particle left.
+    bool isFinished() const { return !_active && _particles.empty(); }
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    void draw(Renderer& renderer, const VisitState& state) override;
+
+    ParticleSystem() = default;
+
+private:
+    struct Particle {
+        Vec2 position;  // world or node space, see worldSpace
+        Vec2 direction;
+        float radialAccel = 0, tangentialAccel = 0;
+        float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;  // radius mode
+        ParticleColor color, deltaColor;
+        float size = 0, deltaSize = 0;
+        float rotation = 0, deltaRotation = 0;
+        float timeToLive = 0;
+    };
+
+    float random11();
+    void emitParticle();
+    Vec2 emitterOrigin() const;
+
+    ParticleConfig _config;
+    PositionType _positionType = PositionType::FREE;
+    bool _autoRemoveOnFinish = false;
+    bool _active = true;
+    float _elapsed = 0.0f;
+    float _emitCounter = 0.0f;
+    std::vector<Particle> _particles;
+    std::mt19937 _random;
+    ParticleBatch _batch;
+};
+
+// The name game code knows the quad-drawn emitter by.
+using ParticleSystemQuad = ParticleSystem;
+
+}  // namespace engine
