@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -85,7 +86,11 @@ bool checkFonts(std::string& error) {
 void drawEmoji(cairo_t* cr, char32_t codePoint, double cx, double cy, double size, double degrees, bool flip) {
     ThreadFonts& fonts = threadFonts();
     cairo_glyph_t glyph{FT_Get_Char_Index(fonts.emojiFace(), codePoint), 0, 0};
-    if (glyph.index == 0) throw std::runtime_error("the emoji font has no glyph for U+" + std::to_string(codePoint));
+    if (glyph.index == 0) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", unsigned(codePoint));
+        throw std::runtime_error(std::string("the emoji font has no glyph for ") + name);
+    }
     cairo_save(cr);
     cairo_set_font_face(cr, fonts.emoji());
     // The bitmap strike is 136 x 128 at 109 ppem: glyph box width is 1.2477 x the font size.
