@@ -246,8 +246,13 @@ TEST_F(AudioManagerTest, DestroyTwiceDoesNothingTheSecondTime)
 
 TEST_F(AudioManagerTest, MissingBanksAreLoggedWithTheirCodesAndLaterCallsAreSilent)
 {
+    // No search path holds a sound folder; one in the working directory must not count.
+    writeBanks(dir_.path() / "cwd" / "sound", gameEvents());
+    fs::path previous = fs::current_path();
+    fs::current_path(dir_.path() / "cwd");
     audio()->init();
-    audio()->loadBank();  // no sound folder at all
+    audio()->loadBank();
+    fs::current_path(previous);
     EXPECT_EQ(gameLogWith("fmoderror m_system->loadBankFile Master.bank Result: 6").size(), 1u);
     EXPECT_EQ(gameLogWith("fmoderror m_system->loadBankFile Master.strings.bank Result: 6").size(), 1u);
     EXPECT_EQ(gameLogWith("fmoderror m_system->getBus bus:/BGM Result: 9").size(), 1u);

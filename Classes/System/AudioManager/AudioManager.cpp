@@ -15,12 +15,12 @@ const char* const kStringsBankUrl = "file:///android_asset/sound/Master.strings.
 const char* const kAssetScheme = "file:///android_asset/";
 
 // The file a bank address names: the asset part looked up through the search paths.
-// A file that is not found keeps its relative name, so loading reports it missing.
+// Empty when no search path holds it, which loading reports as a missing file (never a
+// file of that name that happens to lie in the working directory).
 std::string bankFile(const std::string& url)
 {
     std::string name = url.rfind(kAssetScheme, 0) == 0 ? url.substr(std::string(kAssetScheme).size()) : url;
-    std::string full = engine::FileUtils::getInstance()->fullPathForFilename(name);
-    return full.empty() ? name : full;
+    return engine::FileUtils::getInstance()->fullPathForFilename(name);
 }
 
 bool switchOn(const char* key) { return UserDefaultCache::getInstance()->getBoolForKey(key, true); }
