@@ -79,6 +79,29 @@ TEST_F(RecoveryTest, UnreadableFilesAreMovedAsideAndAFreshFileStarts) {
     }
 }
 
+TEST_F(RecoveryTest, DamageBeyondTheFirstPageIsFoundOnTheFirstOpen) {
+    // Written outside DataManager, so this process opens the file for the first time below.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_key(db, DataManager::kDefaultPassphrase, 13), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create table stringdata(key TEXT primary key, value TEXT);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (int i = 0; i < 300; ++i) {
+        char* sql = sqlite3_mprintf("insert into stringdata values('k%d', '%q')", i, std::string(200, 'p').c_str());
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_free(sql);
+    }
+    sqlite3_close(db);
+    std::string bytes = readFile(dbPath());
+    ASSERT_GT(bytes.size(), 8u * 4096);
+    for (size_t i = 5 * 4096 + 64; i < 5 * 4096 + 96; ++i) bytes[i] = char(~bytes[i]);
+    writeFile(dbPath(), bytes);
+
+    EXPECT_TRUE(data()->selectStringDataList().empty());
+    expectMovedAside(bytes);
+    expectFreshFileWorks();
+}
+
 TEST_F(RecoveryTest, AWrongPassphraseNeverOverwritesTheFile) {
     writeSomeData();
     std::string original = readFile(dbPath());

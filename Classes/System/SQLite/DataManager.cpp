@@ -221,7 +221,7 @@ sqlite3* DataManager::openDB() {
     OpenResult result = tryOpen(path, first, &db, &error);
     if (result == OpenResult::kOpen) {
         pageSizes_[path] = first;
-        return db;
+        return checkedOnce(path, db);
     }
     if (result == OpenResult::kFailed) {
         GAME_LOG("player data " + path + " could not be opened: " + error);
@@ -235,7 +235,7 @@ sqlite3* DataManager::openDB() {
             std::string retryError;
             if (tryOpen(path, pageSize, &db, &retryError) == OpenResult::kOpen) {
                 pageSizes_[path] = pageSize;
-                return db;
+                return checkedOnce(path, db);
             }
         }
     }
@@ -248,10 +248,39 @@ sqlite3* DataManager::openDB() {
     return replaceUnreadable(path, error);
 }
 
+// The first time a process opens a file, SQLite's quick check runs over all of it: damage
+// beyond the first page would otherwise surface only as failing reads and writes later.
+sqlite3* DataManager::checkedOnce(const std::string& path, sqlite3* db) {
+    if (!checkedFiles_.insert(path).second) return db;
+    std::string problem;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "pragma quick_check;", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        const unsigned char* line = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+        std::string first = line ? reinterpret_cast<const char*>(line) : "";
+        for (char& c : first)
+            if (c == '\n' || c == '\r') c = ' ';  // one log line
+        if (rc != SQLITE_ROW) problem = sqlite3_errmsg(db);
+        else if (first != "ok") problem = "damaged: " + first;
+    } else {
+        problem = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    if (problem.empty()) return db;
+    sqlite3_close(db);
+    if (!recoverUnreadable_) {
+        GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + problem + ")");
+        return nullptr;
+    }
+    return replaceUnreadable(path, problem);
+}
+
 sqlite3* DataManager::openFresh(const std::string& path) {
     std::string error;
     sqlite3* db = nullptr;
     pageSizes_[path] = kNewFilePageSize;
+    checkedFiles_.insert(path);
     if (tryOpen(path, kNewFilePageSize, &db, &error) != OpenResult::kOpen) {
         GAME_LOG("player data " + path + " could not be created: " + error);
         return nullptr;

@@ -9,6 +9,7 @@
 // line is logged, and a fresh file with the four tables takes its place.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -73,6 +74,7 @@ private:
     sqlite3* replaceUnreadable(const std::string& path, const std::string& reason);
     // A new file with the four tables; the recovery listener refills it.
     sqlite3* openFresh(const std::string& path);
+    sqlite3* checkedOnce(const std::string& path, sqlite3* db);
     void writeCycle(char* statement);
     template <typename Map, typename Read>
     Map selectAll(const char* statement, Read read);
@@ -81,6 +83,7 @@ private:
     // The legacy layout does not record the page size in the file: remembered per file
     // once a size works, tried first on the next open.
     std::map<std::string, int> pageSizes_;
+    std::set<std::string> checkedFiles_;
     std::function<void()> recoveryListener_;
     bool recoverUnreadable_ = true;
 };
