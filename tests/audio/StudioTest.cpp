@@ -357,4 +357,29 @@ TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine)
     device->close();
 }
 
+TEST(Backend, SdlThreadMixesWhileTheMainThreadChangesVoices)
+{
+    // SDL's dummy driver runs a real audio thread without hardware: the callback mixes
+    // while this thread starts, levels and stops voices (a race shows under TSan).
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio::Mixer mixer(8);
+    auto device = audio::openOutputDevice(audio::Backend::Sdl, &mixer, 44100, 2, nullptr);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(device, nullptr);
+    if (std::string(device->name()) != "sdl") GTEST_SKIP() << "this SDL has no dummy driver";
+    audio::PcmData pcm;
+    pcm.samples.assign(4410, 1000);
+    for (int i = 0; i < 3000; ++i) {
+        audio::VoiceId voice = mixer.start(&pcm, i % 3, 1.0f, i % 2 == 0);
+        mixer.setVolume(voice, 0.5f);
+        mixer.setBusVolume(i % 3, float(i % 10) / 10.0f);
+        mixer.stop(voice, i % 4 == 0);
+        if (i % 100 == 0) device->setPaused(i % 200 == 0);
+    }
+    device->setPaused(false);
+    for (int bus = 0; bus < 3; ++bus) mixer.stopBus(bus, false);
+    EXPECT_EQ(mixer.playingCount(), 0);
+    device->close();
+}
+
 }  // namespace
