@@ -1,0 +1,270 @@
+#include "engine/render/sdl/FontLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kRounded = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
+const char* const kProportional = "/usr/share/fonts/opentype/mplus/Mplus1-Medium.otf";
+const char* const kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The size fonts are opened at to ask whether they hold a character.
+constexpr int kCoverageProbeSize = 16;
+// Past this many kept measurements the store starts over (texts that change every frame
+// would otherwise grow it without end).
+constexpr size_t kMaxMeasurements = 4096;
+constexpr int kMaxPixelSize = 512;
+
+std::string baseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int wrappedAlign(TextHAlignment align) {
+    switch (align) {
+        case TextHAlignment::CENTER:
+            return TTF_WRAPPED_ALIGN_CENTER;
+        case TextHAlignment::RIGHT:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        default:
+            return TTF_WRAPPED_ALIGN_LEFT;
+    }
+}
+
+}  // namespace
+
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        uint32_t cp = 0;
+        if ((c >> 5) == 0x6) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c >> 4) == 0xE) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c >> 3) == 0x1E) {
+            extra = 3;
+            cp = c & 0x07;
+        }
+        bool ok = extra > 0;
+        for (size_t k = 1; ok && k <= extra; ++k) {
+            if (i + k >= n || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                ok = false;
+            } else {
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+const std::vector<std::string>& FontLibrary::fallbackChain() {
+    static const std::vector<std::string> chain = {kRounded, kProportional, kNotoCjk, kDejaVu};
+    return chain;
+}
+
+FontLibrary::FontLibrary() {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log("FontLibrary: the font engine does not start: %s", TTF_GetError());
+    }
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& entry : _fonts) {
+        if (entry.second) {
+            TTF_CloseFont(entry.second);
+        }
+    }
+}
+
+TTF_Font* FontLibrary::font(const std::string& file, int pixelSize, int outline) {
+    pixelSize = std::max(1, std::min(kMaxPixelSize, pixelSize));
+    auto key = std::make_tuple(file, pixelSize, outline);
+    auto it = _fonts.find(key);
+    if (it != _fonts.end()) {
+        return it->second;
+    }
+    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!opened) {
+        if (_reported.insert(file).second) {
+            log("FontLibrary: cannot open the font \"%s\": %s", file.c_str(), TTF_GetError());
+        }
+    } else if (outline > 0) {
+        TTF_SetFontOutline(opened, outline);
+    }
+    _fonts.emplace(key, opened);
+    return opened;
+}
+
+std::string FontLibrary::candidateFor(const std::string& fontName, float size) {
+    auto known = _nameToFile.find(fontName);
+    if (known != _nameToFile.end()) {
+        return known->second;
+    }
+    const std::string base = baseName(fontName);
+    const bool gameFont = base.rfind("keifont", 0) == 0;
+    if (!gameFont && !fontName.empty()) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(fontName);
+        if (!path.empty()) {
+            _nameToFile.emplace(fontName, path);
+            return path;
+        }
+        if (_reported.insert(fontName).second) {
+            log("FontLibrary: no font file \"%s\"; using the game's font instead", fontName.c_str());
+        }
+    }
+    return size >= ROUNDED_FONT_MIN_SIZE ? kRounded : kProportional;
+}
+
+bool FontLibrary::covers(const std::string& file, const std::string& text) {
+    TTF_Font* probe = font(file, kCoverageProbeSize, 0);
+    if (!probe) {
+        return false;
+    }
+    for (uint32_t cp : decodeUtf8(text)) {
+        if (cp < 0x20 || cp == 0xFFFD) {
+            continue;  // line breaks and broken bytes are no glyphs to look for
+        }
+        if (!TTF_GlyphIsProvided32(probe, cp)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FontLibrary::resolveFontFile(const std::string& fontName, float size, const std::string& text) {
+    std::string first = candidateFor(fontName, size);
+    if (covers(first, text)) {
+        return first;
+    }
+    for (const std::string& file : fallbackChain()) {
+        if (file != first && covers(file, text)) {
+            return file;
+        }
+    }
+    // Nobody has every glyph: the first font that opens shows what it can.
+    if (font(first, kCoverageProbeSize, 0)) {
+        return first;
+    }
+    for (const std::string& file : fallbackChain()) {
+        if (font(file, kCoverageProbeSize, 0)) {
+            return file;
+        }
+    }
+    if (_reported.insert("<no font>").second) {
+        log("FontLibrary: no font can be opened; labels stay empty");
+    }
+    return std::string();
+}
+
+Size FontLibrary::measure(const std::string& text, const std::string& fontName, float pixelSize, float wrapPixels) {
+    std::string key = fontName;
+    key += '\x1f';
+    key += std::to_string(pixelSize);
+    key += '\x1f';
+    key += std::to_string(wrapPixels);
+    key += '\x1f';
+    key += text;
+    auto it = _measured.find(key);
+    if (it != _measured.end()) {
+        return it->second;
+    }
+    Size result;
+    std::string file = resolveFontFile(fontName, pixelSize, text);
+    TTF_Font* f = file.empty() ? nullptr : font(file, static_cast<int>(std::lround(pixelSize)), 0);
+    if (f) {
+        bool multiLine = text.find('\n') != std::string::npos || wrapPixels > 0.0f;
+        if (text.empty()) {
+            result = Size(0.0f, static_cast<float>(TTF_FontHeight(f)));
+        } else if (!multiLine) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
+                result = Size(static_cast<float>(w), static_cast<float>(h));
+            }
+        } else {
+            TextStyle style;
+            style.fontFile = fontName;
+            style.designSize = pixelSize;
+            style.pixelSize = static_cast<int>(std::lround(pixelSize));
+            style.wrapPixels = static_cast<int>(std::lround(wrapPixels));
+            if (SDL_Surface* s = render(text, style)) {
+                result = Size(static_cast<float>(s->w), static_cast<float>(s->h));
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+    if (_measured.size() >= kMaxMeasurements) {
+        _measured.clear();
+    }
+    _measured.emplace(std::move(key), result);
+    return result;
+}
+
+SDL_Surface* FontLibrary::render(const std::string& text, const TextStyle& style) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    std::string file = resolveFontFile(style.fontFile, style.designSize, text);
+    if (file.empty()) {
+        return nullptr;
+    }
+    TTF_Font* fill = font(file, style.pixelSize, 0);
+    if (!fill) {
+        return nullptr;
+    }
+    const Uint32 wrap = static_cast<Uint32>(std::max(0, style.wrapPixels));
+    TTF_SetFontWrappedAlign(fill, wrappedAlign(style.hAlign));
+    SDL_Color fg{style.textColor.r, style.textColor.g, style.textColor.b, style.textColor.a};
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended_Wrapped(fill, text.c_str(), fg, wrap);
+    if (!glyphs) {
+        log("FontLibrary: cannot draw the text \"%s\": %s", text.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    if (style.outlinePixels <= 0) {
+        return glyphs;
+    }
+    TTF_Font* outlined = font(file, style.pixelSize, style.outlinePixels);
+    if (!outlined) {
+        return glyphs;
+    }
+    TTF_SetFontWrappedAlign(outlined, wrappedAlign(style.hAlign));
+    SDL_Color oc{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a};
+    Uint32 outlineWrap = wrap > 0 ? wrap + 2u * static_cast<Uint32>(style.outlinePixels) : 0u;
+    SDL_Surface* outline = TTF_RenderUTF8_Blended_Wrapped(outlined, text.c_str(), oc, outlineWrap);
+    if (!outline) {
+        return glyphs;
+    }
+    // The fill goes over the outline, shifted by the outline's width.
+    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{style.outlinePixels, style.outlinePixels, glyphs->w, glyphs->h};
+    SDL_BlitSurface(glyphs, nullptr, outline, &at);
+    SDL_FreeSurface(glyphs);
+    return outline;
+}
+
+}  // namespace engine

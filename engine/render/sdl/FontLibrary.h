@@ -1,0 +1,78 @@
+#pragma once
+// Fonts for labels through SDL2_ttf: maps the font names the game uses to font files,
+// keeps opened fonts by file, size and outline, measures texts (the Label measuring hook)
+// and renders them, outlined when asked, into surfaces.
+//
+// A name that is a file found through the search paths is used as it is. Otherwise the
+// name stands for a style: "keifont" (the game's rounded font) is the rounded Japanese font
+// of Debian from 20 units up and the proportional M+ font below, where it stays legible for
+// small text and long numbers; other names take the same chain. A text with a character
+// the chosen font lacks goes to the next font of the chain that has them all.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Size.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+struct TextStyle {
+    std::string fontFile;
+    float designSize = 12.0f;  // the label's font size, which picks the font of a style
+    int pixelSize = 12;        // the size the glyphs are drawn at
+    Color4B textColor;
+    Color4B outlineColor;
+    int outlinePixels = 0;
+    int wrapPixels = 0;  // 0: lines break at '\n' only
+    TextHAlignment hAlign = TextHAlignment::LEFT;
+};
+
+class FontLibrary {
+public:
+    // Debian's font files, in the order they are tried.
+    static const std::vector<std::string>& fallbackChain();
+    // Units from which the rounded font is used for the game's font.
+    static constexpr float ROUNDED_FONT_MIN_SIZE = 20.0f;
+
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The font file a label with this font name and size draws `text` with; empty when no
+    // font can be opened at all (logged once).
+    std::string resolveFontFile(const std::string& fontName, float size, const std::string& text);
+    // Size of the text in pixels at `pixelSize`, wrapped at `wrapPixels` (0: no wrapping).
+    Size measure(const std::string& text, const std::string& fontName, float pixelSize, float wrapPixels);
+    // Drops the measurements kept so far (they are kept for repeated texts).
+    void clearMeasurements() { _measured.clear(); }
+    // The text drawn into a new RGBA surface (caller frees), null for an empty text or when
+    // no font opens.
+    SDL_Surface* render(const std::string& text, const TextStyle& style);
+
+    // The opened font (cached), null when the file does not open.
+    TTF_Font* font(const std::string& file, int pixelSize, int outline);
+    size_t getOpenFontCount() const { return _fonts.size(); }
+
+private:
+    std::string candidateFor(const std::string& fontName, float size);
+    bool covers(const std::string& file, const std::string& text);
+
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+    std::unordered_map<std::string, std::string> _nameToFile;  // names found as files
+    std::unordered_set<std::string> _reported;                 // names and files logged once
+    std::unordered_map<std::string, Size> _measured;
+};
+
+// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
+std::vector<uint32_t> decodeUtf8(const std::string& text);
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// A picture in memory to draw frames into without a display: an SDL surface with a
+// software renderer on it and an SdlRenderer drawing there. Used for --screenshot in
+// headless runs, the render tests and the drawing benchmark.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/math/Color.h"
+
+namespace engine {
+
+class SdlRenderer;
+
+class OffscreenTarget {
+public:
+    // A width x height picture; check isValid() (a failure is logged). Needs
+    // SdlGraphics::init (without video).
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool isValid() const { return _renderer != nullptr; }
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    // The engine renderer to hand the director (valid while the target lives).
+    SdlRenderer& getRenderer() { return *_renderer; }
+    SDL_Surface* getSurface() const { return _surface; }
+
+    // The colour of a pixel (origin top-left); transparent black outside the picture.
+    Color4B pixelAt(int x, int y) const;
+    // Writes the picture to a PNG file; false (logged) on failure.
+    bool savePng(const std::string& path) const;
+
+private:
+    int _width = 0;
+    int _height = 0;
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> _renderer;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// The SDL2 backend of the engine's renderer: turns the frame's draw commands into pixels
+// on an SDL renderer (a window's, or a software one on a surface for offscreen frames).
+//
+// The visible design area is scaled to the renderer's output with one scale and centred
+// (y flipped: design space grows upwards). Sprites are drawn as one rotated, scaled and
+// flipped copy of their texture area about its centre, tinted through the texture's colour
+// and alpha modulation; labels are rendered once into a texture per text and style and
+// kept while they are used; particles are one tinted quad each; clip commands intersect
+// the clip rectangle (as an axis-aligned box of the clipped node).
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/sdl/TextureCache.h"
+
+namespace engine {
+
+class FontLibrary;
+struct ParticleBatch;
+
+class SdlRenderer : public Renderer {
+public:
+    struct Stats {
+        size_t sprites = 0;
+        size_t labels = 0;
+        size_t particles = 0;
+        size_t clips = 0;
+        size_t skipped = 0;  // commands with nothing to draw (missing texture, clipped away)
+    };
+
+    // Draws on `renderer` (not owned) with the shared font library.
+    SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(const FrameInfo& info) override;
+    void submit(const DrawCommand& command) override;
+    void endFrame() override;
+
+    void setClearColor(const Color4B& color) { _clearColor = color; }
+    // Windows show the frame at its end; offscreen targets keep it in their surface.
+    void setPresentOnEndFrame(bool present) { _present = present; }
+    // Writes the next frame to a PNG file when it ends (before it is shown).
+    void requestScreenshot(const std::string& path) { _screenshotPath = path; }
+    // Writes what the renderer holds now to a PNG file; false (logged) when it cannot.
+    bool saveScreenshot(const std::string& path);
+    // What the last screenshot request produced: true once written, false on failure.
+    bool lastScreenshotOk() const { return _lastScreenshotOk; }
+
+    const Stats& getLastFrameStats() const { return _lastStats; }
+    TextureCache& getTextures() { return _textures; }
+    size_t getCachedTextCount() const { return _texts.size(); }
+    SDL_Renderer* getSdlRenderer() const { return _renderer; }
+    // Pixels per design unit in the current frame.
+    float getScale() const { return _scale; }
+
+private:
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        unsigned int lastUsed = 0;
+    };
+
+    void drawSprite(const DrawCommand& c);
+    void drawLabel(const DrawCommand& c);
+    void drawParticles(const DrawCommand& c, const ParticleBatch& batch);
+    void beginClip(const DrawCommand& c);
+    void endClip();
+    void applyClip();
+    // One copy of `src` of the texture shown as the node-space rectangle of size (w, h)
+    // centred at `centre`; `rotatedSource` when the area is stored turned clockwise.
+    void drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Vec2& centre, float w, float h,
+                  const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY);
+    void setModulation(SDL_Texture* texture, const Color3B& color, uint8_t opacity);
+    SDL_FPoint toPixels(const Vec2& world) const;
+    const TextEntry* textTexture(const DrawCommand& c, int pixelSize, int outlinePixels, int wrapPixels);
+    void sweepTexts();
+
+    SDL_Renderer* _renderer;
+    FontLibrary& _fonts;
+    TextureCache _textures;
+    std::unordered_map<std::string, TextEntry> _texts;
+
+    Color4B _clearColor = Color4B(0, 0, 0, 255);
+    bool _present = false;
+    std::string _screenshotPath;
+    bool _lastScreenshotOk = false;
+
+    // Frame geometry
+    int _outputWidth = 0;
+    int _outputHeight = 0;
+    float _scale = 1.0f;
+    float _offsetX = 0.0f;
+    float _offsetY = 0.0f;
+    unsigned int _frame = 0;
+
+    std::vector<SDL_Rect> _clips;  // the first is the design area
+    Stats _stats;
+    Stats _lastStats;
+    bool _reportedUnbalancedClip = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+#include "engine/render/sdl/SdlWindow.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/KeyCode.h"
+#include "engine/render/sdl/SdlGraphics.h"
+#include "engine/render/sdl/SdlRenderer.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
+enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
+}  // namespace
+
+void defaultWindowSize(int designWidth, int designHeight, int& width, int& height) {
+    height = kDefaultWindowHeight;
+    if (designWidth <= 0 || designHeight <= 0) {
+        width = kDefaultWindowHeight * 9 / 16;
+        return;
+    }
+    width = static_cast<int>(std::lround(static_cast<double>(kDefaultWindowHeight) * designWidth / designHeight));
+}
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2) {
+        return false;
+    }
+    if (w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+    if (!SdlGraphics::init(true)) {
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> window(new SdlWindow());
+    window->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window->_window) {
+        log("SdlWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!window->_sdlRenderer) {
+        window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!window->_sdlRenderer) {
+        log("SdlWindow: the window has no renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window->_window);
+        window->_window = nullptr;
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window->_renderer = std::make_unique<SdlRenderer>(window->_sdlRenderer, SdlGraphics::fonts());
+    window->_renderer->setPresentOnEndFrame(true);
+    int w = width, h = height;
+    SDL_GetWindowSize(window->_window, &w, &h);
+    Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    return window;
+}
+
+SdlWindow::~SdlWindow() {
+    _renderer.reset();
+    if (_sdlRenderer) {
+        SDL_DestroyRenderer(_sdlRenderer);
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+    }
+}
+
+bool SdlWindow::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+    return !_closed;
+}
+
+void SdlWindow::touch(int phase, int x, int y) {
+    Director* director = Director::getInstance();
+    Vec2 at = director->convertFrameToDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    switch (phase) {
+        case kBegan: director->dispatchTouchBegan(0, at); break;
+        case kMoved: director->dispatchTouchMoved(0, at); break;
+        case kEnded: director->dispatchTouchEnded(0, at); break;
+        default: director->dispatchTouchCancelled(0, at); break;
+    }
+}
+
+void SdlWindow::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            _closed = true;
+            if (_handlers.closeRequested) _handlers.closeRequested();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !_pressed) {
+                _pressed = true;
+                touch(kBegan, e.button.x, e.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (_pressed) {
+                touch(kMoved, e.motion.x, e.motion.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && _pressed) {
+                _pressed = false;
+                touch(kEnded, e.button.x, e.button.y);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode key = e.key.keysym.sym;
+            if ((key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) && !e.key.repeat) {
+                Director::getInstance()->dispatchKey(KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+            }
+            break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A window that never had the focus (no window manager, as under Xvfb)
+                    // has not gone anywhere.
+                    if (_hadFocus) enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    _hadFocus = true;
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (e.window.data1 > 0 && e.window.data2 > 0) {
+                        Director::getInstance()->setFrameSize(static_cast<float>(e.window.data1),
+                                                              static_cast<float>(e.window.data2));
+                    }
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    _closed = true;
+                    if (_handlers.closeRequested) _handlers.closeRequested();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::enterBackground() {
+    if (_background) {
+        return;
+    }
+    _background = true;
+    if (_pressed) {
+        _pressed = false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        touch(kCancelled, x, y);
+    }
+    if (_handlers.didEnterBackground) _handlers.didEnterBackground();
+}
+
+void SdlWindow::enterForeground() {
+    if (!_background) {
+        return;
+    }
+    _background = false;
+    if (_handlers.willEnterForeground) _handlers.willEnterForeground();
+}
+
+void SdlWindow::waitForNextFrame(double interval) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 step = static_cast<Uint64>(interval * static_cast<double>(frequency));
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (_nextFrame == 0 || now > _nextFrame + step) {
+        // First frame, or far behind: start counting from now instead of racing to catch up.
+        _nextFrame = now + step;
+        return;
+    }
+    while (now < _nextFrame) {
+        Uint64 remainingMs = (_nextFrame - now) * 1000 / frequency;
+        if (remainingMs > 1) {
+            SDL_Delay(static_cast<Uint32>(remainingMs - 1));
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    _nextFrame += step;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// The desktop's window: an SDL window with its renderer (accelerated when the machine has
+// one, software otherwise) and the engine renderer drawing into it, plus the translation
+// of the window's events into the engine's input and the application's life:
+//  - the left mouse button pressed, dragged and released is touch 0 began, moved, ended
+//    (at the point in design coordinates); losing the window mid-drag cancels it,
+//  - Escape, Backspace and the Android back key are the back key,
+//  - minimising or losing the focus (after having had it) is going to the background,
+//    restoring or regaining it is coming back to the foreground,
+//  - a resized window changes the director's frame size, closing it ends the program.
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class SdlRenderer;
+
+// The window height when none is asked for, and the width that shows the phone's shape.
+constexpr int kDefaultWindowHeight = 900;
+void defaultWindowSize(int designWidth, int designHeight, int& width, int& height);
+// Reads "WxH" (such as "640x1136"); false for anything else or sizes out of 64..8192.
+bool parseWindowSize(const std::string& text, int& width, int& height);
+
+class SdlWindow {
+public:
+    struct Handlers {
+        std::function<void()> didEnterBackground;
+        std::function<void()> willEnterForeground;
+        std::function<void()> closeRequested;
+    };
+
+    // Opens the window (SdlGraphics::init(true) first); null (logged) when there is no
+    // display or the window cannot be made. The director's frame size becomes its size.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // The engine renderer of the window (shows every frame at its end).
+    SdlRenderer& getRenderer() { return *_renderer; }
+    SDL_Window* getSdlWindow() const { return _window; }
+    void setHandlers(Handlers handlers) { _handlers = std::move(handlers); }
+
+    // Handles every waiting event; false once the window has been closed.
+    bool pumpEvents();
+    // Handles one event (pumpEvents calls it; tests feed it made-up events).
+    void handleEvent(const SDL_Event& event);
+    bool isClosed() const { return _closed; }
+    bool isInBackground() const { return _background; }
+
+    // Sleeps until `interval` seconds have passed since the previous call, so the loop
+    // runs at the animation interval; a late frame starts the next at once.
+    void waitForNextFrame(double interval);
+
+private:
+    SdlWindow() = default;
+    void enterBackground();
+    void enterForeground();
+    void touch(int phase, int x, int y);
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> _renderer;
+    Handlers _handlers;
+    bool _closed = false;
+    bool _background = false;
+    bool _hadFocus = false;
+    bool _pressed = false;
+    Uint64 _nextFrame = 0;
+};
+
+}  // namespace engine

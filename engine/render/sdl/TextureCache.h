@@ -1,0 +1,43 @@
+#pragma once
+// Textures of one SDL renderer, loaded from image files found through the file search paths
+// and kept by full path. A file that cannot be loaded is logged once and remembered as
+// missing, so every later draw of it is silently empty.
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class TextureCache {
+public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;  // null: missing
+        int width = 0;
+        int height = 0;
+    };
+
+    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The texture of an image file name (as sprites name them); an entry with a null
+    // texture when it cannot be loaded.
+    const Entry& get(const std::string& file);
+    void clear();
+    size_t size() const { return _byName.size(); }
+
+private:
+    const Entry& load(const std::string& file);
+
+    SDL_Renderer* _renderer;
+    std::unordered_map<std::string, Entry> _byPath;  // owns the textures
+    std::unordered_map<std::string, Entry> _byName;  // names as given, for the fast path
+};
+
+// Reads an image file's pixel size without decoding it (PNG header; other formats are
+// decoded). False when the file is missing or not an image.
+bool readImageSize(const std::string& fullPath, int& width, int& height);
+
+}  // namespace engine
