@@ -31,7 +31,8 @@ public:
     // "bgm" off the music starts silenced (its buses at 0), so switching "bgm" on with
     // setBackgroundMusicVolume makes it heard without a restart.
     void playBackgroundMusic(const std::string& name, int loop = -1, float volume = 1.0f);
-    // The same; the bank puts this music on the bus that `stop` of the farm music spares.
+    // The same steps; which bus the music plays on is set in the bank ("kouhai" plays
+    // on "bus:/NOTPAUSE_BGM").
     void playBackgroundMusicNotPause(const std::string& name, int loop = -1, float volume = 1.0f);
     // One effect by table index, unless "se" is off or too many channels are busy.
     void playSe(int index, float volume = 1.0f, bool unused = false);
