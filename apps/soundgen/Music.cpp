@@ -252,8 +252,8 @@ Buffer nighttime()
               "E5/2 C5/1 A4/1 C5/2 A4/1 F4/1 G4/1 C5/1 E5/2 D5/3 B4/1 "
               "A4/1 C5/1 E5/1 A5/1 G5/2 F5/1 E5/1 D5/1 E5/1 B4/2 A4/4",
               0, 0.5f);
-    song.play(pad, "A3+C4+E4/4 F3+A3+C4/4 C4+E4+G4/4 G3+B3+D4/4 A3+C4+E4/4 F3+A3+C4/4 E3+G3+B3/4 A3+C4+E4/4", 0, 0.45f, 0.98);
-    song.play(bass, "A2/4 F2/4 C3/4 G2/4 A2/4 F2/4 E2/4 A2/4", 0, 0.35f, 0.9);
+    song.play(pad, "A3+C4+E4/4 F3+A3+C4/4 C4+E4+G4/4 G3+B3+D4/4 A3+C4+E4/4 F3+A3+C4/4 E3+G3+B3/4 A3+C4+E4/4", 0, 0.32f, 0.98);
+    song.play(bass, "A2/4 F2/4 C3/4 G2/4 A2/4 F2/4 E2/4 A2/4", 0, 0.22f, 0.9);
     for (double at : {3.0, 11.5, 19.0, 27.5}) song.play(cricket, "A7/1.5", at, 0.05f, 1.0, 2.0);
     return song.finish();
 }
