@@ -220,8 +220,9 @@ Result Runtime::startInstance(uint32_t handle)
     Result r = loadSamples(ev);
     if (r != Result::Ok) return r;
     if (inst->voice.valid()) mixer->stop(inst->voice, false);
-    const BusData& bus = buses.at(ev.busId);
-    inst->voice = mixer->start(ev.pcm.get(), bus.mixerIndex, inst->volume, ev.loop);
+    auto bus = buses.find(ev.busId);
+    if (bus == buses.end()) return Result::ErrEventNotFound;  // its bus left with another bank
+    inst->voice = mixer->start(ev.pcm.get(), bus->second.mixerIndex, inst->volume, ev.loop);
     inst->stopping = false;
     if (!inst->voice.valid()) return Result::ErrChannelAlloc;
     log(AudioLogEntry::Kind::InstanceStarted, pathOf(ev.id), pathOf(ev.busId), inst->volume);

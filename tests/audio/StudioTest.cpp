@@ -290,6 +290,26 @@ TEST_F(StudioTest, UnloadingTheBankSilencesAndInvalidatesItsHandles)
     EXPECT_EQ(channels(), 1);
 }
 
+TEST_F(StudioTest, EventWhoseBusLeftWithAnotherBankFailsToStart)
+{
+    audio::BankBuilder buses, events, strings;
+    buses.addBus("shared");
+    events.addEvent("e", "shared", false, sineWav(1000));
+    strings.addString("e", "event:/e");
+    writeBytes(dir_.path() / "buses.bank", buses.bytes());
+    writeBytes(dir_.path() / "events.bank", events.bytes());
+    writeBytes(dir_.path() / "strings.bank", strings.bytes());
+    audio::Bank busBank, eventBank, stringBank;
+    ASSERT_EQ(system_->loadBankFile(file("events.bank"), 0, &eventBank), Result::ErrFileBad);  // bus unknown yet
+    ASSERT_EQ(system_->loadBankFile(file("buses.bank"), 0, &busBank), Result::Ok);
+    ASSERT_EQ(system_->loadBankFile(file("events.bank"), 0, &eventBank), Result::Ok);
+    ASSERT_EQ(system_->loadBankFile(file("strings.bank"), 0, &stringBank), Result::Ok);
+    audio::EventInstance instance = play("event:/e");
+    EXPECT_EQ(busBank.unload(), Result::Ok);
+    EXPECT_EQ(channels(), 0);
+    EXPECT_EQ(instance.start(), Result::ErrEventNotFound);
+}
+
 TEST_F(StudioTest, HandlesOutliveTheSystemHarmlessly)
 {
     loadBoth();
