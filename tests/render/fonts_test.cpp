@@ -1,0 +1,127 @@
+// Fonts: the game's font name resolves to installed Debian fonts by size, texts with CJK
+// and the number units find a font holding every glyph, the Label measuring hook gives real
+// widths (wrapping included), and unknown fonts are logged once and still draw.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include "RenderFixture.h"
+#include "engine/render/sdl/FontLibrary.h"
+#include "engine/render/sdl/SdlGraphics.h"
+#include "engine/scene/Label.h"
+
+namespace {
+
+using namespace engine;
+
+class FontTest : public rendertest::RenderTest {
+protected:
+    FontLibrary& fonts() { return SdlGraphics::fonts(); }
+};
+
+TEST_F(FontTest, GameFontIsTheRoundedFontFromTwentyUnitsAndMPlusBelow) {
+    const std::string text = "1234万億兆円";
+    std::string large = fonts().resolveFontFile("res/fonts/keifont.ttf", 28, text);
+    std::string small = fonts().resolveFontFile("res/fonts/keifont.ttf", 14, text);
+    EXPECT_NE(large.find("maruberi"), std::string::npos) << large;
+    EXPECT_NE(small.find("mplus"), std::string::npos) << small;
+    EXPECT_NE(fonts().font(large, 28, 0), nullptr);
+    EXPECT_NE(fonts().font(small, 14, 0), nullptr);
+}
+
+TEST_F(FontTest, UnitsAndJapaneseHaveEveryGlyph) {
+    for (const char* text : {"万", "億", "兆", "京", "円", "ぶた", "ブタ", "豚小屋", "０１２", "!?%+-"}) {
+        for (float size : {14.0f, 28.0f}) {
+            std::string file = fonts().resolveFontFile("res/fonts/keifont.ttf", size, text);
+            TTF_Font* font = fonts().font(file, 16, 0);
+            ASSERT_NE(font, nullptr) << text;
+            for (uint32_t cp : decodeUtf8(text)) {
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << text << " U+" << std::hex << cp << " in " << file;
+            }
+        }
+    }
+}
+
+TEST_F(FontTest, MeasureHookGivesRealWidthsAndWraps) {
+    // Small text is set in the proportional font: real metrics, not the estimate of half
+    // the size per character, which would make both 28 wide.
+    Label* digits = Label::createWithTTF("1111", "res/fonts/keifont.ttf", 14);
+    Label* wides = Label::createWithTTF("WWWW", "res/fonts/keifont.ttf", 14);
+    ASSERT_NE(digits, nullptr);
+    ASSERT_NE(wides, nullptr);
+    EXPECT_GT(digits->getContentSize().width, 0.0f);
+    EXPECT_GT(wides->getContentSize().width, digits->getContentSize().width + 8.0f);
+    EXPECT_GT(digits->getContentSize().height, 12.0f);
+
+    Label* line = Label::createWithTTF("ぶたぶたぶたぶた", "res/fonts/keifont.ttf", 24);
+    Label* two = Label::createWithTTF("ぶたぶた\nぶたぶた", "res/fonts/keifont.ttf", 24);
+    Label* wrapped = Label::createWithTTF("ぶた ぶた ぶた ぶた", "res/fonts/keifont.ttf", 24, Size(60, 0));
+    float oneLine = line->getContentSize().height;
+    EXPECT_GT(two->getContentSize().height, 1.5f * oneLine);
+    EXPECT_LT(two->getContentSize().width, line->getContentSize().width);
+    EXPECT_EQ(wrapped->getContentSize().width, 60.0f);
+    EXPECT_GT(wrapped->getContentSize().height, 2.5f * oneLine);
+
+    // The outline widens the box by twice its size.
+    Label* outlined = Label::createWithTTF("1111", "res/fonts/keifont.ttf", 14);
+    outlined->enableOutline(Color4B::BLACK, 5);
+    EXPECT_FLOAT_EQ(outlined->getContentSize().width, digits->getContentSize().width + 10.0f);
+}
+
+TEST_F(FontTest, UnknownFontIsLoggedOnceAndTheGameFontStandsIn) {
+    for (int i = 0; i < 3; ++i) {
+        Label* label = Label::createWithTTF("ぶた", "fonts/nonesuch.ttf", 24);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+    }
+    EXPECT_EQ(countLogs("nonesuch.ttf"), 1u);
+    EXPECT_EQ(logs.size(), 1u);
+}
+
+TEST_F(FontTest, RenderedTextHasTheOutlineAroundTheFill) {
+    TextStyle style;
+    style.fontFile = "res/fonts/keifont.ttf";
+    style.designSize = 32;
+    style.pixelSize = 32;
+    style.textColor = Color4B(255, 255, 0, 255);
+    style.outlineColor = Color4B(0, 0, 255, 255);
+    style.outlinePixels = 3;
+    SDL_Surface* plain = nullptr;
+    {
+        TextStyle noOutline = style;
+        noOutline.outlinePixels = 0;
+        plain = fonts().render("兆", noOutline);
+    }
+    SDL_Surface* outlined = fonts().render("兆", style);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(outlined, nullptr);
+    EXPECT_EQ(outlined->w, plain->w + 6);
+    EXPECT_EQ(outlined->h, plain->h + 6);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(outlined, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    int yellow = 0, blue = 0;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            const uint8_t* p = row + 4 * x;
+            if (p[3] > 200 && p[0] > 200 && p[1] > 200 && p[2] < 60) ++yellow;
+            if (p[3] > 200 && p[2] > 200 && p[0] < 60) ++blue;
+        }
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_GT(blue, yellow / 2);
+    IMG_SavePNG(rgba, outputPath("render_text_outline.png").c_str());
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(plain);
+    SDL_FreeSurface(outlined);
+    EXPECT_EQ(fonts().render("", style), nullptr);
+}
+
+TEST(Utf8Test, DecodesAndReplacesBrokenBytes) {
+    EXPECT_EQ(decodeUtf8("a万"), (std::vector<uint32_t>{'a', 0x4E07}));
+    EXPECT_EQ(decodeUtf8("\xF0\x9F\x90\xB7"), (std::vector<uint32_t>{0x1F437}));
+    EXPECT_EQ(decodeUtf8("\xE4\xB8"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));
+    EXPECT_EQ(decodeUtf8("\xFFx"), (std::vector<uint32_t>{0xFFFD, 'x'}));
+}
+
+}  // namespace
