@@ -1,0 +1,37 @@
+# The game itself: the manager and its rules, the scenes, alerts, the host bridges and the
+# server queue. Included from Classes/CMakeLists.txt.
+add_library(pigfarm_game STATIC
+  Pigs/GameManager.cpp
+  Pigs/GameManagerBoost.cpp
+  Pigs/GameManagerEnemy.cpp
+  Pigs/GameManagerFarm.cpp
+  Pigs/GameManagerMoney.cpp
+  Pigs/GameManagerProduction.cpp
+  Pigs/GameManagerReset.cpp
+  Pigs/GameManagerTime.cpp
+  Pigs/GameManagerTutorial.cpp
+  Scene/GameApp.cpp
+  Scene/MainScene.cpp
+  Scene/SplashScene.cpp
+  System/Advertising/AdUtils.cpp
+  System/Advertising/AdWebView.cpp
+  System/Advertising/LocalNotification.cpp
+  System/Advertising/NativeCallbacks.cpp
+  System/Advertising/ShareUtils.cpp
+  System/Alert/AlertView.cpp
+  System/Alert/AlertViewManager.cpp
+  System/DB/DBData.cpp
+  System/DB/DBManager.cpp
+)
+target_include_directories(pigfarm_game PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(pigfarm_game PUBLIC
+  pigfarm_engine pigfarm_platform pigfarm_host pigfarm_common pigfarm_data pigfarm_audiomanager)
+# The farm's widgets and its layout come from the engine's UI widgets and layout loader.
+if(TARGET pigfarm_ui AND TARGET pigfarm_loader)
+  target_link_libraries(pigfarm_game PUBLIC pigfarm_ui pigfarm_loader)
+  target_compile_definitions(pigfarm_game PUBLIC PIGFARM_HAS_UI=1)
+else()
+  message(STATUS "pigfarm_game: no engine UI widgets or layout loader yet; the farm layout is not loaded")
+  target_compile_definitions(pigfarm_game PUBLIC PIGFARM_HAS_UI=0)
+endif()
+pigfarm_warnings(pigfarm_game)

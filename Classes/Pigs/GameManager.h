@@ -1,0 +1,328 @@
+#pragma once
+// The farm: its money, counters and ranks, the pig and enemy actors on it, and the rules
+// that change them. One manager lives inside each main scene; the most recently constructed
+// one is the instance everybody reaches. Main thread only.
+//
+// The implementation is split by rule area:
+//   GameManager.cpp            instance, set-up, the frame step, pausing, popups, tabs
+//   GameManagerMoney.cpp       coins, stock, ranks, discovered kinds (with their stored keys)
+//   GameManagerProduction.cpp  production, the spawn queue, taps, pig creation
+//   GameManagerTime.cpp        time away, day and night, the clock texts
+//   GameManagerEnemy.cpp       enemies, their history, dogs
+//   GameManagerBoost.cpp       boosts, video rewards, the music choice, lucky pigs
+//   GameManagerReset.cpp       reset and mating timing
+//   GameManagerTutorial.cpp    the tutorial flow
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/Pigs/Coin.h"
+#include "Classes/Pigs/FarmActor.h"
+#include "Classes/Pigs/MasterTables.h"
+#include "engine/base/Vector.h"
+#include "engine/math/Vec2.h"
+
+namespace engine {
+class Animation;
+class Node;
+}  // namespace engine
+class AdWebView;
+
+// Money, counters and ranks of one farm.
+struct GameManagerData {
+    int frameCounter;
+    int frameAllCounter;
+    int insteFrame;
+    Coin coin;
+    Coin stockCoin;
+    int spawnIndex;
+    int spawnRemainder;
+    int boostEndFrame;
+    int64_t enemyCount;
+    int64_t dogCount;
+    bool pigHistory[kPigKindCount];
+    int tutorial;
+    int subTutorial;
+    bool nightShown;
+    int movieRequest;
+    bool paused;
+    bool stopRequest;
+    bool truckReady;
+    Coin rewardCoin;
+    int esaNum[kEsaCount];
+    int esaRank[kEsaCount];
+    int movieStatus;
+
+    GameManagerData() { init(); }
+    // Every number and coin 0, every flag false except nightShown.
+    void init();
+};
+
+// Frames of the farm's clock.
+constexpr int kFramesPerSecond = 60;
+constexpr int kBoostFrames = 3600;
+constexpr int kEnemyIntervalFrames = 7200;
+// The tutorial phase of a farm whose tutorial is over.
+constexpr int kTutorialFinished = 2;
+// Pig behaviour states the manager sets or reads.
+constexpr int kPigWander = 1;
+constexpr int kPigRest = 2;
+constexpr int kPigGoToFeed = 3;
+constexpr int kPigEat = 4;
+constexpr int kPigHop = 5;
+constexpr int kPigEaten = 8;
+constexpr int kPigGoToShip = 9;
+// Popups with this tag cannot be closed with the back key.
+constexpr int kUnclosableTag = 255;
+
+class GameManager {
+public:
+    // Creates the actors the farm shows. The pig and enemy actors register theirs; a farm
+    // without one creates nothing for that request.
+    using PigFactory = std::function<FarmActor*(int kind, bool fromTap)>;
+    using EnemyFactory = std::function<FarmActor*(int kind)>;
+    // Creates tutorial hint `step` (0 to 11); the hint popup registers it.
+    using HintFactory = std::function<engine::Node*(int step)>;
+
+    GameManager();
+    virtual ~GameManager();
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    // ---- instance and set-up
+    // The most recently constructed manager, or null before the first main scene.
+    static GameManager* getInstance();
+    // Builds the farm on its layout root; `bannerHolder` may be null.
+    void init(engine::Node* farm, AdWebView* bannerHolder);
+    // Finds the popup layer inside the menu (after the menu exists).
+    void Setting();
+    // First-run sign-up with the game server; `callback` runs once it succeeded.
+    void loginMain(std::function<void()> callback);
+
+    // ---- frame step
+    void update();
+    void zsort();
+    void diePigs();
+    void dieEnemy();
+    int getFrameCounter() const { return data_.frameCounter; }
+    int getFrameAllCounter() const { return data_.frameAllCounter; }
+
+    // ---- pausing
+    // Requests a pause; it happens at the next frame step.
+    void stop();
+    // Ends a pause that has happened; does nothing before that.
+    void restart();
+    bool isPaused() const { return data_.paused; }
+    bool isStopRequested() const { return data_.stopRequest; }
+
+    // ---- popups
+    void setPopup(engine::Node* node, bool silent = false);
+    // Closes a node; it stays alive until the start of the next frame step.
+    void removeNode(engine::Node* node);
+    engine::Node* getPopupLayer() const { return popupLayer_; }
+    size_t getPendingReleaseCount() const { return pendingRelease_.size(); }
+
+    // ---- tabs
+    void setAd(engine::Node* node);
+
+    // ---- money and production
+    Coin getCoin() const { return data_.coin; }
+    bool addCoin(const Coin& delta);
+    Coin getStockCoin() const { return data_.stockCoin; }
+    void addStockCoin(const Coin& amount);
+    void UseStockCoin();
+    Coin getMps();
+    void makeCoin(std::vector<int>& list, Coin amount);
+    Coin nextCoin(Coin amount, std::vector<int>& list);
+    void addTap();
+    void addTapHouse();
+    void createPigs(int kind, bool fromTap);
+    int64_t getTapTime() const { return tapTime_; }
+    void setTapTime(int64_t milliseconds) { tapTime_ = milliseconds; }
+    int getEsaRank(int esa) const;
+    void setEsaRank(int esa, int rank);
+    int getEsaNum(int esa) const;
+    void setEsaNum(int esa, int count);
+    int getPigHouseRank() const;
+    void setPigHouseRank(int rank);
+    bool isPigHistory(int kind) const;
+    void setPigHistory(int kind);
+    int getPigsNum() const { return static_cast<int>(pigs_.size()); }
+    static float getGrowthFactor() { return 9.0f; }
+    // Forgets the cached production so the next getMps recomputes it.
+    static void invalidateMps();
+    // Whether production kind `kind` may come out of the pig house.
+    bool isKindEligible(int kind) const;
+
+    // ---- time
+    void setBackgroundTimeInit();
+    void setBackgroundTime();
+    void stopTime();
+    void dayLoginCheck();
+    void startTime();
+    void timeChange();
+
+    // ---- enemies and dogs
+    void createEnemy(int kind);
+    int64_t eatEnemyPig(int kind);
+    engine::Vec2 getEnemyPos() const;
+    bool isEnemy() const { return !enemies_.empty(); }
+    void addEnemyHistory(const std::string& outcome, int slot, int kind, int64_t time);
+    void addEnemyCount();
+    std::string getEnemyHistory(int slot) const;
+    int getEnemyHistoryKind(int slot) const;
+    int getEnemyHistoryTime(int slot) const;
+    int64_t getEnemyCount() const { return data_.enemyCount; }
+    void addDogCount();
+    void subDogCount();
+    int64_t getDogCount() const { return data_.dogCount; }
+    int getDogHouseRank() const;
+    void setDogHouseRank(int rank);
+    void dogOn();
+    void dogOff();
+
+    // ---- boost and videos
+    void shareBoost();
+    bool isNowBoost() const { return data_.boostEndFrame > 0; }
+    void playNowSound();
+    void movieRequest(int code) { data_.movieRequest = code; }
+    void movie();
+    void startMovie() { data_.movieStatus = 1; }
+    void endMovie() { data_.movieStatus = 0; }
+    int getMovieStatus() const { return data_.movieStatus; }
+    bool getMovieBone() const;
+    void setInsteCount() { data_.insteFrame = data_.frameAllCounter; }
+    int getInsteCount() const { return data_.insteFrame; }
+    void setRewardCoin(const Coin& coin) { data_.rewardCoin = coin; }
+    Coin getRewardCoin() const { return data_.rewardCoin; }
+
+    // ---- reset and mating
+    void resetAround();
+    void resetAroundTrue();
+    int getAround() const;
+    void setOpen();
+    void setKouhaiTime();
+    std::string getKouhaiTime() const;
+    int nextKouhaiPig() const;
+    int64_t nextKouhaiPigBonus() const;
+    bool isStockLocked() const { return stockLocked_; }
+
+    // ---- tutorial
+    int getTutorial() const { return data_.tutorial; }
+    void addTutorial();
+    void addSubTutorial() { ++data_.subTutorial; }
+    int getSubTutorial() const { return data_.subTutorial; }
+    void tutorialPigEnd();
+    void updateTutorial();
+    void drawHand(engine::Node* node);
+    void drawPigHand(engine::Node* pig);
+    // Tutorial events: a pig-house tap at phase 0 step 4, the end of the truck's ride at step 8.
+    void tutorialHouseTap();
+    void tutorialTruckEnd();
+    // Whether hint `step` is open in the popup layer.
+    bool isHintOpen(int step) const;
+
+    // ---- accessors
+    virtual engine::Vec2 getTouch() const { return touch_; }
+    virtual Coin getPigplace() const { return pigplace_; }
+    virtual void setPigplace(const Coin& value) { pigplace_ = value; }
+    virtual int getPigkind() const { return pigkind_; }
+    virtual void setPigkind(int value) { pigkind_ = value; }
+    virtual std::string getMenu() const { return menu_; }
+    virtual bool getBackKeyReleasedRequest() const { return backKeyReleasedRequest_; }
+    virtual void setBackKeyReleasedRequest(bool value) { backKeyReleasedRequest_ = value; }
+    virtual bool getBackKeyReleased() const { return backKeyReleased_; }
+    virtual void setBackKeyReleased(bool value) { backKeyReleased_ = value; }
+    virtual float getBlend() const { return 0.0f; }
+
+    // ---- for the actors, the screens, tools and tests
+    engine::Node* getFarm() const { return farm_; }
+    engine::Node* getPigLayer() const { return pigLayer_; }
+    AdWebView* getBannerHolder() const { return bannerHolder_; }
+    const engine::Vector<FarmActor*>& getPigs() const { return pigs_; }
+    const engine::Vector<FarmActor*>& getEnemies() const { return enemies_; }
+    const std::vector<int>& getSpawnQueue() const { return spawnQueue_; }
+    const GameManagerData& getData() const { return data_; }
+    bool isTruckReady() const { return data_.truckReady; }
+    // Puts an actor made elsewhere on the farm (what createPigs / createEnemy do with theirs).
+    void addPigActor(FarmActor* pig);
+    void addEnemyActor(FarmActor* enemy);
+    static void setPigFactory(PigFactory factory);
+    static void setEnemyFactory(EnemyFactory factory);
+    static void setTutorialHintFactory(HintFactory factory);
+
+    // The seven animations of the farm, in the order they are built.
+    enum AnimationIndex {
+        kFever,
+        kSilverFever,
+        kMasterBoost,
+        kDogDay,
+        kDogAwayDay,
+        kDogNight,
+        kDogAwayNight,
+        kAnimationCount
+    };
+    engine::Animation* getAnimation(AnimationIndex index) const { return animations_[index]; }
+
+private:
+    // Set-up steps of init.
+    void buildAnimations();
+    void loadStoredState();
+    void bindFarmButtons();
+    // Frame-step parts.
+    void handleBackKey();
+    void applyStopRequest();
+    void switchDayNight();
+    void productionStep();
+    void releasePigs();
+    void luckyPigs();
+    void enemyArrival();
+    void endBoostIfDue();
+    void releasePending();
+    void openHint(int step);
+    void sendStepEvent();
+    // Starts or stops the truck's attention pulse.
+    void setTruckPulse(bool on);
+    // The truck's ride to the pork house and back, and the shipment on the way.
+    void truckRide();
+    void truckShipment();
+    // The pictures of the farm's day or night look.
+    void applyTimeLook(bool isNight);
+    // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
+    void tapAt(engine::Node* area, const engine::Vec2& worldPoint);
+    // Plays an animation forever on a farm sprite (hidden sprites are shown).
+    void runForever(const std::string& spriteName, AnimationIndex index);
+    engine::Node* farmChild(const std::string& name) const;
+
+    GameManagerData data_;
+
+    engine::Node* farm_ = nullptr;
+    engine::Node* pigLayer_ = nullptr;
+    engine::Vector<FarmActor*> pigs_;
+    std::vector<int> spawnQueue_;
+    engine::Vector<FarmActor*> enemies_;
+    engine::Node* popupLayer_ = nullptr;
+    bool firstFrame_ = true;
+    int64_t tapTime_ = 0;
+    engine::Animation* animations_[kAnimationCount] = {};
+    bool stockLocked_ = false;
+    engine::Vector<engine::Node*> pendingRelease_;
+    AdWebView* bannerHolder_ = nullptr;
+    engine::Vec2 touch_;
+    Coin pigplace_ = 0;
+    int pigkind_ = 0;
+    std::string menu_ = "home";
+    bool backKeyReleasedRequest_ = false;
+    bool backKeyReleased_ = false;
+};
+
+// ---- the clock texts and the time of day (device clock, local time zone)
+// True from 20:00 to 06:59.
+bool night();
+// Today's date, "%2d/%2d/%2d" (year, month, day).
+std::string nowtime();
+// The local time t (seconds since the epoch), "%2d/%02d %02d:%02d" (month, day, hour, minute).
+std::string nowtimeby(int64_t t);
+// The local date of t, "%04d_%02d_%02d" (year, month, day).
+std::string now_day_time(int64_t t);

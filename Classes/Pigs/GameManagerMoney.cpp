@@ -1,0 +1,108 @@
+// Coins, stock, feed counts and ranks, house ranks and discovered kinds: the farm's
+// numbers and the stored keys they are written to the moment they change.
+#include <algorithm>
+
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/System/Common/StoredCoin.h"
+#include "Classes/System/Common/UserDefaultCache.h"
+
+namespace {
+
+UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
+
+bool validEsa(int esa) { return esa >= 0 && esa < kEsaCount; }
+
+}  // namespace
+
+void GameManagerData::init() {
+    frameCounter = 0;
+    frameAllCounter = 0;
+    insteFrame = 0;
+    coin = 0;
+    stockCoin = 0;
+    spawnIndex = 0;
+    spawnRemainder = 0;
+    boostEndFrame = 0;
+    enemyCount = 0;
+    dogCount = 0;
+    std::fill(std::begin(pigHistory), std::end(pigHistory), false);
+    tutorial = 0;
+    subTutorial = 0;
+    nightShown = true;
+    movieRequest = 0;
+    paused = false;
+    stopRequest = false;
+    truckReady = false;
+    rewardCoin = 0;
+    std::fill(std::begin(esaNum), std::end(esaNum), 0);
+    std::fill(std::begin(esaRank), std::end(esaRank), 0);
+    movieStatus = 0;
+}
+
+void GameManager::loadStoredState() {
+    data_.coin = loadStoredCoin(gmkey::kCoin);
+    data_.stockCoin = loadStoredCoin(gmkey::kStockCoin);
+    data_.enemyCount = store()->getIntegerForKey(gmkey::kEnemyCount, 0);
+    data_.dogCount = store()->getIntegerForKey(gmkey::kDogCount, 0);
+    data_.tutorial = store()->getIntegerForKey(gmkey::kTutorial, 0);
+    for (int kind = 0; kind < kPigKindCount; ++kind)
+        data_.pigHistory[kind] = store()->getBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), false);
+    for (int esa = 0; esa < kEsaCount; ++esa) {
+        data_.esaNum[esa] = store()->getIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, esa), 0);
+        data_.esaRank[esa] = store()->getIntegerForKey(gmkey::storedKey(gmkey::kEsaRank, esa), 0);
+    }
+}
+
+bool GameManager::addCoin(const Coin& delta) {
+    Coin balance = data_.coin + delta;
+    if (balance < 0) return false;
+    data_.coin = balance;
+    store()->setStringForKey(gmkey::kCoin, coinToString(data_.coin));
+    return true;
+}
+
+void GameManager::UseStockCoin() {
+    addCoin(data_.stockCoin);
+    pigplace_ = data_.stockCoin;
+    // The stored stock is written when the application goes to the background.
+    data_.stockCoin = 0;
+}
+
+int GameManager::getEsaRank(int esa) const { return validEsa(esa) ? data_.esaRank[esa] : 0; }
+
+void GameManager::setEsaRank(int esa, int rank) {
+    if (!validEsa(esa)) return;
+    data_.esaRank[esa] = rank;
+    store()->setIntegerForKey(gmkey::storedKey(gmkey::kEsaRank, esa), rank);
+    invalidateMps();
+}
+
+int GameManager::getEsaNum(int esa) const { return validEsa(esa) ? data_.esaNum[esa] : 0; }
+
+void GameManager::setEsaNum(int esa, int count) {
+    if (!validEsa(esa)) return;
+    data_.esaNum[esa] = count;
+    store()->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, esa), count);
+    invalidateMps();
+}
+
+int GameManager::getPigHouseRank() const { return store()->getIntegerForKey(gmkey::kPigHouse, 0); }
+
+void GameManager::setPigHouseRank(int rank) { store()->setIntegerForKey(gmkey::kPigHouse, rank); }
+
+int GameManager::getDogHouseRank() const { return store()->getIntegerForKey(gmkey::kDogHouse, 0); }
+
+void GameManager::setDogHouseRank(int rank) { store()->setIntegerForKey(gmkey::kDogHouse, rank); }
+
+bool GameManager::isPigHistory(int kind) const {
+    return kind >= 0 && kind < kPigKindCount && data_.pigHistory[kind];
+}
+
+void GameManager::setPigHistory(int kind) {
+    // The lucky pigs are never recorded.
+    if (kind < 0 || kind >= kCollectablePigCount) return;
+    if (data_.pigHistory[kind]) return;
+    data_.pigHistory[kind] = true;
+    store()->setBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), true);
+}

@@ -1,0 +1,192 @@
+// The tutorial: two phases of hint popups, a pointing hand and two bonus alerts, driven by
+// the frame step until the phase is 2.
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/System/Advertising/AdUtils.h"
+#include "Classes/System/Alert/AlertViewManager.h"
+#include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Common.h"
+#include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+
+GameManager::HintFactory& hintFactory() {
+    static GameManager::HintFactory factory;
+    return factory;
+}
+
+std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
+
+constexpr int kNewfaceSound = 15;
+
+// A bobbing hand over `at` (in `parent`'s coordinates), unless `parent` has one.
+void addHand(engine::Node* parent, const engine::Vec2& at) {
+    if (!parent || parent->getChildByName("hand")) return;
+    engine::Sprite* hand = engine::Sprite::create("tutorial_arrow.png");
+    if (!hand) return;
+    hand->setName("hand");
+    hand->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    hand->setPosition(at);
+    parent->addChild(hand);
+    hand->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::MoveBy::create(0.5f, engine::Vec2(0, 30)), engine::MoveBy::create(0.5f, engine::Vec2(0, -30)))));
+}
+
+}  // namespace
+
+void GameManager::setTutorialHintFactory(HintFactory factory) { hintFactory() = std::move(factory); }
+
+bool GameManager::isHintOpen(int step) const {
+    return popupLayer_ && popupLayer_->getChildByName(hintName(step)) != nullptr;
+}
+
+void GameManager::openHint(int step) {
+    // The hint popup (PopupTutorial) registers its factory; without it the flow goes on
+    // without hints.
+    if (!hintFactory()) return;
+    engine::Node* hint = hintFactory()(step);
+    if (!hint) return;
+    hint->setName(hintName(step));
+    setPopup(hint, false);
+}
+
+void GameManager::sendStepEvent() {
+    AdUtils::sendEvent(sret("tutorial_%d_%d", data_.tutorial, data_.subTutorial), false);
+}
+
+void GameManager::addTutorial() {
+    ++data_.tutorial;
+    data_.subTutorial = 0;
+    UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kTutorial, data_.tutorial);
+}
+
+void GameManager::tutorialPigEnd() {
+    if (data_.tutorial != 0 || data_.subTutorial != 6) return;
+    openHint(6);
+    data_.subTutorial = 7;
+}
+
+void GameManager::tutorialHouseTap() {
+    if (data_.tutorial != 0 || data_.subTutorial != 4 || isHintOpen(3)) return;
+    openHint(4);
+    sendStepEvent();
+    data_.subTutorial = 5;
+}
+
+void GameManager::tutorialTruckEnd() {
+    if (data_.tutorial != 0 || data_.subTutorial != 8) return;
+    openHint(8);
+    sendStepEvent();
+    data_.subTutorial = 9;
+}
+
+void GameManager::updateTutorial() {
+    int& step = data_.subTutorial;
+    // Opens hint `open` once hint `wait` (when not negative) has closed, then advances.
+    auto hintStep = [&](int wait, int open) {
+        if (wait >= 0 && isHintOpen(wait)) return false;
+        openHint(open);
+        return true;
+    };
+    if (data_.tutorial == 0) {
+        switch (step) {
+            case 0:
+            case 1:
+            case 2:
+                if (hintStep(step - 1, step)) {
+                    sendStepEvent();
+                    ++step;
+                }
+                break;
+            case 3:
+                if (hintStep(2, 3)) {
+                    drawHand(farmChild("pighouse"));
+                    sendStepEvent();
+                    ++step;
+                }
+                break;
+            case 5:
+                if (hintStep(4, 5)) {
+                    if (engine::Node* hand = farmChild("hand")) hand->removeFromParent();
+                    if (!pigs_.empty()) drawPigHand(pigs_.back());
+                    sendStepEvent();
+                    ++step;
+                }
+                break;
+            case 7:
+                if (isHintOpen(6)) break;
+                drawHand(farmChild("track"));
+                openHint(7);
+                sendStepEvent();
+                ++step;
+                break;
+            case 9:
+                if (isHintOpen(8)) break;
+                step = 10;
+                AdUtils::sendEvent("tutorial_middle_end", false);
+                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AlertViewManager::getInstance()->showAlertView(
+                    localized("チュートリアル中間ボーナス"), localized("1000円ゲット！"),
+                    [](AlertViewManager::ButtonType) {
+                        if (GameManager* manager = GameManager::getInstance()) {
+                            manager->addCoin(1000);
+                            manager->addTutorial();
+                        }
+                    },
+                    AlertViewManager::ONE, "GET");
+                break;
+            default:  // 4, 6, 8 wait for events; 10 and later for the alert
+                break;
+        }
+        return;
+    }
+    if (data_.tutorial == 1) {
+        switch (step) {
+            case 0:
+                openHint(9);
+                sendStepEvent();
+                step = 1;
+                break;
+            case 2:
+                if (hintStep(10, 11)) {
+                    sendStepEvent();
+                    step = 3;
+                }
+                break;
+            case 3:
+                if (isHintOpen(11)) break;
+                step = 4;
+                AdUtils::sendEvent("tutorial_end", true);
+                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AlertViewManager::getInstance()->showAlertView(
+                    localized("チュートリアル完了ボーナス"), localized("2000円ゲット！"),
+                    [](AlertViewManager::ButtonType) {
+                        if (GameManager* manager = GameManager::getInstance()) {
+                            manager->addCoin(2000);
+                            manager->addTutorial();
+                        }
+                        AdUtils::attRequest([] {});
+                    },
+                    AlertViewManager::ONE, localized("GET"));
+                break;
+            default:  // 1 waits for a feed purchase; 4 and later for the alert
+                break;
+        }
+    }
+}
+
+void GameManager::drawHand(engine::Node* node) {
+    if (!node) return;
+    addHand(node->getParent(),
+            engine::Vec2(node->getPositionX(), node->getPositionY() + node->getContentSize().height * 0.5f));
+}
+
+void GameManager::drawPigHand(engine::Node* pig) {
+    if (!pig) return;
+    addHand(pig, engine::Vec2(pig->getContentSize().width * 0.5f, pig->getContentSize().height));
+}

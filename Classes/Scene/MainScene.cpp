@@ -1,0 +1,154 @@
+#include "Classes/Scene/MainScene.h"
+
+#include "Classes/System/Advertising/AdWebView.h"
+#include "Classes/System/Common/Common.h"
+#include "Classes/System/DB/DBManager.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#if PIGFARM_HAS_UI
+#include "engine/loader/LayoutLoader.h"
+#endif
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+const engine::Color3B kStripTint(120, 120, 120);
+
+}  // namespace
+
+engine::Scene* MainScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    MainScene* layer = MainScene::create();
+    if (!layer) return nullptr;
+    layer->setAnchorPoint(engine::Vec2(0, 0));
+    layer->setPosition(is_iPad() ? kSideMargin : 0.0f, 0.0f);
+    scene->addChild(layer);
+    return scene;
+}
+
+MainScene* MainScene::create() {
+    auto* layer = new MainScene();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+int MainScene::topMargin(float visibleHeight) { return static_cast<int>((visibleHeight - kPlayHeight) * 0.5f); }
+
+bool MainScene::init() {
+    // 1. The layer itself.
+    if (!Layer::init()) return false;
+
+    // 2. Geometry and the back key.
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const bool tablet = is_iPad();
+    const float g = static_cast<float>(topMargin(visible.height));
+    const float b = static_cast<float>(bottomOffset(visible.height));
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
+        if (key == engine::KeyCode::KEY_BACK) manager_.setBackKeyReleasedRequest(true);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    // 3, 4. The layer's name and the banner holder.
+    setName("base");
+    AdWebView* banner = AdWebView::create();
+    if (banner) {
+        banner->setName("webview");
+        addChild(banner);
+    }
+
+    // 5. The farm layout. Without it the farm is an empty node of the play area's size, so
+    // the game still runs (and says once what is missing).
+#if PIGFARM_HAS_UI
+    engine::Node* farm = engine::loader::LayoutLoader::createNode("MainScene");
+#else
+    engine::Node* farm = nullptr;  // a build without the layout loader
+#endif
+    if (!farm) {
+        engine::log("MainScene: the farm layout \"MainScene\" could not be loaded; the farm is empty");
+        farm = engine::Node::create();
+        farm->setContentSize(engine::Size(kPlayWidth, kPlayHeight));
+    }
+    farm->setPosition(0.0f, b);
+    farm->setName("MainScene");
+
+    // 6. The game manager builds the farm on it.
+    manager_.init(farm, banner);
+
+    // 7. The bottom menu.
+    addChild(createMenu(b), kMenuZ);
+
+    // 8. The farm under everything else.
+    addChild(farm, 0);
+
+    // 9. The server-command node.
+    if (DBManager* db = DBManager::create()) {
+        db->setName("db");
+        db->setPosition(0.0f, g);
+        db->Setting();
+        addChild(db);
+    }
+
+    // 10. Tiled strips outside the play area.
+    addStrips(visible.width, visible.height, tablet);
+
+    // 11-13. The frame step, the popup layer, the sign-up.
+    scheduleUpdate();
+    manager_.Setting();
+    manager_.loginMain([] {});
+    return true;
+}
+
+engine::Node* MainScene::createMenu(float bottom) {
+    // The bottom menu (GUIMenu with its tab windows) replaces this holder; what the farm
+    // needs of it now is the popup layer "popupmenu" inside the node "menu".
+    engine::Node* menu = engine::Node::create();
+    menu->setName("menu");
+    menu->setPosition(0.0f, bottom);
+    engine::Node* popups = engine::Node::create();
+    popups->setName("popupmenu");
+    menu->addChild(popups);
+    return menu;
+}
+
+void MainScene::addStrips(float width, float height, bool tablet) {
+    const float g = static_cast<float>(topMargin(height));
+    const float b = static_cast<float>(bottomOffset(height));
+    struct Strip {
+        const char* name;
+        float w, h;
+        engine::Vec2 anchor;
+        engine::Vec2 position;
+    };
+    const std::vector<Strip> strips =
+        tablet ? std::vector<Strip>{{"left", kSideMargin, height, {0, 0}, {-kSideMargin, 0}},
+                                    {"right", kSideMargin, height, {0, 0}, {width - 2 * kSideMargin, 0}},
+                                    {"down", kTabletWidth, b, {0, 1}, {0, b}},
+                                    {"up", kTabletWidth, g, {0, 1}, {0, height}}}
+               : std::vector<Strip>{{"upper", kPlayWidth, g, {0, 1}, {0, height}},
+                                    {"under", kPlayWidth, b, {0, 1}, {0, b}}};
+    for (const Strip& strip : strips) {
+        engine::Rect rect(0, 0, strip.w, strip.h);
+        engine::Sprite* sprite = engine::Sprite::create("ui_tile.png", rect);
+        if (!sprite) {
+            // Already logged by the sprite; the strip still covers its area, untextured.
+            sprite = engine::Sprite::create();
+            sprite->setTextureRect(rect);
+        }
+        sprite->setTextureRepeat(true);
+        sprite->setColor(kStripTint);
+        sprite->setAnchorPoint(strip.anchor);
+        sprite->setPosition(strip.position);
+        sprite->setName(strip.name);
+        addChild(sprite, kStripZ);
+    }
+}
+
+void MainScene::update(float) { manager_.update(); }

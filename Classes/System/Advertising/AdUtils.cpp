@@ -1,0 +1,145 @@
+#include "Classes/System/Advertising/AdUtils.h"
+
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/System/Alert/AlertViewManager.h"
+#include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Common.h"
+#include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "host/HostBridge.h"
+
+namespace {
+
+// Set by showMovie; cleared by the host's "watched to the reward" and "closed" reports.
+bool g_movieRequest = false;
+bool g_movieClose = false;
+
+std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+
+int frameAll() {
+    GameManager* manager = GameManager::getInstance();
+    return manager ? manager->getFrameAllCounter() : 0;
+}
+
+void markInterstitial() {
+    if (GameManager* manager = GameManager::getInstance()) manager->setInsteCount();
+}
+
+void addStoredCount(const char* key) {
+    UserDefaultCache* store = UserDefaultCache::getInstance();
+    store->setIntegerForKey(key, store->getIntegerForKey(key, 0) + 1);
+}
+
+}  // namespace
+
+void AdUtils::initAd() {
+    host::callVoid("initAd", "()V");
+    sendEvent("start", false);
+}
+
+bool AdUtils::isInterstitial() { return host::callBool("isInterstitial", "()Z"); }
+
+void AdUtils::showInterstitial(bool force) {
+    GameManager* manager = GameManager::getInstance();
+    if (!force && manager && frameAll() <= manager->getInsteCount() + kInterstitialGapFrames) return;
+    if (manager) manager->stop();
+    if (!force) markInterstitial();
+    addStoredCount("inste_count");
+    host::callVoid("showInterstitial", "(I)V", {int32_t{0}});
+}
+
+void AdUtils::showInterstitialAd(int n) { host::callVoid("showInterstitial", "(I)V", {int32_t{n}}); }
+
+bool AdUtils::isMovie() { return host::callBool("isMovie", "()Z"); }
+
+void AdUtils::showMovie() {
+    AudioManager::getInstance()->suspned();
+    if (GameManager* manager = GameManager::getInstance()) {
+        manager->startMovie();
+        manager->stop();
+    }
+    addStoredCount("movie_count");
+    g_movieRequest = true;
+    g_movieClose = true;
+    host::callVoid("showMovie", "(I)V", {int32_t{0}});
+}
+
+void AdUtils::reqReview() {
+    markInterstitial();
+    host::callVoid("reqReview", "()V");
+}
+
+void AdUtils::feedBack() {
+    if (!UserDefaultCache::getInstance()->getBoolForKey("vibe", true)) return;
+    markInterstitial();
+    host::callVoid("feedBack", "()V");
+}
+
+void AdUtils::sendEvent(const std::string& name, bool flag) {
+    host::callVoid("sendEvent", "(Ljava/lang/String;Z)V", {name, flag});
+}
+
+void AdUtils::sendEventLevel(int level, int value) {
+    std::string name = sret("reset_%d", level);
+    host::callVoid("sendEventLevel", "(IILjava/lang/String;)V", {int32_t{level}, int32_t{value}, name});
+}
+
+void AdUtils::setUserProperty(const std::string& name, const std::string& value) {
+    host::callVoid("setUserProperty", "(Ljava/lang/String;Ljava/lang/String;)V", {name, value});
+}
+
+void AdUtils::destroyBanner() { host::callVoid("destroyBanner", "()V"); }
+
+void AdUtils::attRequest(const std::function<void()>& callback) {
+    if (callback) callback();
+}
+
+void AdUtils::movieSuccess() {
+    g_movieRequest = false;
+    if (g_movieClose) return;
+    completeMovie();
+}
+
+void AdUtils::movieClose() {
+    g_movieClose = false;
+    if (g_movieRequest) return;
+    completeMovie();
+}
+
+void AdUtils::completeMovie() {
+    AudioManager::getInstance()->resume();
+    if (GameManager* manager = GameManager::getInstance()) {
+        manager->movie();
+        manager->endMovie();
+    }
+}
+
+void AdUtils::movieError() {
+    AlertViewManager::getInstance()->showAlertView(
+        localized("広告エラー"), localized("動画広告の取得に失敗しました。リトライしますか？"),
+        [](AlertViewManager::ButtonType button) {
+            if (button == AlertViewManager::BUTTON_2) {
+                if (isMovie())
+                    host::callVoid("showMovie", "(I)V", {int32_t{0}});
+                else
+                    movieError();
+                return;
+            }
+            g_movieRequest = false;
+            g_movieClose = false;
+            AudioManager::getInstance()->resume();
+            if (GameManager* manager = GameManager::getInstance()) {
+                manager->restart();
+                manager->endMovie();
+            }
+        },
+        AlertViewManager::TWO, localized("キャンセル"), localized("リトライ"));
+}
+
+bool AdUtils::isMovieRequestPending() { return g_movieRequest; }
+bool AdUtils::isMovieClosePending() { return g_movieClose; }
+
+void AdUtils::resetForTests() {
+    g_movieRequest = false;
+    g_movieClose = false;
+}

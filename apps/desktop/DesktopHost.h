@@ -1,0 +1,57 @@
+#pragma once
+// The host application on the desktop: every method of the host contract.
+//  - Alerts are dialogs drawn over the running scene (title, message, up to three buttons
+//    in a row at a third of the screen's height); a click is reported through
+//    native::onClickCallback from the host's thread.
+//  - Videos and interstitials are always ready; showing one covers the screen with a
+//    countdown, then the host reports it (onMovieCallback and onMovieEndCallback, or
+//    onRestartCallback) from its thread.
+//  - Notifications, analytics, the crash log, shares and review requests are appended to
+//    files in the writable directory (host-notifications.log, host-events.log, crash.log,
+//    host-share.log, host-review.log).
+//  - Vibration shakes the running scene; user ids are random UUIDs.
+// Calls arrive on the main thread; the host's reports run on one host thread in order.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "host/Host.h"
+
+namespace desktop {
+
+class DesktopHost : public host::TableHost {
+public:
+    // Frames a video or an interstitial shows before the host reports it.
+    static constexpr int kMovieFrames = 180;
+    static constexpr int kInterstitialFrames = 120;
+
+    DesktopHost();
+    ~DesktopHost() override;
+
+    // Waits until every report handed to the host thread has been delivered, so a run is
+    // the same whatever the threads' timing (the program calls it before each frame).
+    void drain();
+
+    // Runs `work` on the host's thread, after everything handed to it before.
+    void post(std::function<void()> work);
+
+    // Appends one line to a file in the writable directory.
+    static void appendLine(const std::string& fileName, const std::string& line);
+
+private:
+    void defineMethods();
+    void workerLoop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace desktop

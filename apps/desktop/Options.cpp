@@ -1,0 +1,125 @@
+#include "apps/desktop/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <sstream>
+
+namespace desktop {
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* argument;  // null: a switch
+    const char* help;
+    std::function<bool(Options&, const std::string&)> apply;
+};
+
+bool parseInteger(const std::string& text, long long low, long long high, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+const std::vector<OptionSpec>& table() {
+    static const std::vector<OptionSpec> specs = {
+        {"--headless", nullptr, "run without a window (null renderer, null audio device)",
+         [](Options& o, const std::string&) { return o.headless = true; }},
+        {"--frames", "N", "stop after N frames",
+         [](Options& o, const std::string& v) {
+             long long n;
+             if (!parseInteger(v, 0, 1000000000000LL, n)) return false;
+             o.frames = n;
+             return true;
+         }},
+        {"--data-dir", "DIR", "the writable directory (player database, downloads, host logs)",
+         [](Options& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
+        {"--seed", "N", "seed of the game's random numbers (0 to 4294967295)",
+         [](Options& o, const std::string& v) {
+             long long n;
+             if (!parseInteger(v, 0, 4294967295LL, n)) return false;
+             o.seed = static_cast<uint32_t>(n);
+             return true;
+         }},
+        {"--settings", "FILE", "JSON settings file (database pass phrase, servers)",
+         [](Options& o, const std::string& v) { return !(o.settingsFile = v).empty(); }},
+        {"--script", "FILE", "scripted input, one event a line (FRAME tap X Y, ...)",
+         [](Options& o, const std::string& v) { return !(o.scriptFile = v).empty(); }},
+        {"--clock", "TIME", "the device clock starts at this local time (ISO 8601)",
+         [](Options& o, const std::string& v) {
+             o.clock = parseIsoTime(v);
+             return o.clock.has_value();
+         }},
+        {"--state-json", "FILE", "write the farm's state as JSON at exit",
+         [](Options& o, const std::string& v) { return !(o.stateJson = v).empty(); }},
+        {"--lang", "CODE", "device language (ja, en, ...) instead of the environment's",
+         [](Options& o, const std::string& v) { return !(o.language = v).empty(); }},
+        {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
+    };
+    return specs;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : table())
+            if (arg == candidate.name) spec = &candidate;
+        if (!spec) {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+        std::string value;
+        if (spec->argument) {
+            if (i + 1 >= args.size()) {
+                error = std::string(spec->name) + " needs " + spec->argument;
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!spec->apply(options, value)) {
+            error = std::string("bad value \"") + value + "\" for " + spec->name;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usage() {
+    std::ostringstream out;
+    out << "usage: pigfarm [options]\n";
+    for (const OptionSpec& spec : table()) {
+        std::string left = std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : "");
+        out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << spec.help << "\n";
+    }
+    return out.str();
+}
+
+std::optional<double> parseIsoTime(const std::string& input) {
+    std::string text = input;
+    bool utc = false;
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        utc = true;
+        text.pop_back();
+    }
+    for (const char* format : {"%Y-%m-%dT%H:%M:%S", "%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M", "%Y-%m-%d %H:%M"}) {
+        std::tm tm{};
+        const char* end = strptime(text.c_str(), format, &tm);
+        if (!end || *end != '\0') continue;
+        tm.tm_isdst = -1;
+        std::time_t t = utc ? timegm(&tm) : std::mktime(&tm);
+        if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+        return static_cast<double>(t);
+    }
+    return std::nullopt;
+}
+
+}  // namespace desktop

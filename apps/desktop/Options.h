@@ -1,0 +1,34 @@
+#pragma once
+// The desktop program's command line: a table of options, each with its argument name and
+// its help text. Unknown options and missing arguments are refused with the usage text.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    std::optional<long long> frames;  // stop after this many frames
+    std::string dataDir;              // the writable directory
+    std::optional<uint32_t> seed;
+    std::string settingsFile;
+    std::string scriptFile;
+    std::optional<double> clock;      // device clock start, seconds since the epoch
+    std::string stateJson;
+    std::string language;             // device language override ("ja", "en", ...)
+    bool help = false;
+};
+
+// Parses argv[1..]; on failure returns false and sets `error` to one line.
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// The usage text: every option with its argument and meaning.
+std::string usage();
+
+// Local time in ISO 8601 ("2026-01-05T10:00:00", also with a space instead of the T, with
+// seconds left out, or with a trailing "Z" for UTC) as seconds since the epoch.
+std::optional<double> parseIsoTime(const std::string& text);
+
+}  // namespace desktop

@@ -1,0 +1,151 @@
+#include "apps/desktop/Program.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "Classes/Scene/GameApp.h"
+#include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Random.h"
+#include "Classes/System/SQLite/DataManager.h"
+#include "apps/desktop/DesktopHost.h"
+#include "apps/desktop/Frontend.h"
+#include "apps/desktop/Script.h"
+#include "apps/desktop/StateJson.h"
+#include "audio/Studio.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
+#include "host/HostBridge.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr float kFrameWidth = 640.0f;
+constexpr float kFrameHeight = 1136.0f;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kDragSteps = 8;
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
+
+    void apply(long long frame) {
+        engine::Director* director = engine::Director::getInstance();
+        for (const ScriptEvent& event : script_.take(frame)) {
+            switch (event.kind) {
+                case ScriptEvent::Kind::Tap: {
+                    int id = nextTouch_++;
+                    director->dispatchTouchBegan(id, engine::Vec2(event.x1, event.y1));
+                    director->dispatchTouchEnded(id, engine::Vec2(event.x1, event.y1));
+                    break;
+                }
+                case ScriptEvent::Kind::Drag: {
+                    int id = nextTouch_++;
+                    engine::Vec2 from(event.x1, event.y1), to(event.x2, event.y2);
+                    director->dispatchTouchBegan(id, from);
+                    for (int step = 1; step < kDragSteps; ++step)
+                        director->dispatchTouchMoved(id, from + (to - from) * (static_cast<float>(step) / kDragSteps));
+                    director->dispatchTouchEnded(id, to);
+                    break;
+                }
+                case ScriptEvent::Kind::Back:
+                    director->dispatchKeyTap(engine::KeyCode::KEY_BACK);
+                    break;
+                case ScriptEvent::Kind::Background:
+                    GameApp::getInstance()->applicationDidEnterBackground();
+                    break;
+                case ScriptEvent::Kind::Foreground:
+                    GameApp::getInstance()->applicationWillEnterForeground();
+                    break;
+                case ScriptEvent::Kind::Wait:
+                    engine::Clock::advance(event.seconds);
+                    break;
+            }
+        }
+    }
+
+private:
+    Script script_;
+    int nextTouch_ = 1;
+};
+
+}  // namespace
+
+int runProgram(const Options& options) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!options.dataDir.empty()) {
+        files->createDirectory(options.dataDir);
+        files->setWritablePath(options.dataDir);
+    }
+    if (!options.language.empty()) engine::Application::getInstance()->setLanguageOverride(options.language);
+    if (options.seed) Random::setSeed(*options.seed);
+    if (!options.settingsFile.empty() && !DataManager::getInstance()->usePassphraseFromSettingsFile(options.settingsFile))
+        return 1;
+
+    Script script;
+    if (!options.scriptFile.empty()) {
+        std::string text = files->getStringFromFile(options.scriptFile);
+        if (text.empty() && !files->isFileExist(options.scriptFile)) {
+            std::fprintf(stderr, "pigfarm: cannot read the script \"%s\"\n", options.scriptFile.c_str());
+            return 1;
+        }
+        script = Script(parseScript(text, options.scriptFile));
+    }
+
+    std::unique_ptr<Frontend> frontend;
+    if (!options.headless) {
+        frontend = makeWindowFrontend();
+        if (!frontend) std::fprintf(stderr, "pigfarm: no window is available in this build; running headless\n");
+    }
+    if (!frontend) frontend = std::make_unique<HeadlessFrontend>();
+    if (frontend->stepsClock()) {
+        audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
+        audioOptions.backend = audio::Backend::Null;
+        audio::setDefaultRuntimeOptions(audioOptions);
+    }
+    if (!frontend->open(kFrameWidth, kFrameHeight)) {
+        std::fprintf(stderr, "pigfarm: the window cannot be opened\n");
+        return 1;
+    }
+
+    // The device clock: fixed and stepped with the frames in headless runs, so a run is
+    // reproducible from its seed, clock and script.
+    if (frontend->stepsClock()) {
+        engine::Clock::setFixed(options.clock ? *options.clock : engine::Clock::now());
+    } else if (options.clock) {
+        engine::Clock::useSystemClock();
+        engine::Clock::advance(*options.clock - engine::Clock::now());
+    }
+
+    auto desktopHost = std::make_shared<DesktopHost>();
+    host::setHost(desktopHost);
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(kFrameWidth, kFrameHeight);
+    GameApp::getInstance()->applicationDidFinishLaunching();
+
+    ScriptPlayer player(std::move(script));
+    for (long long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+        // Reports the host made during the last frame reach the queue before this one.
+        desktopHost->drain();
+        player.apply(frame);
+        if (director->isEnding() || !frontend->pumpEvents()) break;
+        director->mainLoop();
+        frontend->present();
+        if (frontend->stepsClock()) engine::Clock::advance(kFrameSeconds);
+        if (director->isEnding()) break;
+    }
+    desktopHost->drain();
+
+    int status = 0;
+    if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;
+
+    engine::Director::reset();
+    AudioManager::getInstance()->destroy();
+    host::setHost(nullptr);
+    return status;
+}
+
+}  // namespace desktop

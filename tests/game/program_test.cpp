@@ -1,0 +1,214 @@
+// The desktop program: its options, the script parser, and whole headless runs of the
+// built binary with the state it writes at exit.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+
+#include "apps/desktop/Options.h"
+#include "apps/desktop/Script.h"
+#include "engine/base/Log.h"
+#include "tests/game/GameFixture.h"
+
+namespace gametest {
+namespace {
+
+using desktop::ScriptEvent;
+
+class ProgramTest : public GameTest {
+protected:
+    struct Run {
+        int status = -1;
+        std::string output;
+    };
+    // Runs the program with `args`, its standard error merged into the output.
+    Run run(const std::string& args) {
+        std::string command = std::string(PIGFARM_BINARY) + " " + args + " 2>&1";
+        Run result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return result;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = dataDir + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    bool readJson(const std::string& path, rapidjson::Document& doc) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        doc.Parse(text.str().c_str());
+        return !doc.HasParseError() && doc.IsObject();
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Options
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ProgramTest, OptionsAreReadFromTheTable) {
+    desktop::Options o;
+    std::string error;
+    ASSERT_TRUE(desktop::parseOptions({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
+                                       "--script", "s.txt", "--state-json", "o.json", "--settings", "set.json",
+                                       "--clock", "2026-01-05T10:00:00"},
+                                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.frames, 600);
+    EXPECT_EQ(*o.seed, 7u);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.stateJson, "o.json");
+    EXPECT_EQ(o.settingsFile, "set.json");
+    EXPECT_DOUBLE_EQ(*o.clock, kMorning);
+}
+
+TEST_F(ProgramTest, BadOptionsAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--window"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--seed", "4294967296"},
+        {"--clock", "yesterday"}, {"--clock", "2026-13-40T10:00:00"}, {"headless"},
+    };
+    for (const auto& args : bad) {
+        desktop::Options o;
+        std::string error;
+        EXPECT_FALSE(desktop::parseOptions(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(ProgramTest, IsoTimesInLocalTimeAndUtc) {
+    EXPECT_DOUBLE_EQ(*desktop::parseIsoTime("2026-01-05 10:00"), kMorning);
+    EXPECT_DOUBLE_EQ(*desktop::parseIsoTime("1970-01-01T00:00:10Z"), 10.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ProgramTest, ScriptLinesBecomeEventsInFrameOrder) {
+    auto events = desktop::parseScript(
+        "# a comment\n"
+        "\n"
+        "30 drag 1 2 3 4\n"
+        "10 tap 320 568\r\n"
+        "10 back\n"
+        "40 background\n"
+        "41 wait 3600.5\n"
+        "42 foreground\n",
+        "t");
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Tap);
+    EXPECT_EQ(events[0].frame, 10);
+    EXPECT_FLOAT_EQ(events[0].x1, 320);
+    EXPECT_FLOAT_EQ(events[0].y1, 568);
+    EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Back);
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::Drag);
+    EXPECT_FLOAT_EQ(events[2].y2, 4);
+    EXPECT_EQ(events[3].kind, ScriptEvent::Kind::Background);
+    EXPECT_DOUBLE_EQ(events[4].seconds, 3600.5);
+    EXPECT_EQ(events[5].kind, ScriptEvent::Kind::Foreground);
+    EXPECT_TRUE(logs.empty());
+
+    desktop::Script script(events);
+    EXPECT_EQ(script.take(9).size(), 0u);
+    EXPECT_EQ(script.take(35).size(), 3u);  // frame 10 twice, 30
+    EXPECT_FALSE(script.done());
+    EXPECT_EQ(script.take(100).size(), 3u);
+    EXPECT_TRUE(script.done());
+}
+
+TEST_F(ProgramTest, BadScriptLinesAreLoggedWithTheirNumberAndSkipped) {
+    const char* bad[] = {
+        "tap 1 2", "10", "x tap 1 2", "-3 back", "10 tap 1", "10 tap 1 2 3", "10 drag 1 2 3", "10 fly",
+        "10 wait", "10 wait -1", "10 back now", "10 tap nan 2", "10 tap 1e400 2",
+    };
+    std::string text = "5 back\n";
+    for (const char* line : bad) text += std::string(line) + "\n";
+    text += "6 back\n";
+    auto events = desktop::parseScript(text, "bad.txt");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].line, static_cast<int>(std::size(bad)) + 2);
+    EXPECT_EQ(loggedCount("script bad.txt:"), static_cast<int>(std::size(bad)));
+    EXPECT_TRUE(logged("script bad.txt:2:"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The built program
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ProgramTest, HeadlessRunWritesTheStateOfAFreshFarm) {
+    const std::string out = dataDir + "/out.json";
+    Run r = run("--headless --frames 600 --seed 3 --clock 2026-01-05T10:00:00 --data-dir " + dataDir +
+                "/data --state-json " + out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    rapidjson::Document doc;
+    ASSERT_TRUE(readJson(out, doc)) << r.output;
+    EXPECT_STREQ(doc["scene"].GetString(), "main");
+    for (const char* money : {"coin", "stock", "mps"}) ASSERT_TRUE(doc[money].IsString()) << money;
+    EXPECT_STREQ(doc["coin"].GetString(), "0");
+    EXPECT_STREQ(doc["stock"].GetString(), "0");
+    EXPECT_STREQ(doc["mps"].GetString(), "1");
+    for (const char* count : {"pigs", "enemies", "tutorial", "frame_all", "pig_house", "dog_house", "dogs", "around"})
+        ASSERT_TRUE(doc[count].IsInt()) << count;
+    EXPECT_EQ(doc["enemies"].GetInt(), 0);
+    EXPECT_EQ(doc["tutorial"].GetInt(), 0);
+    EXPECT_GT(doc["frame_all"].GetInt(), 500);
+    EXPECT_LT(doc["frame_all"].GetInt(), 600);
+    EXPECT_FALSE(doc["paused"].GetBool());
+    EXPECT_FALSE(doc["boost"].GetBool());
+    ASSERT_EQ(doc["pig_history"].Size(), 50u);
+    EXPECT_TRUE(doc["pig_history"][0].GetBool());
+    EXPECT_FALSE(doc["pig_history"][1].GetBool());
+    ASSERT_EQ(doc["esa_num"].Size(), 11u);
+    ASSERT_EQ(doc["esa_rank"].Size(), 11u);
+    EXPECT_TRUE(doc["popups"].IsArray());
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/data/UserDataDB.db"));
+}
+
+TEST_F(ProgramTest, BeforeTheMainSceneOnlyTheSceneIsWritten) {
+    const std::string out = dataDir + "/early.json";
+    Run r = run("--headless --frames 10 --data-dir " + dataDir + "/data --state-json " + out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    rapidjson::Document doc;
+    ASSERT_TRUE(readJson(out, doc));
+    EXPECT_EQ(doc.MemberCount(), 1u);
+    EXPECT_STREQ(doc["scene"].GetString(), "splash");
+}
+
+TEST_F(ProgramTest, UnknownFlagPrintsTheUsage) {
+    Run r = run("--headless --fast");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("unknown option \"--fast\""), std::string::npos);
+    EXPECT_NE(r.output.find("--state-json FILE"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
+    // The quit dialog's first button ("はい") sits at a third of the width and height.
+    const std::string script = write("quit.txt",
+                                     "100 back\n"
+                                     "this line is wrong\n"
+                                     "130 tap 213.3 378.6\n");
+    const std::string out = dataDir + "/quit.json";
+    Run r = run("--headless --frames 600 --seed 1 --data-dir " + dataDir + "/data --script " + script +
+                " --state-json " + out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("quit.txt:2:"), std::string::npos) << r.output;
+    rapidjson::Document doc;
+    ASSERT_TRUE(readJson(out, doc));
+    EXPECT_STREQ(doc["scene"].GetString(), "main");
+    EXPECT_LT(doc["frame_all"].GetInt(), 100);
+}
+
+}  // namespace
+}  // namespace gametest
