@@ -12,6 +12,7 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerTutorial.cpp
   Scene/GameApp.cpp
   Scene/MainScene.cpp
+  Scene/NtpChecker.cpp
   Scene/SplashScene.cpp
   System/Advertising/AdUtils.cpp
   System/Advertising/AdWebView.cpp
@@ -22,10 +23,12 @@ add_library(pigfarm_game STATIC
   System/Alert/AlertViewManager.cpp
   System/DB/DBData.cpp
   System/DB/DBManager.cpp
+  System/Network/ServerSettings.cpp
 )
 target_include_directories(pigfarm_game PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pigfarm_game PUBLIC
-  pigfarm_engine pigfarm_platform pigfarm_host pigfarm_common pigfarm_data pigfarm_audiomanager)
+  pigfarm_engine pigfarm_platform pigfarm_host pigfarm_common pigfarm_data pigfarm_audiomanager
+  pigfarm_network pigfarm_sheets)
 # The farm's widgets and its layout come from the engine's UI widgets and layout loader.
 if(TARGET pigfarm_ui AND TARGET pigfarm_loader)
   target_link_libraries(pigfarm_game PUBLIC pigfarm_ui pigfarm_loader)

@@ -1,0 +1,225 @@
+#include "tests/netgame/NetFixture.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Scene/GameApp.h"
+#include "Classes/Scene/NtpChecker.h"
+#include "Classes/System/Alert/AlertViewManager.h"
+#include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Random.h"
+#include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/DB/DBData.h"
+#include "Classes/System/Network/ServerSettings.h"
+#include "audio/Studio.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/network/HttpClient.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
+#include "host/HostBridge.h"
+
+namespace nettest {
+
+// Counts the responses the client handed to the main-thread queue, so a waiting test wakes
+// when one arrives instead of sleeping.
+struct PostCounter {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    unsigned long long count = 0;
+};
+
+std::string caFile() {
+    static const std::string file = [] {
+        const std::string root = PIGFARM_SOURCE_DIR;
+        const std::string dir = root + "/.deps/devcert/";
+        for (const char* name : {"ca.crt", "server.crt", "server.key"}) {
+            if (!std::filesystem::exists(dir + name)) {
+                const std::string command = root + "/scripts/setup.d/devcert";
+                if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot make the dev certificate");
+                break;
+            }
+        }
+        return dir + "ca.crt";
+    }();
+    return file;
+}
+
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback port");
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+void NetTest::SetUp() {
+    char pattern[] = "/tmp/pigfarm-netgame-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dataDir = pattern;
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(dataDir);
+    files->setSearchPaths(GameApp::searchPaths());
+    engine::Director::reset();
+    engine::setLogSink([](const std::string&) {});
+    recorder = std::make_shared<host::RecordingHost>();
+    host::setHost(recorder);
+
+    deviceTime = 1790000000;  // 2026-09-21
+    engine::Clock::setFixed(deviceTime);
+    Random::setSeed(1);
+    audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
+    audioOptions.backend = audio::Backend::Null;
+    audio::setDefaultRuntimeOptions(audioOptions);
+    UserDefaultCache::getInstance()->resetForTests();
+    UserDefaultCache::getInstance()->loadSql();
+    AlertViewManager::getInstance()->resetForTests();
+    DBData::setRetryCount(0);
+    DBData::setWaiter([this](double seconds) {
+        ++waits;
+        waitedSeconds += seconds;
+    });
+
+    devserver::Options options;
+    options.httpsPort = 0;
+    options.httpPort = 0;
+    options.dbPath = dataDir + "/devserver.db";
+    const std::string certDir = std::filesystem::path(caFile()).parent_path().string();
+    options.certFile = certDir + "/server.crt";
+    options.keyFile = certDir + "/server.key";
+    options.logRequests = false;
+    server = std::make_unique<devserver::DevServer>(options);
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+    server->setFixedUnixtime(static_cast<long long>(deviceTime));
+
+    ServerSettings* settings = ServerSettings::getInstance();
+    settings->reset();
+    settings->setGameServer({"https", "127.0.0.1", server->httpsPort()});
+    settings->setAssetServer({"https", "127.0.0.1", server->httpsPort()});
+    settings->setWorldTime({"http", "127.0.0.1", server->httpPort()});
+    settings->setCaFile(caFile());
+
+    posts_ = std::make_shared<PostCounter>();
+    engine::network::HttpClient* client = engine::network::HttpClient::getInstance();
+    std::weak_ptr<PostCounter> counter = posts_;
+    client->setDispatcher([counter](engine::network::HttpClient::Task task) {
+        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(task));
+        if (auto posts = counter.lock()) {
+            std::lock_guard<std::mutex> lock(posts->mutex);
+            ++posts->count;
+            posts->arrived.notify_all();
+        }
+    });
+    client->setLogger([](const std::string&) {});
+    client->setDefaultCookieFile(dataDir + "/cookies.txt");
+    settings->applyTo(*client);
+}
+
+void NetTest::TearDown() {
+    // The client goes first: nothing may reach the main-thread queue after the director.
+    engine::network::HttpClient::destroyInstance();
+    NtpChecker::destroyInstance();
+    engine::Director::reset();
+    if (server) server->stop();
+    server.reset();
+    DBData::setWaiter(nullptr);
+    ServerSettings::getInstance()->reset();
+    AudioManager::getInstance()->resetForTests();
+    UserDefaultCache::getInstance()->resetForTests();
+    AlertViewManager::getInstance()->resetForTests();
+    host::setHost(nullptr);
+    engine::setLogSink({});
+    engine::Clock::useSystemClock();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+bool NetTest::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    engine::Director* director = engine::Director::getInstance();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        unsigned long long seen;
+        {
+            std::lock_guard<std::mutex> lock(posts_->mutex);
+            seen = posts_->count;
+        }
+        director->mainLoop();
+        if (done()) return true;
+        // Nothing new arrived during the frame: wait for the next response (briefly, since
+        // frame-driven work such as the splash's second also moves the test on).
+        std::unique_lock<std::mutex> lock(posts_->mutex);
+        posts_->arrived.wait_for(lock, std::chrono::milliseconds(5), [&] { return posts_->count != seen; });
+    }
+    return true;
+}
+
+void NetTest::frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop();
+}
+
+std::vector<ShownAlert> NetTest::alerts() const {
+    std::vector<ShownAlert> shown;
+    auto asText = [](const host::Value& value) {
+        const std::string* text = std::get_if<std::string>(&value);
+        return text ? *text : std::string();
+    };
+    for (const host::RecordedCall& call : recorder->callsTo("showAlert")) {
+        ShownAlert alert;
+        alert.title = asText(call.args[0]);
+        alert.message = asText(call.args[1]);
+        alert.buttons.push_back(asText(call.args[3]));
+        if (std::holds_alternative<std::string>(call.args[2])) alert.buttons.push_back(asText(call.args[2]));
+        if (std::holds_alternative<std::string>(call.args[4])) alert.buttons.push_back(asText(call.args[4]));
+        alert.id = std::get<int32_t>(call.args[5]);
+        shown.push_back(alert);
+    }
+    return shown;
+}
+
+void NetTest::press(const ShownAlert& alert, int button) {
+    AlertViewManager::getInstance()->onClickCallback(static_cast<AlertViewManager::ButtonType>(button), alert.id);
+}
+
+std::vector<std::string> NetTest::gameLogs() const {
+    std::vector<std::string> lines;
+    for (const host::RecordedCall& call : recorder->callsTo("clash_log"))
+        if (call.args.size() > 1)
+            if (const std::string* text = std::get_if<std::string>(&call.args[1])) lines.push_back(*text);
+    return lines;
+}
+
+int NetTest::gameLogCount(const std::string& part) const {
+    int count = 0;
+    for (const std::string& line : gameLogs())
+        if (line.find(part) != std::string::npos) ++count;
+    return count;
+}
+
+int NetTest::gameLogIndex(const std::string& part, int from) const {
+    std::vector<std::string> lines = gameLogs();
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < lines.size(); ++i)
+        if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+void NetTest::cutAssetServer() { ServerSettings::getInstance()->setAssetServer({"https", "127.0.0.1", closedPort()}); }
+void NetTest::cutWorldTime() { ServerSettings::getInstance()->setWorldTime({"http", "127.0.0.1", closedPort()}); }
+void NetTest::cutGameServer() { ServerSettings::getInstance()->setGameServer({"https", "127.0.0.1", closedPort()}); }
+
+}  // namespace nettest
