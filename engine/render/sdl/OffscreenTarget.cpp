@@ -13,27 +13,16 @@ OffscreenTarget::OffscreenTarget(int width, int height) : _width(width), _height
         log("OffscreenTarget: %dx%d is no picture size", width, height);
         return;
     }
-    // The software renderer's own pixel layout: copies into it need no conversion.
     _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!_surface) {
         log("OffscreenTarget: cannot make a %dx%d picture: %s", width, height, SDL_GetError());
         return;
     }
-    _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
-    if (!_sdlRenderer) {
-        log("OffscreenTarget: no software renderer: %s", SDL_GetError());
-        SDL_FreeSurface(_surface);
-        _surface = nullptr;
-        return;
-    }
-    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, SdlGraphics::fonts());
+    _renderer = std::make_unique<SdlRenderer>(_surface, SdlGraphics::fonts());
 }
 
 OffscreenTarget::~OffscreenTarget() {
-    _renderer.reset();  // its textures belong to the SDL renderer
-    if (_sdlRenderer) {
-        SDL_DestroyRenderer(_sdlRenderer);
-    }
+    _renderer.reset();
     if (_surface) {
         SDL_FreeSurface(_surface);
     }

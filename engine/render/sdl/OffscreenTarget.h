@@ -1,6 +1,6 @@
 #pragma once
-// A picture in memory to draw frames into without a display: an SDL surface with a
-// software renderer on it and an SdlRenderer drawing there. Used for --screenshot in
+// A picture in memory to draw frames into without a display: an ARGB8888 SDL surface and
+// an SdlRenderer drawing into it with the software rasterizer. Used for --screenshot in
 // headless runs, the render tests and the drawing benchmark.
 #include <SDL.h>
 
@@ -38,7 +38,6 @@ private:
     int _width = 0;
     int _height = 0;
     SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> _renderer;
 };
 

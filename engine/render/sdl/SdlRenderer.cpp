@@ -32,10 +32,19 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
     : _renderer(renderer), _fonts(fonts), _textures(renderer) {}
 
+SdlRenderer::SdlRenderer(SDL_Surface* target, FontLibrary& fonts)
+    : _target(target),
+      _rasterizer(std::make_unique<SoftwareRasterizer>(SoftwareRasterizer::defaultHelperThreads())),
+      _fonts(fonts),
+      _textures(nullptr) {}
+
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : _texts) {
         if (entry.second.texture) {
             SDL_DestroyTexture(entry.second.texture);
+        }
+        if (entry.second.surface) {
+            SDL_FreeSurface(entry.second.surface);
         }
     }
 }
@@ -45,7 +54,10 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::beginFrame(const FrameInfo& info) {
     _stats = Stats{};
     ++_frame;
-    if (SDL_GetRendererOutputSize(_renderer, &_outputWidth, &_outputHeight) != 0) {
+    if (_target) {
+        _outputWidth = _target->w;
+        _outputHeight = _target->h;
+    } else if (SDL_GetRendererOutputSize(_renderer, &_outputWidth, &_outputHeight) != 0) {
         _outputWidth = static_cast<int>(info.frameSize.width);
         _outputHeight = static_cast<int>(info.frameSize.height);
     }
@@ -58,10 +70,15 @@ void SdlRenderer::beginFrame(const FrameInfo& info) {
     _offsetX = (_outputWidth - designW * _scale) * 0.5f;
     _offsetY = (_outputHeight - designH * _scale) * 0.5f;
 
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    SDL_RenderClear(_renderer);
+    if (_target) {
+        SDL_FillRect(_target, nullptr,
+                     SDL_MapRGBA(_target->format, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a));
+    } else {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        SDL_RenderClear(_renderer);
+    }
 
     // Nothing shows outside the design area (the bars of a frame of another shape).
     _clips.clear();
@@ -77,11 +94,14 @@ void SdlRenderer::endFrame() {
         _reportedUnbalancedClip = true;
     }
     _lastStats = _stats;
+    if (_rasterizer) {
+        _rasterizer->flush(_target);
+    }
     if (!_screenshotPath.empty()) {
         _lastScreenshotOk = saveScreenshot(_screenshotPath);
         _screenshotPath.clear();
     }
-    if (_present) {
+    if (_present && _renderer) {
         SDL_RenderPresent(_renderer);
     }
     if (_frame % kSweepInterval == 0 || _texts.size() > kMaxTexts) {
@@ -90,6 +110,16 @@ void SdlRenderer::endFrame() {
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
+    if (_target) {
+        if (_rasterizer) {
+            _rasterizer->flush(_target);
+        }
+        if (IMG_SavePNG(_target, path.c_str()) != 0) {
+            log("Renderer: cannot write the screenshot \"%s\": %s", path.c_str(), IMG_GetError());
+            return false;
+        }
+        return true;
+    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         log("Renderer: no picture to save to \"%s\": %s", path.c_str(), SDL_GetError());
@@ -100,6 +130,7 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         log("Renderer: cannot make a %dx%d picture: %s", w, h, SDL_GetError());
         return false;
     }
+    SDL_RenderFlush(_renderer);
     // Read the whole output: the clip rectangle would otherwise limit the read.
     SDL_RenderSetClipRect(_renderer, nullptr);
     bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
@@ -155,13 +186,94 @@ SDL_FPoint SdlRenderer::toPixels(const Vec2& world) const {
     return SDL_FPoint{_offsetX + world.x * _scale, static_cast<float>(_outputHeight) - _offsetY - world.y * _scale};
 }
 
-void SdlRenderer::setModulation(SDL_Texture* texture, const Color3B& color, uint8_t opacity) {
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, opacity);
+namespace {
+
+// x' = a*x + c*y + tx, y' = b*x + d*y + ty in double precision, for composing the mapping
+// of texels to pixels exactly.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Affine operator*(const Affine& o) const {  // o first, then this
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    void apply(double x, double y, double& ox, double& oy) const {
+        ox = a * x + c * y + tx;
+        oy = b * x + d * y + ty;
+    }
+    bool invert(Affine& out) const {
+        double det = a * d - b * c;
+        if (std::fabs(det) < 1e-12) return false;
+        out.a = d / det;
+        out.b = -b / det;
+        out.c = -c / det;
+        out.d = a / det;
+        out.tx = -(out.a * tx + out.c * ty);
+        out.ty = -(out.b * tx + out.d * ty);
+        return true;
+    }
+};
+
+}  // namespace
+
+void SdlRenderer::drawQuadSoftware(const Picture& picture, const SDL_Rect& src, const Vec2& centre, float w,
+                                   float h, const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY,
+                                   const Look& look) {
+    // Texel (of the stored area) -> upright display texel, y down.
+    const double displayW = rotatedSource ? src.h : src.w;
+    const double displayH = rotatedSource ? src.w : src.h;
+    if (displayW <= 0 || displayH <= 0) return;
+    Affine toDisplay = rotatedSource ? Affine{0, -1, 1, 0, -static_cast<double>(src.y), src.x + displayH}
+                                     : Affine{1, 0, 0, 1, -static_cast<double>(src.x), -static_cast<double>(src.y)};
+    Affine flips{flipX ? -1.0 : 1.0, 0, 0, flipY ? -1.0 : 1.0, flipX ? displayW : 0.0, flipY ? displayH : 0.0};
+    Affine toNode{w / displayW, 0, 0, -h / displayH, centre.x - w * 0.5, centre.y + h * 0.5};
+    Affine toWorld{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    Affine toPixel{_scale, 0, 0, -_scale, _offsetX, _outputHeight - _offsetY};
+    Affine forward = toPixel * toWorld * toNode * flips * toDisplay;
+    Affine inverse;
+    if (!forward.invert(inverse)) return;
+
+    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+    const double xs[2] = {static_cast<double>(src.x), static_cast<double>(src.x + src.w)};
+    const double ys[2] = {static_cast<double>(src.y), static_cast<double>(src.y + src.h)};
+    for (double x : xs) {
+        for (double y : ys) {
+            double px, py;
+            forward.apply(x, y, px, py);
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
+        }
+    }
+    SDL_Rect box{static_cast<int>(std::floor(std::max(minX, -1e6))), static_cast<int>(std::floor(std::max(minY, -1e6))),
+                 0, 0};
+    box.w = static_cast<int>(std::ceil(std::min(maxX, 1e6))) - box.x;
+    box.h = static_cast<int>(std::ceil(std::min(maxY, 1e6))) - box.y;
+
+    SoftwareRasterizer::Quad q;
+    q.texture = picture.surface;
+    q.source = src;
+    q.a = inverse.a;
+    q.b = inverse.b;
+    q.c = inverse.c;
+    q.d = inverse.d;
+    q.tx = inverse.tx;
+    q.ty = inverse.ty;
+    q.bounds = intersect(box, _clips.back());
+    q.r = look.color.r;
+    q.g = look.color.g;
+    q.bl = look.color.b;
+    q.alpha = look.opacity;
+    q.additive = look.additive;
+    _rasterizer->add(q);
 }
 
-void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Vec2& centre, float w, float h,
-                           const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY) {
+void SdlRenderer::drawQuad(const Picture& picture, const SDL_Rect& src, const Vec2& centre, float w, float h,
+                           const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY, const Look& look) {
+    if (_rasterizer) {
+        drawQuadSoftware(picture, src, centre, w, h, t, rotatedSource, flipX, flipY, look);
+        return;
+    }
     SDL_FPoint p = toPixels(t.apply(centre));
     // The node's x and up axes in pixels (pixel y grows downwards).
     float ux = t.a * w * _scale, uy = -t.b * w * _scale;
@@ -171,6 +283,17 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Vec2
     if (width < 0.01f || height < 0.01f) {
         return;
     }
+    if (picture.solid()) {
+        SDL_SetRenderDrawBlendMode(_renderer, look.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, look.color.r, look.color.g, look.color.b, look.opacity);
+        SDL_FRect box{p.x - width * 0.5f, p.y - height * 0.5f, width, height};
+        SDL_RenderFillRectF(_renderer, &box);
+        return;
+    }
+    SDL_Texture* texture = picture.texture;
+    SDL_SetTextureColorMod(texture, look.color.r, look.color.g, look.color.b);
+    SDL_SetTextureAlphaMod(texture, look.opacity);
+    SDL_SetTextureBlendMode(texture, look.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     double angle = std::atan2(uy, ux) * kRadToDeg;
     // Up mapping to pixel-down on the near side of the x axis means a mirrored transform.
     if (ux * vy - uy * vx > 0.0f) {
@@ -192,19 +315,23 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Vec2
     } else {
         SDL_RenderCopyExF(_renderer, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
+    if (look.additive) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void SdlRenderer::drawSprite(const DrawCommand& c) {
     const TextureCache::Entry& tex = _textures.get(c.texture);
-    if (!tex.texture) {
+    if (!tex.isLoaded()) {
         ++_stats.skipped;
         return;
     }
+    const Picture picture{tex.texture, tex.surface};
+    const Look look{c.color, c.opacity, false};
     Rect r = c.textureRect;
     if (r.size.width <= 0.0f || r.size.height <= 0.0f) {
         r = Rect(0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height));
     }
-    setModulation(tex.texture, c.color, c.opacity);
     ++_stats.sprites;
 
     if (c.repeatTexture && !c.rotated && tex.width > 0 && tex.height > 0 &&
@@ -219,7 +346,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
                 float pieceW = std::min(static_cast<float>(tex.width - sx), r.size.width - tx);
                 SDL_Rect src{sx, sy, static_cast<int>(std::ceil(pieceW)), static_cast<int>(std::ceil(pieceH))};
                 Vec2 centre(tx + pieceW * 0.5f, top - ty - pieceH * 0.5f);
-                drawQuad(tex.texture, src, centre, pieceW, pieceH, c.transform, false, false, false);
+                drawQuad(picture, src, centre, pieceW, pieceH, c.transform, false, false, false, look);
                 tx += pieceW;
             }
             ty += pieceH;
@@ -234,8 +361,8 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
     if (c.flippedX) offset.x = -offset.x;
     if (c.flippedY) offset.y = -offset.y;
     Vec2 centre(c.contentSize.width * 0.5f + offset.x, c.contentSize.height * 0.5f + offset.y);
-    drawQuad(tex.texture, src, centre, r.size.width, r.size.height, c.transform, c.rotated, c.flippedX,
-             c.flippedY);
+    drawQuad(picture, src, centre, r.size.width, r.size.height, c.transform, c.rotated, c.flippedX, c.flippedY,
+             look);
 }
 
 // ---------------------------------------------------------------- labels
@@ -273,13 +400,17 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
         style.hAlign = c.hAlign;
         TextEntry entry;
         if (SDL_Surface* surface = _fonts.render(c.text, style)) {
-            entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
-            if (entry.texture) {
-                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            if (!_renderer) {
+                entry.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            } else {
+                entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+                if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            }
+            if (entry.texture || entry.surface) {
                 entry.width = surface->w;
                 entry.height = surface->h;
             } else {
-                log("Renderer: cannot make a texture of a text: %s", SDL_GetError());
+                log("Renderer: cannot make a picture of a text: %s", SDL_GetError());
             }
             SDL_FreeSurface(surface);
         }
@@ -296,6 +427,9 @@ void SdlRenderer::sweepTexts() {
         if (old || overfull) {
             if (it->second.texture) {
                 SDL_DestroyTexture(it->second.texture);
+            }
+            if (it->second.surface) {
+                SDL_FreeSurface(it->second.surface);
             }
             it = _texts.erase(it);
         } else {
@@ -316,7 +450,7 @@ void SdlRenderer::drawLabel(const DrawCommand& c) {
         wrapPixels = std::max(1, static_cast<int>(std::lround((c.dimensions.width - 2.0f * c.outlineSize) * _scale)));
     }
     const TextEntry* text = textTexture(c, pixelSize, outlinePixels, wrapPixels);
-    if (!text || !text->texture) {
+    if (!text || (!text->texture && !text->surface)) {
         ++_stats.skipped;
         return;
     }
@@ -333,54 +467,37 @@ void SdlRenderer::drawLabel(const DrawCommand& c) {
         case TextVAlignment::CENTER: y = (c.contentSize.height - h) * 0.5f; break;
         case TextVAlignment::BOTTOM: y = 0.0f; break;
     }
-    setModulation(text->texture, c.color, c.opacity);
     SDL_Rect src{0, 0, text->width, text->height};
-    drawQuad(text->texture, src, Vec2(x + w * 0.5f, y + h * 0.5f), w, h, c.transform, false, false, false);
+    drawQuad(Picture{text->texture, text->surface}, src, Vec2(x + w * 0.5f, y + h * 0.5f), w, h, c.transform,
+             false, false, false, Look{c.color, c.opacity, false});
     ++_stats.labels;
 }
 
 // ---------------------------------------------------------------- particles
 
 void SdlRenderer::drawParticles(const DrawCommand& c, const ParticleBatch& batch) {
-    SDL_Texture* texture = nullptr;
-    SDL_Rect src{0, 0, 0, 0};
+    Picture picture;
+    SDL_Rect src{0, 0, 1, 1};
     if (!batch.texture.empty()) {
         const TextureCache::Entry& tex = _textures.get(batch.texture);
-        texture = tex.texture;
-        src = SDL_Rect{0, 0, tex.width, tex.height};
+        picture = Picture{tex.texture, tex.surface};
+        if (tex.isLoaded()) src = SDL_Rect{0, 0, tex.width, tex.height};
     }
-    const SDL_BlendMode blend = batch.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, blend);
-    } else {
-        SDL_SetRenderDrawBlendMode(_renderer, blend);
-    }
-    const AffineTransform& t = c.transform;
-    const float nodeScale = std::sqrt(t.a * t.a + t.b * t.b);
+    const AffineTransform base = batch.worldSpace ? AffineTransform::IDENTITY : c.transform;
     for (const ParticleQuad& q : batch.quads) {
-        Vec2 world = batch.worldSpace ? q.position : t.apply(q.position);
-        SDL_FPoint p = toPixels(world);
-        float size = q.size * _scale * (batch.worldSpace ? 1.0f : nodeScale);
-        if (size < 0.5f || q.color.a == 0) {
+        if (q.size <= 0.0f || q.color.a == 0) {
             continue;
         }
-        uint8_t r = static_cast<uint8_t>(q.color.r * c.color.r / 255);
-        uint8_t g = static_cast<uint8_t>(q.color.g * c.color.g / 255);
-        uint8_t b = static_cast<uint8_t>(q.color.b * c.color.b / 255);
-        uint8_t a = static_cast<uint8_t>(q.color.a * c.opacity / 255);
-        SDL_FRect dst{p.x - size * 0.5f, p.y - size * 0.5f, size, size};
-        if (texture) {
-            SDL_SetTextureColorMod(texture, r, g, b);
-            SDL_SetTextureAlphaMod(texture, a);
-            SDL_RenderCopyExF(_renderer, texture, &src, &dst, q.rotation, nullptr, SDL_FLIP_NONE);
-        } else {
-            SDL_SetRenderDrawColor(_renderer, r, g, b, a);
-            SDL_RenderFillRectF(_renderer, &dst);
-        }
+        Look look;
+        look.color = Color3B(static_cast<uint8_t>(q.color.r * c.color.r / 255),
+                             static_cast<uint8_t>(q.color.g * c.color.g / 255),
+                             static_cast<uint8_t>(q.color.b * c.color.b / 255));
+        look.opacity = static_cast<uint8_t>(q.color.a * c.opacity / 255);
+        look.additive = batch.additive;
+        AffineTransform t = base * AffineTransform::translation(q.position.x, q.position.y) *
+                            AffineTransform::rotationDegrees(q.rotation);
+        drawQuad(picture, src, Vec2::ZERO, q.size, q.size, t, false, false, false, look);
         ++_stats.particles;
-    }
-    if (texture && batch.additive) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -418,6 +535,9 @@ void SdlRenderer::endClip() {
 }
 
 void SdlRenderer::applyClip() {
+    if (!_renderer) {
+        return;  // software quads are clipped when they are queued
+    }
     const SDL_Rect& top = _clips.back();
     if (top.w > 0 && top.h > 0) {
         SDL_RenderSetClipRect(_renderer, &top);

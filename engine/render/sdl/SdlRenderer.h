@@ -1,6 +1,8 @@
 #pragma once
-// The SDL2 backend of the engine's renderer: turns the frame's draw commands into pixels
-// on an SDL renderer (a window's, or a software one on a surface for offscreen frames).
+// The SDL2 backend of the engine's renderer: turns the frame's draw commands into pixels,
+// either through an SDL renderer (a window's: accelerated where the machine has it) or, for
+// pictures in memory, with the engine's own parallel software rasterizer on an ARGB8888
+// surface (SDL's software renderer is several times too slow for a full farm).
 //
 // The visible design area is scaled to the renderer's output with one scale and centred
 // (y flipped: design space grows upwards). Sprites are drawn as one rotated, scaled and
@@ -10,12 +12,14 @@
 // the clip rectangle (as an axis-aligned box of the clipped node).
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SoftwareRasterizer.h"
 #include "engine/render/sdl/TextureCache.h"
 
 namespace engine {
@@ -35,6 +39,8 @@ public:
 
     // Draws on `renderer` (not owned) with the shared font library.
     SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
+    // Draws into `target` (ARGB8888, not owned) with the software rasterizer.
+    SdlRenderer(SDL_Surface* target, FontLibrary& fonts);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -56,6 +62,7 @@ public:
     const Stats& getLastFrameStats() const { return _lastStats; }
     TextureCache& getTextures() { return _textures; }
     size_t getCachedTextCount() const { return _texts.size(); }
+    // Null for software drawing.
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
     // Pixels per design unit in the current frame.
     float getScale() const { return _scale; }
@@ -63,9 +70,22 @@ public:
 private:
     struct TextEntry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
         int width = 0;
         int height = 0;
         unsigned int lastUsed = 0;
+    };
+    // A picture to copy from: a texture (SDL renderer), a surface (software) or neither (a
+    // solid quad of the modulation colour).
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
+        bool solid() const { return !texture && !surface; }
+    };
+    struct Look {
+        Color3B color;
+        uint8_t opacity = 255;
+        bool additive = false;
     };
 
     void drawSprite(const DrawCommand& c);
@@ -76,14 +96,17 @@ private:
     void applyClip();
     // One copy of `src` of the texture shown as the node-space rectangle of size (w, h)
     // centred at `centre`; `rotatedSource` when the area is stored turned clockwise.
-    void drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Vec2& centre, float w, float h,
-                  const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY);
-    void setModulation(SDL_Texture* texture, const Color3B& color, uint8_t opacity);
+    void drawQuad(const Picture& picture, const SDL_Rect& src, const Vec2& centre, float w, float h,
+                  const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY, const Look& look);
+    void drawQuadSoftware(const Picture& picture, const SDL_Rect& src, const Vec2& centre, float w, float h,
+                          const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY, const Look& look);
     SDL_FPoint toPixels(const Vec2& world) const;
     const TextEntry* textTexture(const DrawCommand& c, int pixelSize, int outlinePixels, int wrapPixels);
     void sweepTexts();
 
-    SDL_Renderer* _renderer;
+    SDL_Renderer* _renderer = nullptr;       // SDL drawing, or
+    SDL_Surface* _target = nullptr;          // software drawing into this surface
+    std::unique_ptr<SoftwareRasterizer> _rasterizer;
     FontLibrary& _fonts;
     TextureCache _textures;
     std::unordered_map<std::string, TextEntry> _texts;

@@ -19,6 +19,9 @@ void TextureCache::clear() {
         if (entry.second.texture) {
             SDL_DestroyTexture(entry.second.texture);
         }
+        if (entry.second.surface) {
+            SDL_FreeSurface(entry.second.surface);
+        }
     }
     _byPath.clear();
     _byName.clear();
@@ -51,6 +54,15 @@ const TextureCache::Entry& TextureCache::load(const std::string& file) {
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
         log("Renderer: cannot read the image \"%s\": %s", path.c_str(), IMG_GetError());
+    } else if (!_renderer) {
+        entry.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!entry.surface) {
+            log("Renderer: cannot convert the image \"%s\": %s", path.c_str(), SDL_GetError());
+        } else {
+            entry.width = surface->w;
+            entry.height = surface->h;
+        }
+        SDL_FreeSurface(surface);
     } else {
         entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
         if (!entry.texture) {

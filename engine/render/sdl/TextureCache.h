@@ -1,7 +1,8 @@
 #pragma once
 // Textures of one SDL renderer, loaded from image files found through the file search paths
-// and kept by full path. A file that cannot be loaded is logged once and remembered as
-// missing, so every later draw of it is silently empty.
+// and kept by full path; without a renderer (software drawing) they are kept as ARGB8888
+// surfaces instead. A file that cannot be loaded is logged once and remembered as missing,
+// so every later draw of it is silently empty.
 #include <SDL.h>
 
 #include <string>
@@ -12,11 +13,14 @@ namespace engine {
 class TextureCache {
 public:
     struct Entry {
-        SDL_Texture* texture = nullptr;  // null: missing
+        SDL_Texture* texture = nullptr;  // with a renderer; null: missing
+        SDL_Surface* surface = nullptr;  // without one; null: missing
         int width = 0;
         int height = 0;
+        bool isLoaded() const { return texture || surface; }
     };
 
+    // Textures for `renderer`, or surfaces when it is null.
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;

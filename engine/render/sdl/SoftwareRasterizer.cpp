@@ -1,0 +1,194 @@
+#include "engine/render/sdl/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int kBandHeight = 16;
+constexpr unsigned int kMaxHelpers = 7;
+
+// x * y / 255 rounded, for 8-bit channels.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The pixels x (from `first`, before `end`) of a row where lo <= u0 + k * (x + 0.5) < hi.
+void solveSpan(double u0, double k, double lo, double hi, int& first, int& end) {
+    if (std::fabs(k) < 1e-12) {
+        if (u0 < lo || u0 >= hi) end = first;  // the whole row is outside
+        return;
+    }
+    double x1 = (lo - u0) / k - 0.5;
+    double x2 = (hi - u0) / k - 0.5;
+    if (k < 0) std::swap(x1, x2);
+    // Inside for x1 <= x < x2 (k > 0) or x1 < x <= x2 (k < 0); rounding is forgiven by the
+    // clamping of texel indices in the loop.
+    double from = std::ceil(x1 - 1e-9);
+    double to = std::ceil(x2 - 1e-9);
+    if (from > first) first = static_cast<int>(std::min(from, 1e9));
+    if (to < end) end = static_cast<int>(std::max(to, -1e9));
+}
+
+}  // namespace
+
+unsigned int SoftwareRasterizer::defaultHelperThreads() {
+    unsigned int cores = std::thread::hardware_concurrency();
+    if (cores <= 1) return 0;
+    return std::min(kMaxHelpers, cores - 1);
+}
+
+SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads) {
+    for (unsigned int i = 0; i < helperThreads; ++i) {
+        _workers.emplace_back([this] { workerLoop(); });
+    }
+}
+
+SoftwareRasterizer::~SoftwareRasterizer() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    for (std::thread& worker : _workers) {
+        worker.join();
+    }
+}
+
+void SoftwareRasterizer::add(const Quad& quad) {
+    if (quad.bounds.w <= 0 || quad.bounds.h <= 0 || quad.alpha == 0) {
+        return;
+    }
+    _quads.push_back(quad);
+}
+
+void SoftwareRasterizer::flush(SDL_Surface* target) {
+    if (!target || _quads.empty()) {
+        _quads.clear();
+        return;
+    }
+    SDL_LockSurface(target);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _target = target;
+        _bandHeight = kBandHeight;
+        _bandCount = (target->h + kBandHeight - 1) / kBandHeight;
+        _nextBand.store(0);
+        _busyWorkers = static_cast<int>(_workers.size());
+        ++_generation;
+    }
+    _wake.notify_all();
+    for (int band = _nextBand.fetch_add(1); band < _bandCount; band = _nextBand.fetch_add(1)) {
+        drawBand(band);
+    }
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _done.wait(lock, [this] { return _busyWorkers == 0; });
+        _target = nullptr;
+    }
+    SDL_UnlockSurface(target);
+    _quads.clear();
+}
+
+void SoftwareRasterizer::workerLoop() {
+    unsigned long long seen = 0;
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [&] { return _stopping || _generation != seen; });
+            if (_stopping) return;
+            seen = _generation;
+        }
+        for (int band = _nextBand.fetch_add(1); band < _bandCount; band = _nextBand.fetch_add(1)) {
+            drawBand(band);
+        }
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (--_busyWorkers == 0) _done.notify_all();
+        }
+    }
+}
+
+void SoftwareRasterizer::drawBand(int band) {
+    SDL_Surface* target = _target;
+    const int bandTop = band * _bandHeight;
+    const int bandBottom = std::min(target->h, bandTop + _bandHeight);
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+
+    for (const Quad& q : _quads) {
+        const int top = std::max(bandTop, q.bounds.y);
+        const int bottom = std::min(bandBottom, q.bounds.y + q.bounds.h);
+        if (top >= bottom) continue;
+        const int left = std::max(0, q.bounds.x);
+        const int right = std::min(target->w, q.bounds.x + q.bounds.w);
+        if (left >= right) continue;
+
+        const bool solid = q.texture == nullptr;
+        const double uLo = solid ? 0.0 : q.source.x, uHi = solid ? 1.0 : q.source.x + q.source.w;
+        const double vLo = solid ? 0.0 : q.source.y, vHi = solid ? 1.0 : q.source.y + q.source.h;
+        const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
+        const uint8_t* texels = solid ? nullptr : static_cast<const uint8_t*>(q.texture->pixels);
+        const int pitch = solid ? 0 : q.texture->pitch;
+        const int uMin = solid ? 0 : q.source.x, uMax = solid ? 0 : q.source.x + q.source.w - 1;
+        const int vMin = solid ? 0 : q.source.y, vMax = solid ? 0 : q.source.y + q.source.h - 1;
+        const uint32_t solidColor = (uint32_t{255} << 24) | (uint32_t{q.r} << 16) | (uint32_t{q.g} << 8) | q.bl;
+        // Fixed point 16.16 steps along the row.
+        const int64_t du = static_cast<int64_t>(std::llround(q.a * 65536.0));
+        const int64_t dv = static_cast<int64_t>(std::llround(q.b * 65536.0));
+
+        for (int y = top; y < bottom; ++y) {
+            const double py = y + 0.5;
+            const double u0 = q.c * py + q.tx;
+            const double v0 = q.d * py + q.ty;
+            int first = left, end = right;
+            solveSpan(u0, q.a, uLo, uHi, first, end);
+            solveSpan(v0, q.b, vLo, vHi, first, end);
+            if (first >= end) continue;
+            auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
+            int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
+            int64_t v = static_cast<int64_t>(std::llround((v0 + q.b * (first + 0.5)) * 65536.0));
+            for (int x = first; x < end; ++x, u += du, v += dv) {
+                uint32_t texel;
+                if (solid) {
+                    texel = solidColor;
+                } else {
+                    int iu = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
+                    int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
+                    texel = reinterpret_cast<const uint32_t*>(texels + iv * pitch)[iu];
+                }
+                uint32_t ta = texel >> 24;
+                if (ta == 0) continue;
+                uint32_t sr = (texel >> 16) & 0xFF, sg = (texel >> 8) & 0xFF, sb = texel & 0xFF;
+                if (!plain) {
+                    ta = mul255(ta, q.alpha);
+                    if (ta == 0) continue;
+                    sr = mul255(sr, q.r);
+                    sg = mul255(sg, q.g);
+                    sb = mul255(sb, q.bl);
+                }
+                uint32_t& dst = row[x];
+                if (q.additive) {
+                    uint32_t dr = std::min(255u, ((dst >> 16) & 0xFF) + mul255(sr, ta));
+                    uint32_t dg = std::min(255u, ((dst >> 8) & 0xFF) + mul255(sg, ta));
+                    uint32_t db = std::min(255u, (dst & 0xFF) + mul255(sb, ta));
+                    dst = (dst & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
+                } else if (ta == 255) {
+                    dst = 0xFF000000u | (sr << 16) | (sg << 8) | sb;
+                } else {
+                    const uint32_t inv = 255 - ta;
+                    uint32_t da = ta + mul255(dst >> 24, inv);
+                    uint32_t dr = mul255(sr, ta) + mul255((dst >> 16) & 0xFF, inv);
+                    uint32_t dg = mul255(sg, ta) + mul255((dst >> 8) & 0xFF, inv);
+                    uint32_t db = mul255(sb, ta) + mul255(dst & 0xFF, inv);
+                    dst = (std::min(255u, da) << 24) | (std::min(255u, dr) << 16) | (std::min(255u, dg) << 8) |
+                          std::min(255u, db);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace engine

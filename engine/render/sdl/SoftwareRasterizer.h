@@ -1,0 +1,68 @@
+#pragma once
+// Draws textured, tinted quads into a 32-bit ARGB picture on the CPU, fast enough for a full
+// farm per frame: quads are collected during the frame and drawn at its end in horizontal
+// bands shared by a few worker threads. Every pixel is painted by one thread with the quads
+// in submission order, so the picture is the same whatever the thread count.
+//
+// A quad is any affine image of a texture area (rotation, scale, flips, skew), sampled at
+// the nearest texel, with colour modulation, an opacity and alpha or additive blending,
+// limited to a clip rectangle. Textures are ARGB8888 surfaces with straight alpha.
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class SoftwareRasterizer {
+public:
+    struct Quad {
+        const SDL_Surface* texture = nullptr;  // null: a solid quad of the modulation colour
+        SDL_Rect source{0, 0, 0, 0};           // texel area (unused for solid quads)
+        // Pixel centre to texel coordinates: u = a*x + c*y + tx, v = b*x + d*y + ty. For
+        // solid quads the "texels" are the unit square (0..1, 0..1).
+        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        SDL_Rect bounds{0, 0, 0, 0};  // pixels the quad may touch, already clipped
+        uint8_t r = 255, g = 255, bl = 255, alpha = 255;
+        bool additive = false;
+    };
+
+    // Worker threads besides the caller's (0: draw on the calling thread only).
+    explicit SoftwareRasterizer(unsigned int helperThreads);
+    ~SoftwareRasterizer();
+    SoftwareRasterizer(const SoftwareRasterizer&) = delete;
+    SoftwareRasterizer& operator=(const SoftwareRasterizer&) = delete;
+
+    // Helpers that suit this machine: one less than its cores, at most seven.
+    static unsigned int defaultHelperThreads();
+
+    // Queues a quad for the next flush; quads with empty bounds are dropped.
+    void add(const Quad& quad);
+    size_t getQueuedCount() const { return _quads.size(); }
+    // Draws every queued quad into `target` (ARGB8888) and empties the queue.
+    void flush(SDL_Surface* target);
+
+private:
+    void drawBand(int band);
+    void workerLoop();
+
+    std::vector<Quad> _quads;
+    std::vector<std::thread> _workers;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _done;
+    // The job of the current flush
+    SDL_Surface* _target = nullptr;
+    int _bandHeight = 0;
+    int _bandCount = 0;
+    std::atomic<int> _nextBand{0};
+    int _busyWorkers = 0;
+    unsigned long long _generation = 0;
+    bool _stopping = false;
+};
+
+}  // namespace engine
