@@ -103,6 +103,8 @@ void SdlRenderer::endFrame() {
     }
     if (_present && _renderer) {
         SDL_RenderPresent(_renderer);
+    } else if (_present && _presentHook) {
+        _presentHook();
     }
     if (_frame % kSweepInterval == 0 || _texts.size() > kMaxTexts) {
         sweepTexts();

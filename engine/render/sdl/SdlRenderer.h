@@ -12,6 +12,7 @@
 // the clip rectangle (as an axis-aligned box of the clipped node).
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,11 @@ public:
     void setClearColor(const Color4B& color) { _clearColor = color; }
     // Windows show the frame at its end; offscreen targets keep it in their surface.
     void setPresentOnEndFrame(bool present) { _present = present; }
+    // How a software-drawn frame is shown (a window surface update); SDL renderers present.
+    void setPresentHook(std::function<void()> hook) { _presentHook = std::move(hook); }
+    // Software drawing: the surface to draw into from the next frame (a resized window's).
+    void setTarget(SDL_Surface* target) { if (_rasterizer) _target = target; }
+    bool isSoftware() const { return _rasterizer != nullptr; }
     // Writes the next frame to a PNG file when it ends (before it is shown).
     void requestScreenshot(const std::string& path) { _screenshotPath = path; }
     // Writes what the renderer holds now to a PNG file; false (logged) when it cannot.
@@ -113,6 +119,7 @@ private:
 
     Color4B _clearColor = Color4B(0, 0, 0, 255);
     bool _present = false;
+    std::function<void()> _presentHook;
     std::string _screenshotPath;
     bool _lastScreenshotOk = false;
 

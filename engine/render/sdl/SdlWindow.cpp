@@ -1,6 +1,7 @@
 #include "engine/render/sdl/SdlWindow.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -51,18 +52,24 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         log("SdlWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!window->_sdlRenderer) {
-        window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!window->_sdlRenderer) {
-        log("SdlWindow: the window has no renderer: %s", SDL_GetError());
-        SDL_DestroyWindow(window->_window);
-        window->_window = nullptr;
-        return nullptr;
-    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window->_renderer = std::make_unique<SdlRenderer>(window->_sdlRenderer, SdlGraphics::fonts());
+    window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_RendererInfo info{};
+    if (window->_sdlRenderer && SDL_GetRendererInfo(window->_sdlRenderer, &info) == 0 &&
+        std::strcmp(info.name, "software") == 0) {
+        // SDL's own software renderer is too slow for a full farm; the engine's draws instead.
+        SDL_DestroyRenderer(window->_sdlRenderer);
+        window->_sdlRenderer = nullptr;
+    }
+    if (window->_sdlRenderer) {
+        window->_renderer = std::make_unique<SdlRenderer>(window->_sdlRenderer, SdlGraphics::fonts());
+    } else {
+        if (!window->useSoftwareDrawing()) {
+            SDL_DestroyWindow(window->_window);
+            window->_window = nullptr;
+            return nullptr;
+        }
+    }
     window->_renderer->setPresentOnEndFrame(true);
     int w = width, h = height;
     SDL_GetWindowSize(window->_window, &w, &h);
@@ -72,6 +79,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
 
 SdlWindow::~SdlWindow() {
     _renderer.reset();
+    if (_backBuffer) {
+        SDL_FreeSurface(_backBuffer);
+    }
     if (_sdlRenderer) {
         SDL_DestroyRenderer(_sdlRenderer);
     }
@@ -154,6 +164,10 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (_renderer && _renderer->isSoftware()) {
+                        // The old surface is gone with the old size.
+                        useSoftwareDrawing();
+                    }
                     if (e.window.data1 > 0 && e.window.data2 > 0) {
                         Director::getInstance()->setFrameSize(static_cast<float>(e.window.data1),
                                                               static_cast<float>(e.window.data2));
@@ -170,6 +184,43 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+bool SdlWindow::useSoftwareDrawing() {
+    SDL_Surface* surface = SDL_GetWindowSurface(_window);
+    if (!surface) {
+        log("SdlWindow: the window can be drawn neither by SDL nor into its surface: %s", SDL_GetError());
+        return false;
+    }
+    // 32-bit xRGB surfaces take the rasterizer's pixels as they are; others get a copy.
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (_backBuffer) {
+        SDL_FreeSurface(_backBuffer);
+        _backBuffer = nullptr;
+    }
+    if (!direct) {
+        _backBuffer = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!_backBuffer) {
+            log("SdlWindow: cannot make a %dx%d picture: %s", surface->w, surface->h, SDL_GetError());
+            return false;
+        }
+    }
+    SDL_Surface* target = direct ? surface : _backBuffer;
+    if (!_renderer) {
+        _renderer = std::make_unique<SdlRenderer>(target, SdlGraphics::fonts());
+    } else {
+        _renderer->setTarget(target);
+    }
+    SDL_Window* window = _window;
+    SDL_Surface* backBuffer = _backBuffer;
+    _renderer->setPresentHook([window, backBuffer] {
+        if (backBuffer) {
+            SDL_BlitSurface(backBuffer, nullptr, SDL_GetWindowSurface(window), nullptr);
+        }
+        SDL_UpdateWindowSurface(window);
+    });
+    return true;
 }
 
 void SdlWindow::enterBackground() {

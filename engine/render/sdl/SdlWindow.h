@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's window: an SDL window with its renderer (accelerated when the machine has
-// one, software otherwise) and the engine renderer drawing into it, plus the translation
+// one; otherwise the engine's software rasterizer draws into the window surface) and the
+// engine renderer drawing into it, plus the translation
 // of the window's events into the engine's input and the application's life:
 //  - the left mouse button pressed, dragged and released is touch 0 began, moved, ended
 //    (at the point in design coordinates); losing the window mid-drag cancels it,
@@ -57,6 +58,8 @@ public:
 
 private:
     SdlWindow() = default;
+    // Draws with the engine's rasterizer into the window surface (again after a resize).
+    bool useSoftwareDrawing();
     void enterBackground();
     void enterForeground();
     void touch(int phase, int x, int y);
@@ -64,6 +67,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> _renderer;
+    SDL_Surface* _backBuffer = nullptr;  // software drawing for surfaces of other layouts
     Handlers _handlers;
     bool _closed = false;
     bool _background = false;
