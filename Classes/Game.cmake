@@ -10,6 +10,9 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerReset.cpp
   Pigs/GameManagerTime.cpp
   Pigs/GameManagerTutorial.cpp
+  Pigs/Enemy.cpp
+  Pigs/PigActorSupport.cpp
+  Pigs/Pigs.cpp
   Scene/GameApp.cpp
   Scene/MainScene.cpp
   Scene/NtpChecker.cpp
@@ -23,6 +26,7 @@ add_library(pigfarm_game STATIC
   System/Alert/AlertViewManager.cpp
   System/DB/DBData.cpp
   System/DB/DBManager.cpp
+  System/Network/NetworkSetup.cpp
   System/Network/ServerSettings.cpp
 )
 target_include_directories(pigfarm_game PUBLIC ${CMAKE_SOURCE_DIR})

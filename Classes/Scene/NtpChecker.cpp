@@ -6,6 +6,7 @@
 
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/DB/DBData.h"
+#include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
@@ -64,7 +65,7 @@ void NtpChecker::start(engine::Ref* target, Notify notify) {
     });
     HttpClient* client = HttpClient::getInstance();
     client->setTimeoutForConnect(kConnectTimeoutSeconds);
-    client->send(request);
+    NetworkSetup::send(request);
 }
 
 NtpResult NtpChecker::judge(bool transferred, long status, const std::string& body, int64_t deviceSeconds) {

@@ -7,6 +7,7 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/GameData.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
@@ -140,7 +141,7 @@ void SplashScene::downloadStart() {
     });
     HttpClient* client = HttpClient::getInstance();
     client->setTimeoutForConnect(kDownloadConnectTimeoutSeconds);
-    client->send(request);
+    NetworkSetup::send(request);
 }
 
 void SplashScene::checked(HttpClient*, HttpResponse* response) {

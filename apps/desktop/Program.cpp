@@ -1,11 +1,14 @@
 #include "apps/desktop/Program.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "Classes/Scene/GameApp.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
+#include "Classes/System/Network/NetworkSetup.h"
+#include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
 #include "apps/desktop/DesktopHost.h"
 #include "apps/desktop/Frontend.h"
@@ -26,6 +29,9 @@ constexpr float kFrameWidth = 640.0f;
 constexpr float kFrameHeight = 1136.0f;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kDragSteps = 8;
+// Headless runs let the network answer between two frames, so a run does not depend on how
+// fast the network is; a transfer that hangs ends by its own time-out well before this.
+constexpr std::chrono::milliseconds kNetworkWaitLimit{75000};
 
 class ScriptPlayer {
 public:
@@ -83,6 +89,9 @@ int runProgram(const Options& options) {
     if (options.seed) Random::setSeed(*options.seed);
     if (!options.settingsFile.empty() && !DataManager::getInstance()->usePassphraseFromSettingsFile(options.settingsFile))
         return 1;
+    // The servers: the settings file may move them away from their loopback defaults.
+    if (!options.settingsFile.empty() && !ServerSettings::getInstance()->loadFromFile(options.settingsFile))
+        return 1;
 
     Script script;
     if (!options.scriptFile.empty()) {
@@ -123,6 +132,8 @@ int runProgram(const Options& options) {
     host::setHost(desktopHost);
 
     engine::Director* director = engine::Director::getInstance();
+    // Network responses run on the main thread's queue; TLS against the configured CA file.
+    NetworkSetup::start();
     director->setFrameSize(kFrameWidth, kFrameHeight);
     GameApp::getInstance()->applicationDidFinishLaunching();
 
@@ -132,6 +143,7 @@ int runProgram(const Options& options) {
         desktopHost->drain();
         player.apply(frame);
         if (director->isEnding() || !frontend->pumpEvents()) break;
+        if (frontend->stepsClock()) NetworkSetup::awaitResponses(kNetworkWaitLimit);
         director->mainLoop();
         frontend->present();
         if (frontend->stepsClock()) engine::Clock::advance(kFrameSeconds);
@@ -142,6 +154,8 @@ int runProgram(const Options& options) {
     int status = 0;
     if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;
 
+    // No transfer may reach the main thread's queue once the director is gone.
+    NetworkSetup::stop();
     engine::Director::reset();
     AudioManager::getInstance()->destroy();
     host::setHost(nullptr);

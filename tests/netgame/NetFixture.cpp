@@ -16,6 +16,7 @@
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/DB/DBData.h"
+#include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "audio/Studio.h"
 #include "engine/base/Log.h"
@@ -27,14 +28,6 @@
 #include "host/HostBridge.h"
 
 namespace nettest {
-
-// Counts the responses the client handed to the main-thread queue, so a waiting test wakes
-// when one arrives instead of sleeping.
-struct PostCounter {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    unsigned long long count = 0;
-};
 
 std::string caFile() {
     static const std::string file = [] {
@@ -114,25 +107,13 @@ void NetTest::SetUp() {
     settings->setWorldTime({"http", "127.0.0.1", server->httpPort()});
     settings->setCaFile(caFile());
 
-    posts_ = std::make_shared<PostCounter>();
-    engine::network::HttpClient* client = engine::network::HttpClient::getInstance();
-    std::weak_ptr<PostCounter> counter = posts_;
-    client->setDispatcher([counter](engine::network::HttpClient::Task task) {
-        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(task));
-        if (auto posts = counter.lock()) {
-            std::lock_guard<std::mutex> lock(posts->mutex);
-            ++posts->count;
-            posts->arrived.notify_all();
-        }
-    });
-    client->setLogger([](const std::string&) {});
-    client->setDefaultCookieFile(dataDir + "/cookies.txt");
-    settings->applyTo(*client);
+    NetworkSetup::start();
+    engine::network::HttpClient::getInstance()->setLogger([](const std::string&) {});
 }
 
 void NetTest::TearDown() {
     // The client goes first: nothing may reach the main-thread queue after the director.
-    engine::network::HttpClient::destroyInstance();
+    NetworkSetup::stop();
     NtpChecker::destroyInstance();
     engine::Director::reset();
     if (server) server->stop();
@@ -153,18 +134,11 @@ bool NetTest::pumpUntil(const std::function<bool()>& done, std::chrono::millisec
     const auto deadline = std::chrono::steady_clock::now() + limit;
     engine::Director* director = engine::Director::getInstance();
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        unsigned long long seen;
-        {
-            std::lock_guard<std::mutex> lock(posts_->mutex);
-            seen = posts_->count;
-        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // Replies on their way arrive before the next frame, as in a headless run.
+        NetworkSetup::awaitResponses(left);
         director->mainLoop();
-        if (done()) return true;
-        // Nothing new arrived during the frame: wait for the next response (briefly, since
-        // frame-driven work such as the splash's second also moves the test on).
-        std::unique_lock<std::mutex> lock(posts_->mutex);
-        posts_->arrived.wait_for(lock, std::chrono::milliseconds(5), [&] { return posts_->count != seen; });
     }
     return true;
 }

@@ -2,8 +2,9 @@
 // The network tests of the game run against the dev server on loopback, in this process:
 // a fresh director, a recording host, a temporary data directory with a loaded store, a
 // fixed clock, and the server settings pointing at the dev server's free ports. The HTTP
-// client hands its responses to the scheduler's main-thread queue, and the test steps
-// frames until what it waits for has happened. The resend pause is counted, not slept.
+// client hands its responses to the scheduler's main-thread queue; the test steps frames
+// until what it waits for has happened, letting replies on their way arrive between frames
+// as a headless run does. The resend pause is counted, not slept.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,9 +66,6 @@ protected:
     int waits = 0;              // resend pauses asked for
     double waitedSeconds = 0;   // and their total length
     double deviceTime = 0;      // the fixed device clock
-
-private:
-    std::shared_ptr<struct PostCounter> posts_;
 };
 
 }  // namespace nettest

@@ -9,6 +9,7 @@
 #include "Classes/Scene/SplashScene.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/GameData.h"
+#include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/network/HttpClient.h"
 #include "engine/director/Director.h"
@@ -176,6 +177,23 @@ TEST_F(SplashTest, FreshStartDownloadsTheSettingsAndEntersTheFarmAfterASecond) {
     EXPECT_EQ(server->records().count("signup"), 1);
 }
 
+TEST_F(SplashTest, ResetOnTheFarmSendsTheEventRecord) {
+    start();
+    UserDefaultCache* store = UserDefaultCache::getInstance();
+    ASSERT_TRUE(pumpUntil([&] { return onFarm() && !store->getStringForKey("login_user_id", "").empty(); }));
+    GameManager::getInstance()->resetAround();
+    ASSERT_TRUE(pumpUntil([&] { return server->records().count("log") == 1; }));
+    auto rows = server->records().rows("log");
+    EXPECT_EQ(rows[0]["userId"], "player-1");
+    EXPECT_EQ(rows[0]["reset"], "1");
+    EXPECT_EQ(rows[0]["kind"], "0");
+    EXPECT_EQ(rows[0]["value"], "1");
+    // The farm that follows is already signed up: no second sign-up.
+    frames(10);
+    EXPECT_EQ(server->records().count("signup"), 1);
+    EXPECT_EQ(alerts().size(), 0u);
+}
+
 TEST_F(SplashTest, ClockOffShowsTheAlertAndRetryChecksAgain) {
     server->setFixedUnixtime(static_cast<long long>(deviceTime) + 300);
     start();
@@ -262,7 +280,7 @@ TEST_F(SplashTest, DownloadThatDoesNotReadKeepsTheSavedSettings) {
     ASSERT_TRUE(pumpUntil([&] { return onFarm(); }));
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(savedSettings()), R"({"review_version":"2.0.0"})");
     EXPECT_EQ(alerts().size(), 0u);
-    engine::network::HttpClient::destroyInstance();
+    NetworkSetup::stop();
     portal.stop();
 }
 

@@ -10,6 +10,7 @@
 #include "Classes/System/DB/DBCommand.h"
 #include "Classes/System/DB/DBManager.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
@@ -128,7 +129,7 @@ uint64_t DBData::scriptApi(const std::string& script, const std::string& params,
     });
     HttpClient* client = HttpClient::getInstance();
     client->enableCookies();
-    client->send(request);
+    NetworkSetup::send(request);
     return serial;
 }
 

@@ -1,0 +1,175 @@
+// Whole headless runs of the program against the dev server program, both on loopback: the
+// first start of a fresh install signs up and enters the farm, a later start keeps its id,
+// and a start without network uses the settings an earlier start saved.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/netgame/NetFixture.h"
+
+namespace nettest {
+namespace {
+
+const std::string kBinaryDir = PIGFARM_BINARY_DIR;
+
+struct Child {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+};
+
+// Starts a program with its output on a pipe. Everything is made before the fork.
+Child spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::dup2(fds[1], STDERR_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    return {pid, ::fdopen(fds[0], "r")};
+}
+
+std::string readAll(FILE* in) {
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    return text;
+}
+
+// Runs a program to its end; its exit status and output.
+int run(const std::vector<std::string>& args, std::string& output) {
+    Child child = spawn(args);
+    if (child.pid < 0) return -1;
+    output = readAll(child.out);
+    std::fclose(child.out);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pigfarm-netgame-run-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        caFile();  // the certificate exists before the server starts
+        server = spawn({kBinaryDir + "/pigfarm-devserver", "--port", "0", "--http-port", "0", "--db",
+                        dir + "/records.db"});
+        ASSERT_GT(server.pid, 0);
+        char line[1024];
+        ASSERT_NE(std::fgets(line, sizeof line, server.out), nullptr);
+        std::cmatch ports;
+        ASSERT_TRUE(std::regex_search(line, ports, std::regex(R"(https://127\.0\.0\.1:(\d+).*http://127\.0\.0\.1:(\d+))")))
+            << line;
+        httpsPort = std::stoi(ports[1]);
+        httpPort = std::stoi(ports[2]);
+    }
+    void TearDown() override {
+        if (server.pid > 0) {
+            ::kill(server.pid, SIGTERM);
+            ::waitpid(server.pid, nullptr, 0);
+            std::fclose(server.out);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // A settings file that points the game at ports of our choice.
+    std::string settings(int game, int assets, int worldTime) const {
+        const std::string path = dir + "/settings-" + std::to_string(game) + ".json";
+        std::ofstream(path) << "{\"game_server\":{\"scheme\":\"https\",\"host\":\"127.0.0.1\",\"port\":" << game
+                            << "},\"asset_server\":{\"port\":" << assets << "},\"world_time\":{\"port\":" << worldTime
+                            << "},\"ca_file\":\"" << caFile() << "\"}";
+        return path;
+    }
+    // One headless run; the state it left, as a JSON document.
+    void play(const std::string& settingsFile, rapidjson::Document& state, int frames = 180) {
+        const std::string stateFile = dir + "/state.json";
+        std::filesystem::remove(stateFile);
+        std::string output;
+        const int status = run({kBinaryDir + "/pigfarm", "--headless", "--frames", std::to_string(frames), "--data-dir",
+                                dir + "/data", "--settings", settingsFile, "--state-json", stateFile},
+                               output);
+        ASSERT_EQ(status, 0) << output;
+        const std::string text = fileText(stateFile);
+        state.Parse(text.c_str());
+        ASSERT_TRUE(state.IsObject()) << text;
+    }
+    std::string storedUserId() const {
+        std::string output;
+        run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "string", "login_user_id"}, output);
+        while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+        return output;
+    }
+    std::string records() const {
+        httplib::Client client("127.0.0.1", httpPort);
+        auto answer = client.Get("/devserver/records");
+        return answer ? answer->body : std::string();
+    }
+
+    std::string dir;
+    Child server;
+    int httpsPort = 0;
+    int httpPort = 0;
+};
+
+TEST_F(ProgramTest, FreshInstallSignsUpAndEntersTheFarm) {
+    rapidjson::Document state;
+    play(settings(httpsPort, httpsPort, httpPort), state);
+    ASSERT_TRUE(state.HasMember("scene"));
+    EXPECT_STREQ(state["scene"].GetString(), "main");
+    const std::string userId = storedUserId();
+    EXPECT_FALSE(userId.empty());
+    EXPECT_EQ(userId.find("no player data"), std::string::npos) << userId;
+    EXPECT_EQ(records(), R"({"signup":1,"log":0})");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/data/init.json"));
+
+    // A later start keeps the id and signs up no more.
+    play(settings(httpsPort, httpsPort, httpPort), state);
+    EXPECT_STREQ(state["scene"].GetString(), "main");
+    EXPECT_EQ(storedUserId(), userId);
+    EXPECT_EQ(records(), R"({"signup":1,"log":0})");
+
+    // Without any network, the settings saved by the first start carry the game.
+    const int nowhere = closedPort();
+    play(settings(nowhere, nowhere, nowhere), state);
+    EXPECT_STREQ(state["scene"].GetString(), "main");
+}
+
+TEST_F(ProgramTest, FirstStartWithoutNetworkStaysOnTheSplash) {
+    const int nowhere = closedPort();
+    rapidjson::Document state;
+    play(settings(nowhere, nowhere, nowhere), state);
+    EXPECT_STREQ(state["scene"].GetString(), "splash");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data/init.json"));
+}
+
+}  // namespace
+}  // namespace nettest
