@@ -1,0 +1,34 @@
+#pragma once
+// A widget that shows one picture (an image file or a sheet frame). Its size follows the
+// picture unless content adaptation is switched off, then the picture is stretched.
+#include <string>
+
+#include "engine/ui/ImageRenderer.h"
+#include "engine/ui/Widget.h"
+
+namespace engine::ui {
+
+class ImageView : public Widget {
+public:
+    static ImageView* create();
+    static ImageView* create(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    bool init() override;
+
+    // Logs and keeps the old picture when the name is unknown.
+    void loadTexture(const std::string& name, TextureResType type = TextureResType::LOCAL);
+    const std::string& getTextureName() const { return _image.getName(); }
+    // Nine-slice settings are kept for layouts; the picture is stretched as a whole.
+    void setScale9Enabled(bool enabled) { _scale9 = enabled; }
+    bool isScale9Enabled() const { return _scale9; }
+
+    Size getVirtualRendererSize() const override { return _image.getSize(); }
+    void draw(Renderer& renderer, const VisitState& state) override;
+
+    ImageView() = default;
+
+private:
+    ImageRenderer _image;
+    bool _scale9 = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,175 @@
+#include "engine/ui/ListView.h"
+
+#include <cmath>
+
+namespace engine::ui {
+
+namespace {
+Size scaledSize(const Node* node) {
+    const Size s = node->getContentSize();
+    return Size(s.width * std::fabs(node->getScaleX()), s.height * std::fabs(node->getScaleY()));
+}
+}  // namespace
+
+ListView* ListView::create() {
+    return createWidget<ListView>();
+}
+
+bool ListView::init() {
+    if (!ScrollView::init()) return false;
+    setDirection(Direction::VERTICAL);
+    return true;
+}
+
+void ListView::setDirection(Direction direction) {
+    ScrollView::setDirection(direction);
+    if (direction == Direction::HORIZONTAL) {
+        if (_gravity != Gravity::TOP && _gravity != Gravity::BOTTOM) _gravity = Gravity::CENTER_VERTICAL;
+    } else if (_gravity != Gravity::LEFT && _gravity != Gravity::RIGHT) {
+        _gravity = Gravity::CENTER_HORIZONTAL;
+    }
+    if (getInnerContainer()) doLayout();
+}
+
+void ListView::onSizeChanged() {
+    ScrollView::onSizeChanged();
+    if (getInnerContainer()) doLayout();
+}
+
+void ListView::setItemsMargin(float margin) {
+    _margin = margin;
+    doLayout();
+}
+
+void ListView::setGravity(Gravity gravity) {
+    _gravity = gravity;
+    doLayout();
+}
+
+void ListView::pushBackCustomItem(Widget* item) {
+    insertCustomItem(item, static_cast<ssize_t>(_items.size()));
+}
+
+void ListView::insertCustomItem(Widget* item, ssize_t index) {
+    if (!item) return;
+    if (index < 0) index = 0;
+    if (static_cast<size_t>(index) > _items.size()) index = static_cast<ssize_t>(_items.size());
+    _items.insert(static_cast<size_t>(index), item);
+    if (item->getParent() != getInnerContainer()) getInnerContainer()->addChild(item);
+    doLayout();
+}
+
+void ListView::removeItem(ssize_t index) {
+    Widget* item = getItem(index);
+    if (!item) return;
+    item->retain();
+    _items.erase(static_cast<size_t>(index));
+    if (item->getParent() == getInnerContainer()) getInnerContainer()->removeChild(item, true);
+    item->release();
+    doLayout();
+}
+
+void ListView::removeLastItem() {
+    removeItem(static_cast<ssize_t>(_items.size()) - 1);
+}
+
+void ListView::removeAllItems() {
+    _items.clear();
+    getInnerContainer()->removeAllChildrenWithCleanup(true);
+    doLayout();
+}
+
+void ListView::removeAllChildrenWithCleanup(bool cleanup) {
+    _items.clear();
+    ScrollView::removeAllChildrenWithCleanup(cleanup);
+    doLayout();
+}
+
+Widget* ListView::getItem(ssize_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= _items.size()) return nullptr;
+    return _items.at(static_cast<size_t>(index));
+}
+
+bool ListView::itemsChanged() const {
+    if (_laidOutSizes.size() != _items.size()) return true;
+    for (size_t i = 0; i < _items.size(); ++i) {
+        if (_items.at(i)->getParent() != getInnerContainer()) return true;
+        if (scaledSize(_items.at(i)) != _laidOutSizes[i]) return true;
+    }
+    return false;
+}
+
+void ListView::doLayout() {
+    _layoutDirty = false;
+    // Items taken out of the container by other means (removeFromParent) leave the list.
+    for (size_t i = _items.size(); i-- > 0;) {
+        if (_items.at(i)->getParent() != getInnerContainer()) _items.erase(i);
+    }
+    _laidOutSizes.clear();
+    const bool vertical = getDirection() != Direction::HORIZONTAL;
+    float total = 0.0f;
+    for (Widget* item : _items) {
+        const Size s = scaledSize(item);
+        _laidOutSizes.push_back(s);
+        total += vertical ? s.height : s.width;
+    }
+    if (_items.size() > 1) total += _margin * static_cast<float>(_items.size() - 1);
+
+    const Size view = getContentSize();
+    setInnerContainerSize(vertical ? Size(view.width, total) : Size(total, view.height));
+    const Size inner = getInnerContainerSize();
+
+    float cursor = vertical ? inner.height : 0.0f;
+    for (size_t i = 0; i < _items.size(); ++i) {
+        Widget* item = _items.at(i);
+        const Size s = _laidOutSizes[i];
+        float left = 0.0f;
+        float bottom = 0.0f;
+        if (vertical) {
+            bottom = cursor - s.height;
+            cursor = bottom - _margin;
+            if (_gravity == Gravity::RIGHT) left = inner.width - s.width;
+            else if (_gravity == Gravity::CENTER_HORIZONTAL) left = (inner.width - s.width) / 2;
+        } else {
+            left = cursor;
+            cursor = left + s.width + _margin;
+            if (_gravity == Gravity::TOP) bottom = inner.height - s.height;
+            else if (_gravity == Gravity::CENTER_VERTICAL) bottom = (inner.height - s.height) / 2;
+        }
+        const Vec2 anchor = item->isIgnoreAnchorPointForPosition() ? Vec2::ZERO : item->getAnchorPoint();
+        item->setPosition(left + anchor.x * s.width, bottom + anchor.y * s.height);
+    }
+}
+
+Vec2 ListView::itemTargetPosition(ssize_t index, const Vec2& ratio, const Vec2& anchor) const {
+    Widget* item = getItem(index);
+    const Vec2 current = getInnerContainerPosition();
+    if (!item) return current;
+    const Size s = scaledSize(item);
+    const Vec2 a = item->isIgnoreAnchorPointForPosition() ? Vec2::ZERO : item->getAnchorPoint();
+    const Vec2 origin = item->getPosition() - Vec2(a.x * s.width, a.y * s.height);
+    const Vec2 point = origin + Vec2(anchor.x * s.width, anchor.y * s.height);
+    const Size view = getContentSize();
+    Vec2 target = Vec2(ratio.x * view.width, ratio.y * view.height) - point;
+    if (getDirection() == Direction::VERTICAL) target.x = current.x;
+    if (getDirection() == Direction::HORIZONTAL) target.y = current.y;
+    return clampInnerPosition(target);
+}
+
+void ListView::jumpToItem(ssize_t index, const Vec2& positionRatioInView, const Vec2& itemAnchor) {
+    if (_layoutDirty || itemsChanged()) doLayout();
+    stopAutoScroll();
+    setInnerContainerPosition(itemTargetPosition(index, positionRatioInView, itemAnchor));
+}
+
+void ListView::scrollToItem(ssize_t index, const Vec2& positionRatioInView, const Vec2& itemAnchor, float time) {
+    if (_layoutDirty || itemsChanged()) doLayout();
+    scrollToPosition(itemTargetPosition(index, positionRatioInView, itemAnchor), time, true);
+}
+
+void ListView::visit(Renderer& renderer, const VisitState& parent) {
+    if (_layoutDirty || itemsChanged()) doLayout();
+    ScrollView::visit(renderer, parent);
+}
+
+}  // namespace engine::ui
