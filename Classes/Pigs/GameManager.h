@@ -181,6 +181,11 @@ public:
     void setDogHouseRank(int rank);
     void dogOn();
     void dogOff();
+    // Enemies and dogs: the dog popup the farm's "dog_button" opens. The popup registers how
+    // it is made; openDogPopup adds it to the popup layer with the popup sound.
+    using PopupFactory = std::function<engine::Node*()>;
+    static void setDogPopupFactory(PopupFactory factory);
+    void openDogPopup();
 
     // ---- boost and videos
     void shareBoost();
@@ -278,6 +283,10 @@ private:
     void releasePigs();
     void luckyPigs();
     void enemyArrival();
+    // Enemies and dogs: the touch listener createEnemy gives each enemy, and what a tap on
+    // one does (every enemy not leaving is hit, the battle sound plays).
+    void addEnemyTouch(FarmActor* enemy);
+    void hitEnemies();
     void endBoostIfDue();
     void releasePending();
     void openHint(int step);

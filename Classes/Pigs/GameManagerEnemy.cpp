@@ -1,9 +1,19 @@
 // Enemies on the farm, the four-slot history of their visits, and the dogs on guard.
+//
+// The enemy actor does its own walking, eating, stealing and leaving; the manager decides
+// when one comes, gives each a touch listener (a tap on any enemy hits every enemy), eats
+// the pigs for it, keeps the history ring and the dog counters, and shows the dog house.
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
 #include "engine/platform/Clock.h"
 
 namespace {
@@ -15,29 +25,76 @@ GameManager::EnemyFactory& enemyFactory() {
     return factory;
 }
 
+GameManager::PopupFactory& dogPopupFactory() {
+    static GameManager::PopupFactory factory;
+    return factory;
+}
+
+// Enemy behaviour states the manager sets or reads.
+constexpr int kEnemyHit = 2;
+constexpr int kEnemyLeave = 6;
+
+// Sounds.
+constexpr int kSeBattle = 0;
+constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by enemy kind
+constexpr float kEatVolume = 0.5f;
+
 bool validSlot(int slot) { return slot >= 0 && slot < gmkey::kEnemyHistorySlots; }
 
 }  // namespace
 
 void GameManager::setEnemyFactory(EnemyFactory factory) { enemyFactory() = std::move(factory); }
 
+void GameManager::setDogPopupFactory(PopupFactory factory) { dogPopupFactory() = std::move(factory); }
+
+// ---------------------------------------------------------------------------------------------
+// Arrivals and the enemies on the farm
+// ---------------------------------------------------------------------------------------------
+
 void GameManager::enemyArrival() {
     if (isEnemy() || data_.frameAllCounter == 0 || data_.frameAllCounter % kEnemyIntervalFrames != 0 ||
         data_.boostEndFrame >= 1)
         return;
     createEnemy(Random::getRandom(kEnemyKindCount - 1, 0));
+    // No pig of this second comes out while the enemy walks in.
     data_.spawnIndex = 0;
     spawnQueue_.clear();
 }
 
 void GameManager::createEnemy(int kind) {
-    // The enemy actor registers its factory (with its touch listener and behaviour); until
-    // it does no enemy comes.
-    if (!enemyFactory()) return;
+    // The enemy actor registers its factory, which anchors the enemy, places it on the "tap"
+    // area, adds it to the "pig" layer and starts it; until it does no enemy comes.
+    if (!enemyFactory()) {
+        engine::log("GameManager::createEnemy: no enemy actor is registered; no enemy comes");
+        return;
+    }
     FarmActor* enemy = enemyFactory()(kind);
     if (!enemy) return;
-    if (engine::Node* tap = farmChild("tap")) enemy->setPosition(tap->getPosition());
+    addEnemyTouch(enemy);
+    if (!enemy->getParent())
+        if (engine::Node* tap = farmChild("tap")) enemy->setPosition(tap->getPosition());
     addEnemyActor(enemy);
+}
+
+void GameManager::addEnemyTouch(FarmActor* enemy) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this, enemy](engine::Touch* touch, engine::Event*) {
+        engine::Node* parent = enemy->getParent();
+        if (!parent) return false;
+        if (!enemy->getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()))) return false;
+        hitEnemies();
+        return true;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, enemy);
+}
+
+void GameManager::hitEnemies() {
+    // A hit may end an enemy's visit; walk a copy so the list can change meanwhile.
+    engine::Vector<FarmActor*> hit = enemies_;
+    for (FarmActor* enemy : hit)
+        if (enemy->getAi() != kEnemyLeave) enemy->startAi(kEnemyHit);
+    AudioManager::getInstance()->playSe(kSeBattle, 1.0f);
 }
 
 void GameManager::addEnemyActor(FarmActor* enemy) {
@@ -54,18 +111,33 @@ engine::Vec2 GameManager::getEnemyPos() const {
 int64_t GameManager::eatEnemyPig(int kind) {
     if (pigs_.empty()) return 0;
     int64_t total = 0;
-    for (FarmActor* pig : pigs_) {
+    // Eaten pigs stay in the list until they set their death flag; a copy keeps the walk
+    // safe from anything a pig does when it starts being eaten.
+    engine::Vector<FarmActor*> pigs = pigs_;
+    for (FarmActor* pig : pigs) {
         if (pig->getAi() == kPigEaten) continue;
         pig->startAi(kPigEaten);
-        int kind = pig->getKind();
-        if (kind >= 0 && kind < kPigKindCount) total += moneyKindTable[kind];
+        const int pigKind = pig->getKind();
+        if (pigKind >= 0 && pigKind < kPigKindCount) total += moneyKindTable[pigKind];
     }
-    if (kind >= 0 && kind < kEnemyKindCount) AudioManager::getInstance()->playSe(5 + kind, 0.5f);
+    if (kind >= 0 && kind < kEnemyKindCount)
+        AudioManager::getInstance()->playSe(kSeEatFirst + kind, kEatVolume);
+    else
+        engine::log("GameManager::eatEnemyPig: no enemy kind %d; no eating sound", kind);
     return total;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The history of visits
+// ---------------------------------------------------------------------------------------------
+
 void GameManager::addEnemyHistory(const std::string& outcome, int slot, int kind, int64_t time) {
-    if (!validSlot(slot)) slot = 0;
+    if (!validSlot(slot)) {
+        // The slot comes from the store ("enemy_history_start"); a damaged value starts the
+        // ring over rather than losing the visit.
+        GAME_LOG(sret("GameManager::addEnemyHistory: history slot %d is not 0 to 3; slot 0 is written", slot));
+        slot = 0;
+    }
     if (time == 0) time = engine::Clock::nowSeconds();
     store()->setIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryTime, slot), static_cast<int>(time));
     store()->setIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryKind, slot), kind);
@@ -91,13 +163,21 @@ int GameManager::getEnemyHistoryTime(int slot) const {
     return validSlot(slot) ? store()->getIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryTime, slot), 0) : 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Dogs
+// ---------------------------------------------------------------------------------------------
+
 void GameManager::addDogCount() {
     ++data_.dogCount;
     store()->setIntegerForKey(gmkey::kDogCount, static_cast<int>(data_.dogCount));
 }
 
 void GameManager::subDogCount() {
-    --data_.dogCount;
+    // Only a dog that has fought leaves; with none on guard the count stays at 0.
+    if (data_.dogCount > 0)
+        --data_.dogCount;
+    else
+        engine::log("GameManager::subDogCount: no dog is on guard; the count stays 0");
     store()->setBoolForKey(gmkey::kMovieBone, false);
     store()->setIntegerForKey(gmkey::kDogCount, static_cast<int>(data_.dogCount));
 }
@@ -105,3 +185,11 @@ void GameManager::subDogCount() {
 void GameManager::dogOn() { runForever("bg_dog", night() ? kDogNight : kDogDay); }
 
 void GameManager::dogOff() { runForever("bg_dog", night() ? kDogAwayNight : kDogAwayDay); }
+
+void GameManager::openDogPopup() {
+    if (!dogPopupFactory()) {
+        engine::log("GameManager::openDogPopup: no dog popup is registered; nothing opens");
+        return;
+    }
+    if (engine::Node* popup = dogPopupFactory()()) setPopup(popup, false);
+}
