@@ -20,7 +20,8 @@ bool ScrollView::init() {
     _inner = Layout::create();
     if (!_inner) return false;
     _inner->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    Layout::addChild(_inner);
+    // The two-argument form inserts directly; the others come back through the overrides.
+    Layout::addChild(_inner, 0);
     setClippingEnabled(true);
     applyTouchEnabled(true);
     return true;
