@@ -15,6 +15,8 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/sheets/SpriteSheet.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 
 namespace {
 
@@ -309,6 +311,41 @@ TEST_F(SceneRenderTest, LetterboxKeepsTheDesignAreaCentredAndClipped) {
     EXPECT_TRUE(colorNear(wide.pixelAt(90, 100), kBackground));
     EXPECT_TRUE(colorNear(wide.pixelAt(310, 100), kBackground));
     director->setRenderer(&target->getRenderer());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+using rendertest::colorNear;
+
+class ListRenderTest : public SceneRenderTest {};
+
+TEST_F(ListRenderTest, ListViewShowsItsItemsOnlyInsideItself) {
+    // A 60x40 list at (70, 80) with three 60x30 panels (red, green, blue) one under another:
+    // the red one and the top of the green one show, the rest is cut off at the list's edge.
+    ui::ListView* list = ui::ListView::create();
+    ASSERT_NE(list, nullptr);
+    list->setAnchorPoint(Vec2(0, 0));
+    list->setPosition(Vec2(70, 80));
+    list->setContentSize(Size(60, 40));
+    for (Color3B color : {Color3B(255, 0, 0), Color3B(0, 255, 0), Color3B(0, 0, 255)}) {
+        ui::Layout* panel = ui::Layout::create();
+        panel->setContentSize(Size(60, 30));
+        panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+        panel->setBackGroundColor(color);
+        list->pushBackCustomItem(panel);
+    }
+    scene->addChild(list);
+    drawFrame("render_list.png");
+    EXPECT_TRUE(colorNear(at(100, 110), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(at(100, 85), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(colorNear(at(100, 75), Color4B(0, 0, 0, 255)));   // below the list: cut off
+    EXPECT_TRUE(colorNear(at(100, 60), Color4B(0, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(at(65, 100), Color4B(0, 0, 0, 255)));   // beside it: nothing
+    EXPECT_GE(target->getRenderer().getLastFrameStats().clips, 1u);
+    EXPECT_EQ(target->getRenderer().getLastFrameStats().rects, 3u);
 }
 
 }  // namespace

@@ -172,6 +172,14 @@ void SdlRenderer::submit(const DrawCommand& c) {
         case DrawCommand::Kind::Label:
             drawLabel(c);
             break;
+        case DrawCommand::Kind::SolidRect:
+            if (c.contentSize.width > 0.0f && c.contentSize.height > 0.0f) {
+                drawQuad(Picture{}, SDL_Rect{0, 0, 1, 1},
+                         Vec2(c.contentSize.width * 0.5f, c.contentSize.height * 0.5f), c.contentSize.width,
+                         c.contentSize.height, c.transform, false, false, false, Look{c.color, c.opacity, false});
+                ++_stats.rects;
+            }
+            break;
         case DrawCommand::Kind::Custom:
             if (c.customType == ParticleBatch::TYPE && c.customData) {
                 drawParticles(c, *static_cast<const ParticleBatch*>(c.customData));

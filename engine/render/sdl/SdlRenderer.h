@@ -8,7 +8,8 @@
 // (y flipped: design space grows upwards). Sprites are drawn as one rotated, scaled and
 // flipped copy of their texture area about its centre, tinted through the texture's colour
 // and alpha modulation; labels are rendered once into a texture per text and style and
-// kept while they are used; particles are one tinted quad each; clip commands intersect
+// kept while they are used; particles are one tinted quad each, solid rectangles one
+// untextured quad; clip commands intersect
 // the clip rectangle (as an axis-aligned box of the clipped node).
 #include <SDL.h>
 
@@ -33,6 +34,7 @@ public:
     struct Stats {
         size_t sprites = 0;
         size_t labels = 0;
+        size_t rects = 0;
         size_t particles = 0;
         size_t clips = 0;
         size_t skipped = 0;  // commands with nothing to draw (missing texture, clipped away)
