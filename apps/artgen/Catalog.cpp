@@ -112,6 +112,7 @@ void addEffects(Catalog& c) {
         c.images.push_back({"img/main/master", format("tutorial_master%02d.png", e), [e] { return paintTutorialMaster(e); }});
     }
     c.images.push_back({"img/common", "tutorial_arrow.png", [] { return paintTutorialArrow(); }});
+    c.images.push_back({"img/common", "splash.png", [] { return paintSplash(); }});
     c.images.push_back({"img/main", "balloon000.png", [] { return paintBalloon(); }});
     c.images.push_back({"img/kouhai", "kouhai_word00_0.png", [] { return paintKouhaiWord(false); }});
     c.images.push_back({"img/kouhai", "kouhai_word00_1.png", [] { return paintKouhaiWord(true); }});

@@ -200,6 +200,30 @@ Canvas paintKouhaiWord(bool golden) {
     return out;
 }
 
+Canvas paintSplash() {
+    // A cream board with a brown rim: the pig in the middle, the farm's name below.
+    Canvas out(480, 480);
+    cairo_t* cr = out.cr();
+    roundRectPath(cr, 12, 12, 456, 456, 56);
+    setColour(cr, 0xfff8e1);
+    cairo_fill_preserve(cr);
+    setColour(cr, 0x8d6e63);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+    ellipsePath(cr, 240, 200, 150, 140);
+    setColour(cr, 0xc5e1a5);
+    cairo_fill(cr);
+    drawEmoji(cr, 0x1F437, 240, 196, 220);
+    TextStyle style;
+    style.size = 64;
+    style.fill = 0xffffff;
+    style.fillBottom = 0xff80ab;
+    style.outline = 0x6d4c41;
+    style.outlineWidth = 7;
+    drawText(cr, "ぶた牧場", 240, 398, style, 420);
+    return out;
+}
+
 void writeFoodParticle(const std::string& path) {
     // A short burst of grains thrown up and falling where the player tapped.
     PlistWriter p;

@@ -50,6 +50,7 @@ Canvas paintTutorialMaster(int expression);     // tutorial_master00..04
 Canvas paintBalloon();
 Canvas paintTutorialArrow();
 Canvas paintKouhaiWord(bool golden);
+Canvas paintSplash();                           // splash.png: the picture of the start screen
 
 // Writes the feed-drop particle description (its texture is "foodParticle.png").
 void writeFoodParticle(const std::string& path);

@@ -73,6 +73,7 @@ const std::vector<NamePattern> kImages = {
     {"tutorial_master%02d.png", 0, 4},    {"kouhai_word00_%d.png", 0, 1},
     {"foodground000.png", 0, 0},          {"balloon000.png", 0, 0},
     {"tutorial_arrow.png", 0, 0},         {"ui_tile.png", 0, 0},
+    {"splash.png", 0, 0},
     // Shop and popup pictures.
     {"ui_fooditem_%03d_%03d.png", 0, 10, 0, 3}, {"ui_pighouse_%03d.png", 0, 5},
     {"ui_doghouse_%03d.png", 0, 4},       {"bone_003.png", 0, 0},
