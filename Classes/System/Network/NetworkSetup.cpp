@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/director/Director.h"
@@ -52,6 +53,8 @@ void start() {
 
 void stop() {
     engine::network::HttpClient::destroyInstance();
+    // The clock checker lives as long as the network does.
+    NtpChecker::destroyInstance();
     Counts& c = counts();
     std::lock_guard<std::mutex> lock(c.mutex);
     // Dropped transfers are never handed over; nothing is outstanding any more.

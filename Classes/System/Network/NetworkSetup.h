@@ -21,7 +21,7 @@ namespace NetworkSetup {
 constexpr const char* kCookieFile = "cookie.txt";
 
 void start();
-// Cancels what is in flight and drops undelivered responses.
+// Cancels what is in flight, drops undelivered responses and releases the clock checker.
 void stop();
 
 // Sends through the engine's client and counts the request as outstanding until its
