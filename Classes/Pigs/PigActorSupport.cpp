@@ -1,0 +1,97 @@
+#include "Classes/Pigs/PigActorSupport.h"
+
+#include <deque>
+#include <set>
+
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace actors {
+
+void logOnce(const std::string& message) {
+    static std::set<std::string> logged;
+    if (logged.insert(message).second) engine::log("%s", message.c_str());
+}
+
+engine::Node* findNode(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    std::deque<engine::Node*> queue(root->getChildren().begin(), root->getChildren().end());
+    while (!queue.empty()) {
+        engine::Node* node = queue.front();
+        queue.pop_front();
+        if (node->getName() == name) return node;
+        for (engine::Node* child : node->getChildren()) queue.push_back(child);
+    }
+    return nullptr;
+}
+
+engine::Node* farmNode(const std::string& name) {
+    GameManager* manager = GameManager::getInstance();
+    engine::Node* node = manager ? findNode(manager->getFarm(), name) : nullptr;
+    if (!node) logOnce("farm actors: the farm layout has no node \"" + name + "\"; its position is taken as the actor's own");
+    return node;
+}
+
+std::string imageName(const std::string& pattern, int value) {
+    return sret(LocalizeManager::getInstance()->getStringForKey(pattern), value);
+}
+
+std::string imageName(const std::string& pattern, int first, int second) {
+    return sret(LocalizeManager::getInstance()->getStringForKey(pattern), first, second);
+}
+
+engine::Sprite* spriteWithFrame(const std::string& frameName) {
+    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(frameName))
+        if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName)) return sprite;
+    logOnce("farm actors: the sprite frame \"" + frameName + "\" is not loaded; the sprite shows nothing");
+    return engine::Sprite::create();
+}
+
+engine::Sprite* spriteWithFile(const std::string& file) {
+    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(file))
+        if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(file)) return sprite;
+    if (engine::Sprite* sprite = engine::Sprite::create(file)) return sprite;
+    logOnce("farm actors: the image \"" + file + "\" cannot be read; the sprite shows nothing");
+    return engine::Sprite::create();
+}
+
+engine::Animation* retainedAnimation(const std::string* names, int count, float delay) {
+    engine::Animation* animation = engine::Animation::create();
+    animation->setDelayPerUnit(delay);
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (int i = 0; i < count; ++i) {
+        if (cache->hasSpriteFrame(names[i]))
+            animation->addSpriteFrameWithName(names[i]);
+        else
+            logOnce("farm actors: the animation frame \"" + names[i] + "\" is not loaded; it is left out");
+    }
+    animation->retain();
+    return animation;
+}
+
+bool loopAnimation(engine::Sprite* sprite, engine::Animation* animation) {
+    if (!sprite || !animation || animation->getFrames().empty()) return false;
+    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    return true;
+}
+
+bool playAnimationOnce(engine::Sprite* sprite, engine::Animation* animation) {
+    if (!sprite || !animation || animation->getFrames().empty()) return false;
+    sprite->runAction(engine::Animate::create(animation));
+    return true;
+}
+
+std::shared_ptr<void> keepAlive(engine::Ref* ref) {
+    if (!ref) return nullptr;
+    ref->retain();
+    return std::shared_ptr<void>(static_cast<void*>(ref), [ref](void*) { ref->release(); });
+}
+
+}  // namespace actors

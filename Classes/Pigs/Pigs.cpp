@@ -1,0 +1,558 @@
+#include "Classes/Pigs/Pigs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/MasterTables.h"
+#include "Classes/Pigs/PigActorSupport.h"
+#include "Classes/System/Advertising/AdUtils.h"
+#include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Random.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+// ---- look
+constexpr float kStartScale = 0.7f;
+constexpr float kWalkFrameDelay = 0.25f;
+constexpr float kBoostWalkFrameDelay = 0.125f;
+constexpr float kDashFrameDelay = 0.25f;
+constexpr int kDashFrames = 5;
+constexpr const char* kBalloonFile = "balloon000.png";
+constexpr const char* kFontFile = "res/fonts/keifont.ttf";
+constexpr float kBalloonFontSize = 22.0f;
+constexpr float kBalloonSeconds = 1.0f;
+
+// ---- timing (seconds)
+constexpr float kFadeInSeconds = 1.0f;
+constexpr float kEnterWalkSeconds = 6.0f;
+constexpr float kEnterJumpSeconds = 1.0f;
+constexpr float kWalkMinSeconds = 2.8f;
+constexpr float kWalkMaxSeconds = 4.0f;
+constexpr float kIdleMaxSeconds = 3.0f;  // rest and hop last [0, 3)
+constexpr float kFeedWalkSeconds = 1.5f;
+constexpr float kEatSeconds = 0.5f;
+constexpr float kEatenMoveSeconds = 0.5f;
+constexpr float kEatenFadeSeconds = 0.5f;
+constexpr float kShipWalkSeconds = 3.5f;
+constexpr float kShipFadeSeconds = 0.4f;
+constexpr float kVibrationGapSeconds = 0.5f;
+constexpr float kHopHeight = 30.0f;
+constexpr float kEnterJumpHeight = 150.0f;
+
+// ---- growth
+// A pig that far from the feed point has arrived at it.
+constexpr float kFeedReachDistance = 100.0f;
+// Feed portions: 180 growth steps after the tutorial, a fixed 1800 during it.
+constexpr float kPortionSteps = 180.0f;
+constexpr float kTutorialPortion = 1800.0f;
+// During the tutorial a full-grown pig ripens at once.
+constexpr int64_t kTutorialRipening = 80;
+
+// ---- shipping effect
+constexpr int kCoinFrames = 4;
+constexpr float kCoinFrameDelay = 0.1225f;
+constexpr float kCoinRise = 50.0f;
+constexpr float kCoinRiseSeconds = 0.5f;
+constexpr float kCoinOffsetY = 40.0f;
+constexpr int kSeResult = 14;
+
+// Weighted choices over the states 0..10 and the moods 0..12.
+const std::vector<float> kIdleWeights = {0, 70, 15, 0, 0, 15, 0, 0, 0, 0, 0};
+constexpr float kMoodWeight = 0.1f;
+constexpr float kSleepyDay = 0.1f, kSleepyNight = 0.3f;
+constexpr float kQuietDay = 99.3f, kQuietNight = 99.1f;
+
+struct MoodLook {
+    const char* text;  // null: the mood shows nothing
+    engine::Color3B colour;
+};
+// Indexed by mood 0..11; 12 hides the balloon.
+const MoodLook kMoodLooks[] = {
+    {nullptr, {}},                     // 0 none
+    {"♥", {255, 0, 0}},                // 1
+    {";_;", {0, 0, 255}},              // 2
+    {"怒", {255, 0, 0}},               // 3
+    {"zzz", {0, 0, 0}},                // 4
+    {nullptr, {}},                     // 5 eating
+    {"^_-", {0, 255, 0}},              // 6
+    {"...", {0, 0, 0}},                // 7
+    {nullptr, {}},                     // 8 on the way to feed
+    {"New", {0, 0, 255}},              // 9
+    {"Boost", {166, 166, 166}},        // 10
+    {"$", {255, 255, 0}},              // 11
+};
+constexpr int kMoodLookCount = static_cast<int>(sizeof(kMoodLooks) / sizeof(kMoodLooks[0]));
+
+bool validKind(int kind) { return kind >= 0 && kind < kPigKindCount; }
+
+std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+// ---------------------------------------------------------------------------------------------
+
+Pigs* Pigs::create() {
+    auto* pig = new Pigs();
+    if (pig->init()) {
+        pig->autorelease();
+        return pig;
+    }
+    delete pig;
+    return nullptr;
+}
+
+bool Pigs::init() {
+    if (!FarmActor::init()) return false;
+    // The picture, the dash and the balloon fade in and out with the pig.
+    setCascadeOpacityEnabled(true);
+    return true;
+}
+
+Pigs::~Pigs() {
+    for (engine::Animation*& animation : walkAnimations_) ENGINE_SAFE_RELEASE_NULL(animation);
+    ENGINE_SAFE_RELEASE_NULL(dashAnimation_);
+}
+
+void Pigs::registerFactory() {
+    GameManager::setPigFactory([](int kind, bool fromTap) -> FarmActor* { return createOnFarm(kind, fromTap); });
+}
+
+Pigs* Pigs::createOnFarm(int kind, bool fromTap) {
+    GameManager* manager = GameManager::getInstance();
+    if (!manager) return nullptr;
+    if (!validKind(kind)) {
+        actors::logOnce("Pigs: no pig kind " + std::to_string(kind) + "; no pig is made");
+        return nullptr;
+    }
+    Pigs* pig = create();
+    pig->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    if (engine::Node* start = actors::farmNode("pigstart")) pig->setPosition(start->getPosition());
+    pig->setType(manager->getPigsNum() % kAreaCount);
+    pig->setKind(kind);
+    pig->Setting();
+    if (fromTap) pig->setTap(true);
+
+    // The opening mood is decided now: a kind discovered while the pig fades in still
+    // greets the player as new.
+    int opening = -1;
+    if (kind == kSilverPig)
+        opening = kMentalBoost;
+    else if (kind == kGoldenPig)
+        opening = kMentalCoin;
+    else if (!manager->isPigHistory(kind))
+        opening = kMentalNew;
+
+    if (engine::Node* layer = manager->getPigLayer()) layer->addChild(pig);
+    pig->runAction(engine::Sequence::create(engine::FadeIn::create(fromTap ? 0.0f : kFadeInSeconds),
+                                            engine::CallFunc::create([pig, opening] {
+                                                if (opening >= 0) pig->setNextMental(opening);
+                                                pig->changeAi();
+                                            })));
+    return pig;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The look
+// ---------------------------------------------------------------------------------------------
+
+void Pigs::Setting() {
+    const int kind = getKind();
+
+    // 1. The picture.
+    if (body_) removeChild(body_);
+    body_ = actors::spriteWithFrame(actors::imageName("pig_%03d_%02d.png", kind, 0));
+    body_->setName("body");
+    const engine::Size size = body_->getContentSize();
+    setContentSize(size);
+    body_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    body_->setPosition(size.width * 0.5f, size.height * 0.5f);
+    addChild(body_);
+
+    // 2. A walking animation per facing: frames 2d and 2d + 1.
+    for (int d = 0; d < 4; ++d) {
+        ENGINE_SAFE_RELEASE_NULL(walkAnimations_[d]);
+        const std::string names[2] = {actors::imageName("pig_%03d_%02d.png", kind, 2 * d),
+                                      actors::imageName("pig_%03d_%02d.png", kind, 2 * d + 1)};
+        walkAnimations_[d] = actors::retainedAnimation(names, 2, kWalkFrameDelay);
+    }
+
+    // 3. The dash: speed lines shown during a boost.
+    if (dash_) removeChild(dash_);
+    dash_ = actors::spriteWithFrame(actors::imageName("dash%03d.png", 0));
+    dash_->setName("dash");
+    dash_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    dash_->setPosition(size.width * 0.5f, size.height);
+    dash_->setVisible(false);
+    addChild(dash_);
+    ENGINE_SAFE_RELEASE_NULL(dashAnimation_);
+    std::string dashNames[kDashFrames];
+    for (int i = 0; i < kDashFrames; ++i) dashNames[i] = actors::imageName("dash%03d.png", i);
+    dashAnimation_ = actors::retainedAnimation(dashNames, kDashFrames, kDashFrameDelay);
+
+    // 4. The mood balloon and its text.
+    if (balloon_) removeChild(balloon_);
+    balloon_ = actors::spriteWithFile(kBalloonFile);
+    balloon_->setName("balloon");
+    balloon_->setCascadeOpacityEnabled(true);
+    const engine::Size balloonSize = balloon_->getContentSize();
+    balloon_->setPosition(size.width * 0.8f, size.height + balloonSize.height * 0.5f);
+    balloon_->setVisible(false);
+    addChild(balloon_);
+    text_ = engine::Label::createWithTTF("", kFontFile, kBalloonFontSize);
+    text_->setName("text");
+    text_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    text_->setPosition(balloonSize.width * 0.5f, balloonSize.height * 0.5f);
+    balloon_->addChild(text_);
+
+    // 5. Invisible until the spawner fades it in.
+    setScale(kStartScale);
+    setOpacity(0);
+    scheduleUpdate();
+}
+
+void Pigs::pauseActor() {
+    FarmActor::pauseActor();
+    if (body_) body_->pause();
+    if (dash_) dash_->pause();
+}
+
+void Pigs::resumeActor() {
+    FarmActor::resumeActor();
+    if (body_) body_->resume();
+    if (dash_) dash_->resume();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+// ---------------------------------------------------------------------------------------------
+
+int Pigs::mult() {
+    GameManager* manager = GameManager::getInstance();
+    return manager && manager->isNowBoost() ? 2 : 1;
+}
+
+void Pigs::update(float) {
+    GameManager* manager = GameManager::getInstance();
+    if (!manager || !body_) return;
+    const bool boost = manager->isNowBoost();
+    const int m = boost ? 2 : 1;
+
+    // 1, 2. Size by weight; the balloon and the dash keep their size on screen.
+    const float weight = static_cast<float>(weight_);
+    setScale(std::min(weight / static_cast<float>(kFullWeight), 1.0f));
+    const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));
+    const float childScale = static_cast<float>(kFullWeight) / static_cast<float>(shown);
+    balloon_->setScale(childScale);
+    dash_->setScale(childScale);
+    dash_->setVisible(boost);
+    for (engine::Animation* animation : walkAnimations_)
+        animation->setDelayPerUnit(boost ? kBoostWalkFrameDelay : kWalkFrameDelay);
+
+    // 3. Being eaten: nothing else matters.
+    if (ai_ == kEaten) return;
+
+    // 4. At the feed.
+    if (ai_ == kGoToFeed && getPosition().distance(manager->getTouch()) <= kFeedReachDistance) changeAi();
+
+    // 5. Ripe: off to the pork house.
+    if (ai_ < kGoToShip && ripeness_ >= kRipeAt) {
+        setNextAi(kGoToShip);
+        changeAi();
+    }
+
+    // 6. Growth, after the tutorial only, not while entering the area or while an enemy is here.
+    const bool finished = manager->getTutorial() == kTutorialFinished;
+    if (weight_ < kFullWeight) {
+        if (!finished) return;
+        if (ai_ == kEnterArea) return;
+        if (!manager->isEnemy())
+            weight_ += static_cast<int64_t>(static_cast<float>(m) * GameManager::getGrowthFactor());
+        if (weight_ < kFullWeight) return;
+    }
+
+    // 7. Ripening.
+    ripeness_ += finished ? m : m * kTutorialRipening;
+}
+
+void Pigs::esaUpdate() {
+    setScale(std::min(static_cast<float>(weight_) / static_cast<float>(kFullWeight), 1.0f));
+    GameManager* manager = GameManager::getInstance();
+    const bool finished = manager && manager->getTutorial() == kTutorialFinished;
+    const float m = static_cast<float>(mult());
+    const float gain = finished ? m * kPortionSteps * GameManager::getGrowthFactor() : m * kTutorialPortion;
+    weight_ += static_cast<int64_t>(gain);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Behaviour
+// ---------------------------------------------------------------------------------------------
+
+void Pigs::stopAllPigActions() {
+    stopAllActions();
+    if (body_) body_->stopAllActions();
+}
+
+void Pigs::startAi(int state) {
+    setNextAi(state);
+    changeAi();
+}
+
+void Pigs::changeAi() {
+    // 1. Whatever runs now ends here; its end callback never comes.
+    stopAllPigActions();
+    ai_ = nextAi_;
+    GameManager* manager = GameManager::getInstance();
+
+    // 2. The new state's action.
+    switch (ai_) {
+        case kEnterArea: {
+            engine::Vec2 target = areaTarget();
+            if (tap_)
+                jump(target, kEnterJumpSeconds);
+            else
+                walk(target, kEnterWalkSeconds);
+            break;
+        }
+        case kWander:
+            walk(areaTarget(), 0.0f);
+            break;
+        case kGoToFeed:
+            walk(manager ? manager->getTouch() : getPosition(), kFeedWalkSeconds);
+            setNextMental(kMentalToFeed);
+            break;
+        case kEat:
+            actors::loopAnimation(body_, walkAnimations_[direction_]);
+            runAction(engine::Sequence::create(engine::DelayTime::create(kEatSeconds),
+                                               engine::CallFunc::create([this] { changeAi(); })));
+            esaUpdate();
+            break;
+        case kHop:
+            runAction(engine::Sequence::create(
+                engine::JumpBy::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f), engine::Vec2::ZERO, kHopHeight, 1),
+                engine::CallFunc::create([this] { changeAi(); })));
+            break;
+        case kEaten: {
+            engine::Vec2 enemy = manager && manager->isEnemy() ? manager->getEnemyPos() : getPosition();
+            actors::loopAnimation(body_, walkAnimations_[direction_]);
+            runAction(engine::Sequence::create(engine::MoveTo::create(kEatenMoveSeconds, enemy),
+                                               engine::FadeOut::create(kEatenFadeSeconds),
+                                               engine::CallFunc::create([this] { setDie(true); }),
+                                               engine::RemoveSelf::create()));
+            break;
+        }
+        case kGoToShip: {
+            engine::Node* exit = actors::farmNode("porkhouse_before");
+            walk(exit ? exit->getPosition() : getPosition(), kShipWalkSeconds);
+            break;
+        }
+        case kShipped:
+            ship();
+            break;
+        case kRest:
+        default:
+            // Resting; a state the pig does not know (bad input) rests too, so the pig
+            // carries on with its idle cycle instead of standing still for good.
+            if (ai_ != kRest) actors::logOnce("Pigs: no behaviour state " + std::to_string(ai_) + "; the pig rests");
+            runAction(engine::Sequence::create(engine::DelayTime::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f)),
+                                               engine::CallFunc::create([this] { changeAi(); })));
+            break;
+    }
+
+    // 3. The state that follows.
+    switch (ai_) {
+        case kEnterArea:
+            if (getKind() == kSilverPig || getKind() == kGoldenPig) vibrate();
+            setAiDefault();
+            break;
+        case kGoToFeed:
+            nextAi_ = kEat;
+            break;
+        case kEaten:
+        case kGoToShip:
+            nextAi_ = kShipped;
+            break;
+        default:
+            setAiDefault();
+            break;
+    }
+
+    // 4. The mood that goes with it.
+    changeMental();
+}
+
+void Pigs::setAiDefault() { nextAi_ = Random::getRandomCheatNum(kIdleWeights); }
+
+void Pigs::vibrate() {
+    AdUtils::feedBack();
+    scheduleOnce([](float) { AdUtils::feedBack(); }, kVibrationGapSeconds, "pig_feedback");
+}
+
+engine::Vec2 Pigs::areaTarget() const {
+    engine::Node* area = actors::farmNode(actors::imageName("area%02d", type_));
+    if (!area) return getPosition();
+    const engine::Size& areaSize = area->getContentSize();
+    const engine::Size& own = getContentSize();
+    const float halfX = (areaSize.width - own.width) / 2.0f;
+    const float halfY = (areaSize.height - own.height) / 2.0f;
+    const float x = area->getPositionX() + Random::getRandomFloat(halfX, -halfX);
+    const float y = area->getPositionY() + Random::getRandomFloat(halfY, -halfY);
+    return engine::Vec2(x, y);
+}
+
+void Pigs::faceAndAnimate(const engine::Vec2& target) {
+    const engine::Vec2 offset = target - getPosition();
+    if (std::fabs(offset.x) > std::fabs(offset.y))
+        direction_ = offset.x > 0 ? kRight : kLeft;
+    else
+        direction_ = offset.y > 0 ? kUp : kDown;
+    actors::loopAnimation(body_, walkAnimations_[direction_]);
+}
+
+void Pigs::walk(const engine::Vec2& target, float duration) {
+    if (duration == 0.0f) duration = Random::getRandomFloat(kWalkMaxSeconds, kWalkMinSeconds);
+    faceAndAnimate(target);
+    const int m = mult();
+    runAction(engine::Sequence::create(engine::MoveTo::create(duration / static_cast<float>(m), target),
+                                       engine::CallFunc::create([this] { changeAi(); })));
+    if (m == 2 && dash_) {
+        // One dash animation at a time, whatever the number of walks during the boost.
+        dash_->stopAllActions();
+        actors::loopAnimation(dash_, dashAnimation_);
+        dash_->setVisible(true);
+        placeDash();
+    }
+}
+
+void Pigs::placeDash() {
+    const engine::Size& size = getContentSize();
+    switch (direction_) {
+        case kDown:
+            dash_->setPosition(size.width * 0.5f, size.height);
+            break;
+        case kLeft:
+            dash_->setPosition(size.width, size.height * 0.5f);
+            break;
+        case kUp:
+            dash_->setPosition(size.width * 0.5f, 0.0f);
+            break;
+        default:
+            dash_->setPosition(0.0f, size.height * 0.5f);
+            break;
+    }
+}
+
+void Pigs::jump(const engine::Vec2& target, float duration) {
+    if (duration == 0.0f) duration = Random::getRandomFloat(kWalkMaxSeconds, kWalkMinSeconds);
+    faceAndAnimate(target);
+    duration /= static_cast<float>(mult());
+    // The hop and the move end together; whichever ends first starts the next state, and
+    // that stops the other.
+    runAction(engine::Sequence::create(engine::JumpBy::create(duration, engine::Vec2::ZERO, kEnterJumpHeight, 1),
+                                       engine::CallFunc::create([this] { changeAi(); })));
+    runAction(engine::Sequence::create(engine::MoveTo::create(duration, target),
+                                       engine::CallFunc::create([this] { changeAi(); })));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shipping
+// ---------------------------------------------------------------------------------------------
+
+Coin Pigs::payout(int kind, int64_t weight) {
+    if (!validKind(kind)) return 0;
+    const double value = static_cast<double>(weight) / static_cast<double>(kFullWeight) *
+                         static_cast<double>(moneyKindTable[kind]);
+    if (!(value > 0.0)) return 0;
+    return Coin(value);
+}
+
+void Pigs::ship() {
+    GameManager* manager = GameManager::getInstance();
+    const int kind = getKind();
+    if (manager) manager->setPigkind(kind);
+
+    // The coin that rises from the pork house door.
+    if (engine::Node* parent = getParent()) {
+        engine::Sprite* coin = actors::spriteWithFrame(actors::imageName("coin_%02d.png", 0));
+        coin->setName("coin");
+        coin->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+        coin->setPosition(getPositionX(), getPositionY() + kCoinOffsetY);
+        parent->addChild(coin);
+        std::string names[kCoinFrames];
+        for (int i = 0; i < kCoinFrames; ++i) names[i] = actors::imageName("coin_%02d.png", i);
+        engine::Animation* spin = actors::retainedAnimation(names, kCoinFrames, kCoinFrameDelay);
+        actors::loopAnimation(coin, spin);
+        spin->release();
+        coin->runAction(engine::Sequence::create(engine::MoveBy::create(kCoinRiseSeconds, engine::Vec2(0.0f, kCoinRise)),
+                                                 engine::RemoveSelf::create()));
+    }
+
+    // The pig's worth, more for a pig fed past full grown.
+    if (manager) manager->addStockCoin(payout(kind, weight_));
+
+    runAction(engine::Sequence::create(engine::FadeOut::create(kShipFadeSeconds), engine::CallFunc::create([this] {
+                                           setDie(true);
+                                           if (GameManager* current = GameManager::getInstance())
+                                               current->tutorialPigEnd();
+                                           AudioManager::getInstance()->playSe(kSeResult, 1.0f);
+                                       }),
+                                       engine::RemoveSelf::create()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moods
+// ---------------------------------------------------------------------------------------------
+
+void Pigs::changeMental() {
+    // 1. Show the mood.
+    mental_ = nextMental_;
+    if (mental_ == kMentalHide) {
+        if (balloon_) balloon_->setVisible(false);
+    } else if (mental_ >= 0 && mental_ < kMoodLookCount && kMoodLooks[mental_].text) {
+        ballon(localized(kMoodLooks[mental_].text), kMoodLooks[mental_].colour);
+    }
+
+    // 2. The next one: a new kind keeps saying so until it is discovered, the bonus pigs
+    // always show theirs, the coming state may bring its own.
+    GameManager* manager = GameManager::getInstance();
+    if (mental_ == kMentalNew && manager && !manager->isPigHistory(getKind()))
+        nextMental_ = kMentalNew;
+    else if (mental_ == kMentalBoost || mental_ == kMentalCoin)
+        nextMental_ = mental_;
+    else if (nextAi_ == kGoToShip || nextAi_ == kShipped)
+        nextMental_ = kMentalHide;
+    else if (nextAi_ == kEaten)
+        nextMental_ = 2;
+    else if (nextAi_ == kEat)
+        nextMental_ = kMentalEating;
+    else
+        setMentalDefault();
+}
+
+void Pigs::setMentalDefault() {
+    const bool dark = night();
+    const std::vector<float> weights = {0,           kMoodWeight, kMoodWeight, kMoodWeight, dark ? kSleepyNight : kSleepyDay,
+                                        kMoodWeight, kMoodWeight, kMoodWeight, 0,           0,
+                                        0,           0,           dark ? kQuietNight : kQuietDay};
+    nextMental_ = Random::getRandomCheatNum(weights);
+}
+
+void Pigs::ballon(const std::string& text, const engine::Color3B& colour) {
+    if (!balloon_ || !text_) return;
+    balloon_->setVisible(true);
+    text_->setString(text);
+    text_->enableOutline(engine::Color4B(0, 0, 0, 255), 1);
+    text_->setTextColor(engine::Color4B(colour, 255));
+    // The pig's own action: the next changeAi cancels it and the balloon stays up.
+    runAction(engine::Sequence::create(engine::DelayTime::create(kBalloonSeconds), engine::CallFunc::create([this] {
+                                           if (balloon_) balloon_->setVisible(false);
+                                       })));
+}
