@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/sheets/ParticleSystem.h"
 #include "engine/ui/UI.h"
 
 namespace engine::loader {
@@ -94,6 +95,7 @@ const std::initializer_list<const char*> kScrollKeys = {"direction", "innerSize"
 const std::initializer_list<const char*> kListKeys = {"itemMargin", "gravity"};
 const std::initializer_list<const char*> kBarKeys = {"image", "resType", "percent", "direction", "scale9"};
 const std::initializer_list<const char*> kIncludeKeys = {"layout"};
+const std::initializer_list<const char*> kParticleKeys = {"file", "autoRemove", "positionType"};
 const std::initializer_list<const char*> kNone = {};
 
 class Builder {
@@ -105,6 +107,7 @@ public:
 private:
     Node* create(const std::string& type, const PropertyReader& p);
     Node* include(const PropertyReader& p);
+    Node* particles(const PropertyReader& p);
     void applyPictures(Node* node, const std::string& type, const PropertyReader& p);
     void applyNode(Node* node, const std::string& type, const PropertyReader& p);
     void applyWidget(Widget* widget, const PropertyReader& p);
@@ -181,6 +184,7 @@ Node* Builder::create(const std::string& type, const PropertyReader& p) {
     if (type == "ListView") return ui::ListView::create();
     if (type == "PageView") return ui::PageView::create();
     if (type == "LoadingBar") return ui::LoadingBar::create();
+    if (type == "ParticleSystem") return particles(p);
     log("LayoutLoader: %s: unknown node type; the node and its children are left out", p.where().c_str());
     return nullptr;
 }
@@ -203,6 +207,22 @@ Node* Builder::include(const PropertyReader& p) {
     return Builder(label, _depth + 1).build(doc["root"]);
 }
 
+Node* Builder::particles(const PropertyReader& p) {
+    auto file = p.string("file");
+    ParticleSystem* system = file ? ParticleSystem::create(*file) : nullptr;
+    if (!system) {
+        // The node stays (code may look it up by name); it emits nothing.
+        log("LayoutLoader: %s: no particle description \"%s\"; an empty node stands in", p.where().c_str(),
+            file.value_or("").c_str());
+        return Node::create();
+    }
+    if (auto remove = p.boolean("autoRemove")) system->setAutoRemoveOnFinish(*remove);
+    if (auto t = p.choice("positionType", {"free", "relative", "grouped"})) {
+        system->setPositionType(static_cast<ParticleSystem::PositionType>(*t));
+    }
+    return system;
+}
+
 void Builder::reportUnknown(const std::string& type, const PropertyReader& p) {
     const bool widget = type != "Node" && type != "Layer" && type != "Sprite" && type != "Include";
     const auto& widgetKeys = widget ? kWidgetKeys : kNone;
@@ -216,6 +236,7 @@ void Builder::reportUnknown(const std::string& type, const PropertyReader& p) {
         p.reportUnknown({kNodeKeys, widgetKeys, kLayoutKeys, kScrollKeys, kListKeys});
     else if (type == "LoadingBar") p.reportUnknown({kNodeKeys, widgetKeys, kBarKeys});
     else if (type == "Include") p.reportUnknown({kNodeKeys, kIncludeKeys});
+    else if (type == "ParticleSystem") p.reportUnknown({kNodeKeys, kParticleKeys});
     else p.reportUnknown({kNodeKeys});
 }
 
@@ -300,8 +321,10 @@ void Builder::applyNode(Node* node, const std::string& type, const PropertyReade
         auto* widget = dynamic_cast<Widget*>(node);
         auto* text = dynamic_cast<ui::Text*>(node);
         if (text) {
-            // A text follows its string unless the layout gives it a fixed box.
+            // A text follows its string unless the layout gives it a fixed box; the size is
+            // kept either way for code that switches content adaptation off later.
             if (!p.boolean("autoSize").value_or(true)) text->setTextAreaSize(*size);
+            else text->setContentSize(*size);
         } else if (widget) {
             widget->ignoreContentAdaptWithSize(false);
             widget->setContentSize(*size);

@@ -260,6 +260,8 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
     if (ignore) {
         updateSizeFromRenderer();
     } else {
+        // Without a size of its own the widget keeps the one its content gave it.
+        if (_customSize == Size::ZERO) _customSize = getContentSize();
         Node::setContentSize(_customSize);
         onSizeChanged();
     }

@@ -4,6 +4,7 @@
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/scene/Sprite.h"
+#include "engine/sheets/ParticleSystem.h"
 #include "engine/ui/UI.h"
 
 namespace uitest {
@@ -99,6 +100,12 @@ TEST_F(LoaderTest, BuildsEveryNodeTypeWithItsProperties) {
     EXPECT_EQ(caption->getFitWidth(), 52);
     EXPECT_EQ(caption->getFitLength(), 0u);
     EXPECT_EQ(get<ui::Text>(root, "inner_text")->getFitWidth(), 40);
+    // A sized text follows its string until code switches content adaptation off.
+    auto* line = get<ui::Text>(root, "line");
+    EXPECT_EQ(line->getContentSize(), Size(15, 10));
+    line->ignoreContentAdaptWithSize(false);
+    EXPECT_EQ(line->getContentSize(), Size(200, 50));
+    EXPECT_EQ(line->getVirtualRenderer()->getDimensions(), Size(200, 50));
     auto* box = get<ui::Text>(root, "box");
     EXPECT_FALSE(box->isIgnoreContentAdaptWithSize());
     EXPECT_EQ(box->getContentSize(), Size(300, 80));
@@ -308,6 +315,24 @@ TEST_F(LoaderTest, BadNodesAreLeftOutAndBadPropertiesSkipped) {
     EXPECT_TRUE(timeline->getTracks()[0].keyframes.empty());
     EXPECT_TRUE(logged("a track needs a \"node\" name and a \"frames\" array"));
     EXPECT_TRUE(logged("a keyframe needs a \"frame\" number"));
+}
+
+TEST_F(LoaderTest, ParticleSystemsComeFromTheirDescriptionOrStandInEmpty) {
+    const std::string json = std::string("{\"root\": {\"type\": \"Node\", \"children\": [") +
+                             "{\"type\": \"ParticleSystem\", \"name\": \"sparkle\", \"file\": \"" +
+                             UI_FIXTURE_DIR + "/ui_sparkle.plist\", \"autoRemove\": true, \"positionType\": \"grouped\"}," +
+                             "{\"type\": \"ParticleSystem\", \"name\": \"gone\", \"file\": \"no_such.plist\"}]}}";
+    Node* root = LayoutLoader::createNodeFromString(json, "particles");
+    ASSERT_NE(root, nullptr);
+    auto* sparkle = dynamic_cast<engine::ParticleSystem*>(root->getChildByName("sparkle"));
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->getTotalParticles(), 20);
+    EXPECT_TRUE(sparkle->isAutoRemoveOnFinish());
+    EXPECT_EQ(sparkle->getPositionType(), engine::ParticleSystem::PositionType::GROUPED);
+    Node* gone = root->getChildByName("gone");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::ParticleSystem*>(gone), nullptr);
+    EXPECT_TRUE(logged("node \"gone\" (ParticleSystem): no particle description \"no_such.plist\""));
 }
 
 TEST_F(LoaderTest, IncludeLoopsAreCutOff) {
