@@ -162,6 +162,16 @@ public:
     void dayLoginCheck();
     void startTime();
     void timeChange();
+    // Time away: the earnings-while-away offer. The factory creates the popup that shows
+    // an amount and pays it when collected (PopupBonus); the reward popups register it.
+    using AwayBonusFactory = std::function<engine::Node*(const Coin& amount)>;
+    static void setAwayBonusFactory(AwayBonusFactory factory);
+    // Offers `amount`: opens the earnings-while-away popup with it, with the popup sound.
+    void openAwayBonusPopup(const Coin& amount);
+    // Every amount this manager offered, in order.
+    const std::vector<Coin>& getAwayBonusOffers() const { return awayBonusOffers_; }
+    // One tenth of an hour's production, rounded up: ceil(mps * 3600 / 10), exact for any size.
+    static Coin awayBonusFor(const Coin& mps);
 
     // ---- enemies and dogs
     void createEnemy(int kind);
@@ -324,6 +334,8 @@ private:
     std::string menu_ = "home";
     bool backKeyReleasedRequest_ = false;
     bool backKeyReleased_ = false;
+    // Time away: the amounts offered on returns.
+    std::vector<Coin> awayBonusOffers_;
 };
 
 // ---- the clock texts and the time of day (device clock, local time zone)

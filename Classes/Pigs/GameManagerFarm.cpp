@@ -1,5 +1,5 @@
-// The farm layout's widgets: the buttons the manager binds at set-up, the pictures of the
-// day and night looks, and the truck with its ride to the pork house.
+// The farm layout's widgets: the buttons the manager binds at set-up and the truck with its
+// ride to the pork house. (The day and night looks are in GameManagerTime.cpp.)
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/System/Advertising/AdUtils.h"
@@ -29,9 +29,6 @@ constexpr int kSeCharin = 3;
 #if PIGFARM_HAS_UI
 
 using engine::ui::Widget;
-
-// The texture-type argument of the widgets for pictures that live in sprite sheets.
-constexpr auto kSheet = Widget::TextureResType::PLIST;
 
 void GameManager::bindFarmButtons() {
     if (auto* dog = dynamic_cast<Widget*>(farmChild("dog_button"))) {
@@ -130,35 +127,11 @@ void GameManager::truckRide() {
         })));
 }
 
-void GameManager::applyTimeLook(bool isNight) {
-    const char* s = isNight ? "01" : "00";
-    const int rank = getPigHouseRank();
-    auto image = [this](const char* name, const std::string& picture) {
-        if (auto* view = dynamic_cast<engine::ui::ImageView*>(farmChild(name))) view->loadTexture(picture, kSheet);
-    };
-    auto button = [this](const char* name, const std::string& normal, const std::string& pressed) {
-        if (auto* b = dynamic_cast<engine::ui::Button*>(farmChild(name))) {
-            b->loadTextureNormal(normal, kSheet);
-            b->loadTexturePressed(pressed, kSheet);
-        }
-    };
-    image("bg", sret("bg_0%s.png", s));
-    button("porkhouse", sret("porkhouse%s.png", s), sret("porkhouse%s.png", s));
-    std::string house = sret(localized("pighouse%02d_%s.png"), rank, s);
-    std::string housePressed = sret(localized("pighouse%02d_%ss.png"), rank, s);
-    button("pighouse", house, housePressed);
-    image("pighouseshade", sret(localized("pighouseshade%02d_%s.png"), rank, s));
-    button("track", sret("truck%s.png", s), sret("truck%s.png", s));
-    image("fence", sret("fence%s.png", s));
-    image("bg_alert", sret("bg_0%s_danger.png", s));
-}
-
 #else  // a build without the engine's widgets: a farm layout has no buttons or pictures
 
 void GameManager::bindFarmButtons() {}
 void GameManager::setTruckPulse(bool) {}
 void GameManager::truckRide() {}
-void GameManager::applyTimeLook(bool) {}
 
 #endif
 
@@ -186,11 +159,4 @@ void GameManager::truckShipment() {
     if (engine::Node* pork = farmChild("porkhouse"))
         pork->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f)));
     data_.truckReady = false;
-}
-
-void GameManager::timeChange() {
-    const bool isNight = night();
-    applyTimeLook(isNight);
-    runForever("bg_dog", isNight ? kDogNight : kDogDay);
-    playNowSound();
 }
