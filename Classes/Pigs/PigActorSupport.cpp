@@ -35,7 +35,7 @@ engine::Node* findNode(engine::Node* root, const std::string& name) {
 engine::Node* farmNode(const std::string& name) {
     GameManager* manager = GameManager::getInstance();
     engine::Node* node = manager ? findNode(manager->getFarm(), name) : nullptr;
-    if (!node) logOnce("farm actors: the farm layout has no node \"" + name + "\"; its position is taken as the actor's own");
+    if (!node) logOnce("farm actors: the farm layout has no node \"" + name + "\"");
     return node;
 }
 

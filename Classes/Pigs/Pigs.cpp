@@ -397,7 +397,9 @@ void Pigs::vibrate() {
 }
 
 engine::Vec2 Pigs::areaTarget() const {
+    // A layout without the pasture areas lets the pigs roam the whole tap area instead.
     engine::Node* area = actors::farmNode(actors::imageName("area%02d", type_));
+    if (!area) area = actors::farmNode("tap");
     if (!area) return getPosition();
     const engine::Size& areaSize = area->getContentSize();
     const engine::Size& own = getContentSize();

@@ -129,8 +129,8 @@ private:
     // 2 while a boost runs, else 1.
     static int mult();
     void stopAllPigActions();
-    // A random point of the pig's area (its "area%02d" node), or where the pig is when the
-    // layout has no such node.
+    // A random point of the pig's area (its "area%02d" node); of the "tap" area when the
+    // layout lacks that node, and where the pig is when it has neither.
     engine::Vec2 areaTarget() const;
     // Faces `target` and starts the walking animation of that facing, looped.
     void faceAndAnimate(const engine::Vec2& target);

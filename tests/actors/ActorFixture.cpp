@@ -130,7 +130,7 @@ void ActorTest::buildFarm(int tutorial, bool managerSteps) {
     farm = engine::Node::create();
     farm->setName("MainScene");
     farm->setContentSize(engine::Size(kFarmWidth, kFarmHeight));
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < 6 && withAreas; ++k)
         farm->addChild(layoutNode(sret("area%02d", k), kAreaCentres[k], engine::Size(kAreaWidth, kAreaHeight)));
     farm->addChild(layoutNode("pigstart", kPigStart, engine::Size(10, 10)));
     farm->addChild(layoutNode("porkhouse_before", kPorkHouseBefore, engine::Size(10, 10)));

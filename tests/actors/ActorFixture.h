@@ -76,6 +76,9 @@ protected:
 
     bool logged(const std::string& part) const;
 
+    // Whether buildFarm lays out the six pasture areas.
+    bool withAreas = true;
+
     TestManager* manager() const { return manager_.get(); }
     engine::Node* farm = nullptr;
     engine::Node* pigLayer = nullptr;

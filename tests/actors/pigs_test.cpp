@@ -156,6 +156,17 @@ TEST_F(PigTest, IdlePigsStayInsideTheirAreas) {
     EXPECT_GT(seen[Pigs::kHop], 0);
 }
 
+TEST_F(PigTest, WithoutPastureAreasPigsRoamTheTapArea) {
+    withAreas = false;
+    buildFarm(1);
+    Pigs* pig = spawnPig(0);
+    ASSERT_GT(framesUntil([&] { return pig->getAi() != Pigs::kEnterArea; }, 500), 0);
+    const float halfX = (kTapWidth - kPigSize) / 2, halfY = (kTapHeight - kPigSize) / 2;
+    const engine::Rect tap(kTapCentre.x - halfX, kTapCentre.y - halfY, 2 * halfX, 2 * halfY);
+    EXPECT_TRUE(tap.containsPoint(pig->getPosition()));
+    EXPECT_TRUE(logged("no node \"area00\""));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Growth, ripening and shipping
 // ---------------------------------------------------------------------------------------------
