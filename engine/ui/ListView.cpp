@@ -25,8 +25,8 @@ void ListView::setDirection(Direction direction) {
     ScrollView::setDirection(direction);
     if (direction == Direction::HORIZONTAL) {
         if (_gravity != Gravity::TOP && _gravity != Gravity::BOTTOM) _gravity = Gravity::CENTER_VERTICAL;
-    } else if (_gravity != Gravity::LEFT && _gravity != Gravity::RIGHT) {
-        _gravity = Gravity::CENTER_HORIZONTAL;
+    } else if (_gravity != Gravity::RIGHT && _gravity != Gravity::CENTER_HORIZONTAL) {
+        _gravity = Gravity::LEFT;
     }
     if (getInnerContainer()) doLayout();
 }

@@ -3,7 +3,8 @@
 // to right) of item widgets with a margin between them. The inner container is resized to
 // the items and laid out again whenever items come or go, and before drawing when an item
 // changed its size. Items are placed by their scaled bounding box, so their anchors do not
-// matter; across the row they follow the gravity.
+// matter; across the row they follow the gravity (by default vertical lists align their items
+// on the left, horizontal lists centre them).
 #include <sys/types.h>
 
 #include "engine/base/Vector.h"
@@ -60,7 +61,7 @@ private:
     Vector<Widget*> _items;
     std::vector<Size> _laidOutSizes;  // the items' sizes at the last layout
     float _margin = 0.0f;
-    Gravity _gravity = Gravity::CENTER_HORIZONTAL;
+    Gravity _gravity = Gravity::LEFT;
     bool _layoutDirty = false;
 };
 
