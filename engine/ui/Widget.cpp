@@ -77,12 +77,9 @@ void Widget::unregisterListener() {
     if (Director* director = Director::getInstanceIfExists()) {
         director->getEventDispatcher()->removeEventListener(_listener);
     }
-    // The dispatcher may still hold the listener until its current delivery ends; it must
-    // not call back into a widget that is gone.
-    _listener->onTouchBegan = nullptr;
-    _listener->onTouchMoved = nullptr;
-    _listener->onTouchEnded = nullptr;
-    _listener->onTouchCancelled = nullptr;
+    // The dispatcher may hold the listener until its current delivery ends, but never calls
+    // an unregistered listener again, so its callbacks (which may be running right now, when
+    // a handler switches its own widget off) are left alone.
     ENGINE_SAFE_RELEASE_NULL(_listener);
 }
 

@@ -154,6 +154,24 @@ TEST_F(WidgetTest, HandlerMayRemoveItsWidget) {
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(WidgetTest, HandlerMaySwitchItsWidgetOffInTheMiddleOfAPress) {
+    Button* b = addButton();
+    std::string events;
+    b->addTouchEventListener([&](engine::Ref*, Widget::TouchEventType t) {
+        events += "BMEC"[static_cast<int>(t)];
+        if (t == Widget::TouchEventType::BEGAN) b->setTouchEnabled(false);
+    });
+    down(Vec2(200, 200));
+    move(Vec2(205, 200));
+    up(Vec2(205, 200));
+    EXPECT_EQ(events, "B");
+    EXPECT_FALSE(b->isHighlighted());
+    EXPECT_EQ(b->getColor(), Color3B(166, 166, 166));
+    b->setTouchEnabled(true);
+    tap(Vec2(200, 200));
+    EXPECT_EQ(events, "BB");
+}
+
 // ---------------------------------------------------------------- press hook
 
 TEST_F(WidgetTest, PressHookRunsAfterTheWidgetsOwnHandlerOnlyOnPress) {
