@@ -11,9 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
-#if PIGFARM_HAS_UI
 #include "engine/ui/Widget.h"
-#endif
 
 GameApp* GameApp::getInstance() {
     static GameApp app;
@@ -84,9 +82,7 @@ bool GameApp::applicationDidFinishLaunching() {
     AudioManager::getInstance()->init();
     LocalizeManager::getInstance()->init(1, "language.csv");
     // 8. Every button press plays the button sound.
-#if PIGFARM_HAS_UI
     engine::ui::setButtonFunc([] { AudioManager::getInstance()->playSe(1, 1.0f, false); });
-#endif
     // The settings step starts the ad bridge once the settings are applied.
     GameData::setAdStarter([] { AdUtils::initAd(); });
     // 9. The splash scene.

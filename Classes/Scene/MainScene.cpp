@@ -7,9 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#if PIGFARM_HAS_UI
 #include "engine/loader/LayoutLoader.h"
-#endif
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -66,11 +64,7 @@ bool MainScene::init() {
 
     // 5. The farm layout. Without it the farm is an empty node of the play area's size, so
     // the game still runs (and says once what is missing).
-#if PIGFARM_HAS_UI
     engine::Node* farm = engine::loader::LayoutLoader::createNode("MainScene");
-#else
-    engine::Node* farm = nullptr;  // a build without the layout loader
-#endif
     if (!farm) {
         engine::log("MainScene: the farm layout \"MainScene\" could not be loaded; the farm is empty");
         farm = engine::Node::create();

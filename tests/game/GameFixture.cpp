@@ -4,12 +4,15 @@
 #include <filesystem>
 
 #include "Classes/Scene/GameApp.h"
+#include "Classes/Scene/MainScene.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "engine/platform/Application.h"
 #include "audio/Studio.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -60,6 +63,10 @@ void GameTest::SetUp() {
     kMorning = static_cast<double>(std::mktime(&tm));
     engine::Clock::setFixed(kMorning);
     Random::setSeed(1);
+    // Japanese texts, whatever the machine's language (the keys are the Japanese texts).
+    engine::Application::getInstance()->setLanguageOverride("ja");
+    resetCurrentLanguageCode();
+    LocalizeManager::getInstance()->initMap({});
     audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
     audioOptions.backend = audio::Backend::Null;
     audio::setDefaultRuntimeOptions(audioOptions);
@@ -84,6 +91,9 @@ void GameTest::TearDown() {
     host::setHost(nullptr);
     engine::setLogSink({});
     engine::Clock::useSystemClock();
+    engine::Application::getInstance()->setLanguageOverride("");
+    resetCurrentLanguageCode();
+    LocalizeManager::getInstance()->initMap({});
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
 }
@@ -98,9 +108,17 @@ void GameTest::frames(int n) {
 void GameTest::launch(float w, float h) {
     engine::Director::getInstance()->setFrameSize(w, h);
     ASSERT_TRUE(GameApp::getInstance()->applicationDidFinishLaunching());
-    for (int i = 0; i < 200 && !GameManager::getInstance(); ++i) frames(1);
+    handOverToFarm();
+}
+
+void GameTest::handOverToFarm() {
+    // What the splash does once the clock check and the settings are done (these need the
+    // network and are tested with it).
+    engine::Scene* scene = MainScene::createScene();
+    ASSERT_NE(scene, nullptr);
+    engine::Director::getInstance()->replaceScene(scene);
+    frames(2);
     ASSERT_NE(GameManager::getInstance(), nullptr);
-    frames(1);
 }
 
 GameManager* GameTest::bareFarm() {

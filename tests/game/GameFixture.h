@@ -59,8 +59,10 @@ protected:
 
     // Runs n frames of the director, moving the clock 1/60 s each.
     void frames(int n);
-    // Launches the game on a frame of w x h pixels and steps until the main scene runs.
+    // Launches the game on a frame of w x h pixels and hands over to the main scene at once.
     void launch(float w, float h);
+    // Replaces the running scene with a new main scene and steps two frames.
+    void handOverToFarm();
     // A farm scene with a manager on an empty farm of 640 x 1136, a menu holder with its
     // popup layer, running in the director.
     GameManager* bareFarm();

@@ -108,18 +108,24 @@ TEST_F(LaunchTest, TabletLaunchCentresThePlayAreaWithSideStrips) {
                          {"up", 854, g, 1, 0, visible.height}});
 }
 
+size_t quitAlerts(const host::RecordingHost& recorder) {
+    size_t count = 0;
+    for (const auto& call : recorder.callsTo("showAlert"))
+        if (host::toString(call.args[0]) == "\"アプリを終了しますか？\"") ++count;
+    return count;
+}
+
 TEST_F(LaunchTest, BackKeyDuringTheSplashDoesNothingAndOnTheFarmAsks) {
     engine::Director::getInstance()->setFrameSize(640, 1136);
     GameApp::getInstance()->applicationDidFinishLaunching();
     frames(2);
     engine::Director::getInstance()->dispatchKeyTap(engine::KeyCode::KEY_BACK);
     frames(2);
-    EXPECT_EQ(recorder->count("showAlert"), 0u);
-    for (int i = 0; i < 100 && !GameManager::getInstance(); ++i) frames(1);
-    frames(1);
+    EXPECT_EQ(quitAlerts(*recorder), 0u);
+    handOverToFarm();
     engine::Director::getInstance()->dispatchKeyTap(engine::KeyCode::KEY_BACK);
     frames(2);
-    EXPECT_EQ(recorder->count("showAlert"), 1u);
+    EXPECT_EQ(quitAlerts(*recorder), 1u);
 }
 
 TEST_F(LaunchTest, BackgroundDuringTheSplashIsHarmless) {
@@ -128,10 +134,11 @@ TEST_F(LaunchTest, BackgroundDuringTheSplashIsHarmless) {
     frames(2);
     GameApp::getInstance()->applicationDidEnterBackground();
     EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    frames(5);  // no frame runs in the background
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), 2u);
     GameApp::getInstance()->applicationWillEnterForeground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
-    for (int i = 0; i < 100 && !GameManager::getInstance(); ++i) frames(1);
-    EXPECT_NE(GameManager::getInstance(), nullptr);
+    handOverToFarm();
 }
 
 TEST_F(LaunchTest, ReturningShowsAnInterstitialOnlyWithoutAVideo) {

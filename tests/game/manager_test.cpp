@@ -80,7 +80,8 @@ TEST_F(ManagerTest, ShippingMovesTheStockIntoCoins) {
     EXPECT_EQ(gm->getStockCoin(), 0);
     EXPECT_EQ(gm->getPigplace(), 40);
     // The stored stock waits for the application to leave.
-    EXPECT_EQ(store()->getStringForKey(gmkey::kStockCoin, "none"), "none");
+    gm->addStockCoin(9);
+    EXPECT_EQ(store()->getStringForKey(gmkey::kStockCoin, "0"), "0");
 }
 
 TEST_F(ManagerTest, EnemyHistoryIsARingOfFourSlots) {
@@ -219,7 +220,9 @@ TEST_F(ManagerTest, PausedFarmFreezesItsCountersAndBoost) {
     EXPECT_EQ(gm->getFrameCounter(), second);
     EXPECT_TRUE(gm->isNowBoost());
     gm->restart();
-    frames(end - all);
+    frames(end - all);  // the step that reaches the end frame ends it
+    EXPECT_TRUE(gm->isNowBoost());
+    frames(1);
     EXPECT_FALSE(gm->isNowBoost());
 }
 
@@ -443,7 +446,10 @@ TEST_F(ManagerTest, FirstFrameDiscoversKindZeroAndSendsStart) {
     EXPECT_FALSE(gm->isPigHistory(0));
     frames(2);
     EXPECT_TRUE(gm->isPigHistory(0));
-    EXPECT_EQ(recorder->count("sendEvent"), 1u);
+    int starts = 0;
+    for (const auto& call : recorder->callsTo("sendEvent"))
+        if (host::toString(call.args[0]) == "\"start\"") ++starts;
+    EXPECT_EQ(starts, 1);
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ protected:
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
     }
+    // A data directory holding the settings document an earlier start saved, so the
+    // splash reaches the farm without the network.
+    std::string seededDataDir() {
+        std::string dir = dataDir + "/data";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/init.json") << "{}";
+        return dir;
+    }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = dataDir + "/" + name;
         std::ofstream(path) << text;
@@ -149,8 +157,8 @@ TEST_F(ProgramTest, BadScriptLinesAreLoggedWithTheirNumberAndSkipped) {
 
 TEST_F(ProgramTest, HeadlessRunWritesTheStateOfAFreshFarm) {
     const std::string out = dataDir + "/out.json";
-    Run r = run("--headless --frames 600 --seed 3 --clock 2026-01-05T10:00:00 --data-dir " + dataDir +
-                "/data --state-json " + out);
+    Run r = run("--headless --frames 600 --seed 3 --clock 2026-01-05T10:00:00 --data-dir " + seededDataDir() +
+                " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     rapidjson::Document doc;
     ASSERT_TRUE(readJson(out, doc)) << r.output;
@@ -200,7 +208,7 @@ TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
                                      "this line is wrong\n"
                                      "130 tap 213.3 378.6\n");
     const std::string out = dataDir + "/quit.json";
-    Run r = run("--headless --frames 600 --seed 1 --data-dir " + dataDir + "/data --script " + script +
+    Run r = run("--headless --frames 600 --seed 1 --data-dir " + seededDataDir() + " --script " + script +
                 " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("quit.txt:2:"), std::string::npos) << r.output;
