@@ -6,6 +6,8 @@
 // frame step and again whenever the game returns from the background (both run
 // setBackgroundTime), and it ends at each departure, when stopTime adds it to the total.
 // Time spent in the background is never play time.
+#include <algorithm>
+
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/TimeLook.h"
@@ -49,10 +51,11 @@ constexpr int kCollectionKinds = 48;
 int storedSeconds(int64_t seconds) { return static_cast<int>(seconds); }
 
 // "all_session_time" plus the running session up to `now`; a session with no recorded
-// start counts from `now`.
+// start counts from `now`. A device clock set back during a session would make it negative
+// and shrink the total: such a session counts as none.
 int64_t sessionTotal(int64_t now) {
-    return static_cast<int64_t>(store()->getIntegerForKey(gmkey::kAllSessionTime, 0)) + now -
-           store()->getIntegerForKey(gmkey::kStartTime, storedSeconds(now));
+    const int64_t session = now - store()->getIntegerForKey(gmkey::kStartTime, storedSeconds(now));
+    return static_cast<int64_t>(store()->getIntegerForKey(gmkey::kAllSessionTime, 0)) + std::max<int64_t>(session, 0);
 }
 
 GameManager::AwayBonusFactory& awayBonusFactory() {

@@ -268,6 +268,18 @@ TEST_F(TimeTest, PlayTimeCountsTheSessionsInFrontAndNotTheTimeAway) {
     EXPECT_EQ(userProperty("day_session_time"), "90");
 }
 
+TEST_F(TimeTest, AClockSetBackDuringASessionTakesNoPlayTimeAway) {
+    GameManager* gm = farmAt(onTheDay(10, 0, 0));
+    engine::Clock::setFixed(static_cast<double>(onTheDay(10, 10, 0)));
+    gm->setBackgroundTimeInit();
+    ASSERT_EQ(store()->getIntegerForKey(gmkey::kAllSessionTime, 0), 600);
+    engine::Clock::setFixed(static_cast<double>(onTheDay(11, 0, 0)));
+    gm->setBackgroundTime();
+    engine::Clock::setFixed(static_cast<double>(onTheDay(9, 0, 0)));  // two hours back
+    gm->setBackgroundTimeInit();
+    EXPECT_EQ(store()->getIntegerForKey(gmkey::kAllSessionTime, 0), 600);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Returning: the away bonus
 // ---------------------------------------------------------------------------------------------
@@ -476,15 +488,24 @@ TEST_F(TimeTest, AnEnemyOrABoostDelaysTheSwitch) {
 #if PIGFARM_HAS_UI
 TEST_F(TimeTest, TimeChangeLoadsThePicturesIntoTheFarmsWidgets) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    struct FramesGone {
+        ~FramesGone() { engine::SpriteFrameCache::getInstance()->removeSpriteFrames(); }
+    } framesGone;
     for (bool isNight : {false, true})
         for (const TimeLookPicture& picture : timeLookPictures(isNight, 2))
             for (const std::string& name : {picture.normal, picture.pressed})
                 if (!name.empty())
                     cache->addSpriteFrame(engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, 8, 8)), name);
     store()->setIntegerForKey(gmkey::kPigHouse, 2);
+    // The day look from init, then the night look from the frame step.
+    GameManager* gm = farmAt(onTheDay(10, 0, 0));
     for (bool isNight : {false, true}) {
         SCOPED_TRACE(isNight);
-        GameManager* gm = farmAt(isNight ? onTheDay(22, 0, 0) : onTheDay(10, 0, 0));
+        if (isNight) {
+            engine::Clock::setFixed(static_cast<double>(onTheDay(22, 0, 0)));
+            frames(1);
+        }
+        EXPECT_EQ(gm->getData().nightShown, isNight);
         for (const TimeLookPicture& picture : timeLookPictures(isNight, 2)) {
             SCOPED_TRACE(picture.node);
             engine::Node* node = farmNode(picture.node);
@@ -500,9 +521,7 @@ TEST_F(TimeTest, TimeChangeLoadsThePicturesIntoTheFarmsWidgets) {
                 EXPECT_EQ(image->getTextureName(), picture.normal);
             }
         }
-        EXPECT_EQ(gm->getData().nightShown, isNight);
     }
-    cache->removeSpriteFrames();
 }
 #endif
 
