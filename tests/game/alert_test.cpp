@@ -72,6 +72,20 @@ TEST_F(AlertTest, HostGetsButtonTextsInItsOrderWithNullsPerCount) {
     }
 }
 
+TEST_F(AlertTest, HostClickWithAButtonNoAlertHasIsDropped) {
+    int clicks = 0;
+    alerts->showAlertView("t", "m", [&](Button) { ++clicks; }, AlertViewManager::TWO, "a", "b");
+    const int id = lastId();
+    native::onClickCallback(7, id);
+    native::onClickCallback(-1, id);
+    runMainQueue();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(loggedCount("which no alert has"), 2);
+    native::onClickCallback(1, id);
+    runMainQueue();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(AlertTest, IdsWrapToZeroAfterTheLastOne) {
     alerts->resetForTests(AlertViewManager::kLastId);
     alerts->showAlertView("t", "m", [](Button) {}, AlertViewManager::ONE, "OK");

@@ -14,6 +14,7 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
+#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -23,7 +24,14 @@ std::mutex g_tokenMutex;
 std::string g_token;
 
 void onMainThread(std::function<void()> work) {
-    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(work));
+    // The director is made on the main thread at start; a report before that (or after the
+    // end) has no game to reach.
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    if (!director) {
+        engine::log("native callback before the engine runs: dropped");
+        return;
+    }
+    director->getScheduler()->performFunctionInMainThread(std::move(work));
 }
 
 }  // namespace
@@ -63,6 +71,10 @@ void onTokenCallback(const std::string& token) {
 void onShareCallback(int bonusType) { onMainThread([bonusType] { movieResult(bonusType); }); }
 
 void onClickCallback(int button, int alertId) {
+    if (button < AlertViewManager::BUTTON_1 || button > AlertViewManager::BUTTON_3) {
+        engine::log("alert click with button %d (alert %d), which no alert has: dropped", button, alertId);
+        return;
+    }
     onMainThread([button, alertId] {
         AlertViewManager::getInstance()->onClickCallback(static_cast<AlertViewManager::ButtonType>(button),
                                                          alertId);
