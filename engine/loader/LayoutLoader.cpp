@@ -243,7 +243,8 @@ void Builder::reportUnknown(const std::string& type, const PropertyReader& p) {
 // What a node shows, before its size: a picture or text decides the size of widgets that
 // follow their content.
 void Builder::applyPictures(Node* node, const std::string& type, const PropertyReader& p) {
-    const ResType res = resTypeOf(p);
+    // (A sprite read its picture, and any fault in "resType", when it was created.)
+    const ResType res = dynamic_cast<Sprite*>(node) ? ResType::PLIST : resTypeOf(p);
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
         if (auto f = p.boolean("flippedX")) sprite->setFlippedX(*f);
         if (auto f = p.boolean("flippedY")) sprite->setFlippedY(*f);
