@@ -148,6 +148,24 @@ TEST_F(LoaderTest, BuildsEveryNodeTypeWithItsProperties) {
     EXPECT_NE(included->getChildByName("label"), nullptr);
 }
 
+TEST_F(LoaderTest, LoadedWidgetsTakeTouchesInDrawingOrder) {
+    Node* root = LayoutLoader::createNode("ui_all");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    auto* button = dynamic_cast<ui::Button*>(find(root, "buy"));
+    auto* panel = dynamic_cast<ui::Layout*>(find(root, "panel"));
+    std::string buttonEvents, panelEvents;
+    record(button, buttonEvents);
+    record(panel, panelEvents);
+    // The full-screen panel comes later in the file: it is in front and swallows the tap.
+    tap(Vec2(320, 100));
+    EXPECT_EQ(panelEvents, "BEK");
+    EXPECT_EQ(buttonEvents, "");
+    panel->setVisible(false);
+    tap(Vec2(320, 100));
+    EXPECT_EQ(buttonEvents, "BEK");
+}
+
 TEST_F(LoaderTest, TimelineInterpolatesKeyframesAndCallsBackOnTheLastFrame) {
     Node* root = LayoutLoader::createNode("ui_all");
     ActionTimeline* timeline = LayoutLoader::createTimeline("ui_all");
