@@ -154,6 +154,23 @@ public:
     static void invalidateMps();
     // Whether production kind `kind` may come out of the pig house.
     bool isKindEligible(int kind) const;
+    // Production: a pasture tap at a farm point, as the tap area hands it over (touch is
+    // set to the point, then addTap runs); for tools and tests that tap without a touch.
+    void tapPasture(const engine::Vec2& farmPoint);
+    // Production: the pig popups a pasture tap (and the mating) opens. The pig popups register
+    // how they are made, by class name ("PopupNewPig", "PopupGold", "PopupSilver"); each
+    // opens in the popup layer with the popup sound. Every offer is recorded, in order.
+    using PigPopupFactory = std::function<engine::Node*(const std::string& popup, int kind, bool fromMating)>;
+    static void setPigPopupFactory(PigPopupFactory factory);
+    struct PigOffer {
+        std::string popup;
+        int kind;
+        bool fromMating;
+    };
+    void openPopupNewPig(int kind, bool fromMating);
+    void openPopupGold();
+    void openPopupSilver();
+    const std::vector<PigOffer>& getPigOffers() const { return pigOffers_; }
 
     // ---- time
     void setBackgroundTimeInit();
@@ -336,6 +353,11 @@ private:
     bool backKeyReleased_ = false;
     // Time away: the amounts offered on returns.
     std::vector<Coin> awayBonusOffers_;
+    // Production: the pig popups opened, in order.
+    std::vector<PigOffer> pigOffers_;
+    void openPigPopup(const char* popup, int kind, bool fromMating);
+    // Production: the feed dropped where the pasture was tapped.
+    void dropFeed(const engine::Vec2& at);
 };
 
 // ---- the clock texts and the time of day (device clock, local time zone)

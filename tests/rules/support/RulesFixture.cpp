@@ -241,7 +241,9 @@ void RulesTest::useTestPigs() {
     GameManager::setPigFactory([this](int kind, bool fromTap) -> FarmActor* {
         madeKinds.push_back(kind);
         madeFromTap.push_back(fromTap);
-        return TestPig::create(kind, fromTap);
+        TestPig* pig = TestPig::create(kind, fromTap);
+        pig->setPosition(kPigStart);
+        return pig;
     });
 }
 
