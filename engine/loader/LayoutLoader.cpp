@@ -161,6 +161,7 @@ Node* Builder::build(const rapidjson::Value& value) {
     Node* node = type == "Include" ? include(p) : create(type, p);
     if (!node) return nullptr;
     reportUnknown(type, p);
+    if (!name.empty()) node->setName(name);  // first: faults in its pictures name it
     applyPictures(node, type, p);
     applyNode(node, type, p);
     if (auto* widget = dynamic_cast<Widget*>(node)) applyWidget(widget, p);

@@ -38,16 +38,16 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextureNormal(const std::string& name, TextureResType type) {
-    _normal.load(name, type, "Button");
+    _normal.load(name, type, this, "Button");
     updateSizeFromRenderer();
 }
 
 void Button::loadTexturePressed(const std::string& name, TextureResType type) {
-    _pressed.load(name, type, "Button");
+    _pressed.load(name, type, this, "Button");
 }
 
 void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
-    _disabled.load(name, type, "Button");
+    _disabled.load(name, type, this, "Button");
 }
 
 void Button::setTitleText(const std::string& text) {

@@ -16,7 +16,8 @@ void ImageRenderer::clear() {
     _name.clear();
 }
 
-bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, const char* owner) {
+bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, const Widget* owner,
+                         const char* kind) {
     if (name.empty()) {
         clear();
         return true;
@@ -36,7 +37,8 @@ bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, c
     if (!sprite) {
         if (name == _missing) return false;  // said once already
         _missing = name;
-        log("%s: no sprite frame or image named \"%s\"; the picture is unchanged", owner, name.c_str());
+        log("%s \"%s\": no sprite frame or image named \"%s\"; the picture is unchanged", kind,
+            owner ? owner->getName().c_str() : "", name.c_str());
         return false;
     }
     sprite->retain();

@@ -26,8 +26,9 @@ public:
 
     // Shows the named picture. `type` says where to look first (PLIST: the sprite-frame
     // cache, LOCAL: image files); the other place is tried when the first has no such
-    // picture. False, logged with `owner`, when neither has it. An empty name clears.
-    bool load(const std::string& name, Widget::TextureResType type, const char* owner);
+    // picture. False, logged with the owner's kind and name, when neither has it. An empty
+    // name clears.
+    bool load(const std::string& name, Widget::TextureResType type, const Widget* owner, const char* kind);
     void clear();
     bool empty() const { return _sprite == nullptr; }
     // The name as loaded (empty when cleared).

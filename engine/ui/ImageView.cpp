@@ -19,7 +19,7 @@ bool ImageView::init() {
 }
 
 void ImageView::loadTexture(const std::string& name, TextureResType type) {
-    _image.load(name, type, "ImageView");
+    _image.load(name, type, this, "ImageView");
     updateSizeFromRenderer();
 }
 

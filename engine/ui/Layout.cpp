@@ -21,7 +21,7 @@ void Layout::setBackGroundColor(const Color3B& color) {
 }
 
 void Layout::setBackGroundImage(const std::string& name, TextureResType type) {
-    _backgroundImage.load(name, type, "Layout");
+    _backgroundImage.load(name, type, this, "Layout");
 }
 
 void Layout::visit(Renderer& renderer, const VisitState& parent) {

@@ -27,7 +27,7 @@ bool LoadingBar::init() {
 }
 
 void LoadingBar::loadTexture(const std::string& name, TextureResType type) {
-    _image.load(name, type, "LoadingBar");
+    _image.load(name, type, this, "LoadingBar");
     updateSizeFromRenderer();
 }
 
