@@ -236,6 +236,7 @@ TEST_F(EnemyTest, AnEnemyComesEvery7200FramesWhenNoneIsOnTheFarm) {
     EXPECT_EQ(madeEnemyKinds.size(), 1u);
     EXPECT_TRUE(gm->getSpawnQueue().empty());
     EXPECT_TRUE(takeMadeKinds().empty());
+    GameManager::setPigFactory(nullptr);  // more pigs would only slow the long run below
 
     // Once it has gone the next comes at the next multiple of 7200.
     gm->getEnemies().front()->setDie(true);
