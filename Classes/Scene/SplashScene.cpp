@@ -1,5 +1,7 @@
 #include "Classes/Scene/SplashScene.h"
 
+#include <exception>
+
 #include "Classes/Scene/MainScene.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -35,6 +37,18 @@ uint64_t g_lastDownload = 0;
 std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 void endApplication() { engine::Director::getInstance()->end(); }
+
+// Runs one read of the settings document. The JSON reader throws on some input (a number
+// beyond the range of a double); such a document is as unreadable as one that does not parse.
+template <typename Read>
+bool guardedRead(Read read) {
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        GAME_LOG(sret("splash: the settings document cannot be read (%s)", std::string(error.what())));
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -150,7 +164,7 @@ void SplashScene::checked(HttpClient*, HttpResponse* response) {
         // Only a document that reads replaces the saved one: an error page or a portal's
         // login page must not cost the player the settings of an earlier start.
         const std::string body = response->getResponseDataString();
-        if (GameData::getInstance()->loadJsonText(body)) {
+        if (readSettingsText(body)) {
             engine::FileUtils* files = engine::FileUtils::getInstance();
             const std::string path = files->getWritablePath() + kSettingsFile;
             if (!files->writeStringToFile(body, path))
@@ -165,8 +179,12 @@ void SplashScene::checked(HttpClient*, HttpResponse* response) {
     loadJson();
 }
 
+bool SplashScene::readSettingsText(const std::string& text) {
+    return guardedRead([&] { return GameData::getInstance()->loadJsonText(text); });
+}
+
 void SplashScene::loadJson() {
-    if (GameData::getInstance()->loadJsonFile()) {
+    if (guardedRead([] { return GameData::getInstance()->loadJsonFile(); })) {
         ready_ = true;
         return;
     }

@@ -45,6 +45,10 @@ public:
     float getElapsed() const { return elapsed_; }
     bool isReady() const { return ready_; }
 
+    // Whether `text` reads as the settings document (GameData's rules); the reader's own
+    // failures, thrown ones included, count as unreadable and are logged.
+    static bool readSettingsText(const std::string& text);
+
     // The sprite sheets the farm draws from, in loading order.
     static std::vector<std::string> sheetNames();
 

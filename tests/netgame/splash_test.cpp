@@ -284,6 +284,18 @@ TEST_F(SplashTest, DownloadThatDoesNotReadKeepsTheSavedSettings) {
     portal.stop();
 }
 
+TEST_F(SplashTest, SavedSettingsWithANumberBeyondADoubleAskLikeMissingOnes) {
+    // The JSON reader throws on such a number; found by fuzzing the settings reader.
+    EXPECT_FALSE(SplashScene::readSettingsText(R"({"review_version":"2.0.0","x":1e999})"));
+    EXPECT_TRUE(SplashScene::readSettingsText(R"({"review_version":"2.0.0","x":1e300})"));
+    saveSettings(R"({"x":-1e999})");
+    cutWorldTime();
+    cutAssetServer();
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return alerts().size() == 1; }));
+    EXPECT_EQ(alerts()[0].message, "データのダウンロードに失敗しました\n電波を確認してみてください");
+}
+
 TEST_F(SplashTest, CancelOnTheSettingsAlertEndsTheApplication) {
     cutAssetServer();
     start();

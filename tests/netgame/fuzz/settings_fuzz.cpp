@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/System/Data/GameData.h"
+#include "Classes/Scene/SplashScene.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/base/Log.h"
 #include "host/Host.h"
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (game.port < 1 || game.port > 65535 || game.host.empty()) __builtin_trap();
         if (game.scheme != "http" && game.scheme != "https") __builtin_trap();
     }
-    GameData::getInstance()->loadJsonText(text);
+    // The downloaded document as the splash reads it.
+    SplashScene::readSettingsText(text);
     return 0;
 }
