@@ -559,6 +559,26 @@ TEST_F(FeedDropTest, FeedFallsWhereThePastureWasTappedAndTheGroundFeedFadesAway)
     }
 }
 
+TEST_F(FeedDropTest, WhileAnEnemyIsOnTheFarmATapDropsNoFeedAndMovesNoPig) {
+    useTestPigs();
+    GameManager* gm = farm();
+    TestPig* pig = TestPig::create(0, false);
+    pig->setPosition(320, 600);
+    pig->putInState(kPigWander);
+    gm->addPigActor(pig);
+    enemyArrives();
+    const size_t children = farmRoot->getChildrenCount();
+    gm->tapPasture(engine::Vec2(320, 600));
+    EXPECT_EQ(farmRoot->getChildrenCount(), children);
+    EXPECT_TRUE(pig->started.empty());
+    gm->getEnemies().at(0)->setDie(true);
+    frames(1);
+    ASSERT_FALSE(gm->isEnemy());
+    gm->tapPasture(engine::Vec2(320, 600));
+    EXPECT_EQ(farmRoot->getChildrenCount(), children + 2);
+    EXPECT_EQ(pig->started, std::vector<int>{kPigGoToFeed});
+}
+
 TEST_F(ProductionTest, MissingFeedContentIsLoggedAndTheTapStillCounts) {
     useTestPigs();
     GameManager* gm = farm();
