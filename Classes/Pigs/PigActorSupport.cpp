@@ -15,10 +15,20 @@
 
 namespace actors {
 
-void logOnce(const std::string& message) {
+namespace {
+
+std::set<std::string>& loggedMessages() {
     static std::set<std::string> logged;
-    if (logged.insert(message).second) engine::log("%s", message.c_str());
+    return logged;
 }
+
+}  // namespace
+
+void logOnce(const std::string& message) {
+    if (loggedMessages().insert(message).second) engine::log("%s", message.c_str());
+}
+
+void forgetLoggedForTests() { loggedMessages().clear(); }
 
 engine::Node* findNode(engine::Node* root, const std::string& name) {
     if (!root) return nullptr;

@@ -51,5 +51,7 @@ std::shared_ptr<void> keepAlive(engine::Ref* ref);
 
 // Logs `message` once per process for each distinct text.
 void logOnce(const std::string& message);
+// Forgets what logOnce has logged, so each test sees its own faults reported.
+void forgetLoggedForTests();
 
 }  // namespace actors

@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "audio/Studio.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -99,6 +101,9 @@ void ActorTest::SetUp() {
     UserDefaultCache::getInstance()->loadSql();
     AdUtils::resetForTests();
     GameManager::invalidateMps();
+    // The keys themselves: the texts below are the game's own (a launch loads a translation).
+    LocalizeManager::getInstance()->initMap({});
+    actors::forgetLoggedForTests();
     Pigs::registerFactory();
     Enemy::registerFactory();
     addSheets();

@@ -6,6 +6,9 @@
 #include "Classes/Pigs/Enemy.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "tests/actors/ActorFixture.h"
@@ -368,6 +371,26 @@ TEST_F(EnemyTest, PausedEnemyDoesNotAge) {
     enemy->resumeActor();
     frames(10);
     EXPECT_EQ(enemy->getFramesPresent(), present + 10);
+}
+
+TEST_F(EnemyTest, TextsAndPatternsPassThroughTheLanguageTable) {
+    LocalizeManager::getInstance()->initMap({{"撃退", "Repelled"},
+                                             {"-%s%s", "%s%s stolen"},
+                                             {"円", " yen"},
+                                             {"enemy%02d_%02d.png", "foe%02d_%02d.png"}});
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+        engine::SpriteFrame::create("foe.png", engine::Rect(0, 0, 100, 100)), "foe01_00.png");
+    buildFarm();
+    manager()->addCoin(1);
+    manager()->addStockCoin(1000);
+    Enemy* thief = spawnEnemy(1);
+    EXPECT_EQ(thief->getBody()->getSpriteFrameName(), "foe01_00.png");
+    ASSERT_GT(framesUntil([&] { return thief->getSteals() == 1; }, 500), 0);
+    EXPECT_EQ(stealLabels(farm).back()->getString(), "180 yen stolen");
+
+    Enemy* beaten = spawnEnemy(0);
+    for (int hp = beaten->getHitPoints(); hp > 0; --hp) beaten->startAi(Enemy::kHit);
+    EXPECT_EQ(manager()->getEnemyHistory(0), "Repelled");
 }
 
 TEST_F(EnemyTest, AKindOutOfRangeBringsNoEnemy) {
