@@ -35,6 +35,10 @@ protected:
     {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         savedSearchPaths_ = files->getSearchPaths();
+        savedResourceRoot_ = files->getResourceRoot();
+        // Names also resolve against the resource root, which is the build folder holding the
+        // generated banks: point it at the test's folder so only the test's files count.
+        files->setResourceRoot(dir_.path().string());
         files->setSearchPaths({dir_.path().string()});
         files->setWritablePath((dir_.path() / "data").string());
         DataManager::getInstance()->setPassphrase(DataManager::kDefaultPassphrase);
@@ -53,6 +57,7 @@ protected:
         host::setHost(nullptr);
         UserDefaultCache::getInstance()->resetForTests();
         engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths_);
+        engine::FileUtils::getInstance()->setResourceRoot(savedResourceRoot_);
     }
 
     static AudioManager* audio() { return AudioManager::getInstance(); }
@@ -98,6 +103,7 @@ protected:
     Recorded recorded_;
     std::shared_ptr<host::RecordingHost> recorder_;
     std::vector<std::string> savedSearchPaths_;
+    std::string savedResourceRoot_;
 };
 
 TEST_F(AudioManagerTest, StartsUpFromTheSoundFolderWithoutComplaint)
@@ -260,6 +266,7 @@ TEST_F(AudioManagerTest, MissingBanksAreLoggedWithTheirCodesAndLaterCallsAreSile
     EXPECT_EQ(gameLogWith("fmoderror m_system->getBus bus:/SE Result: 9").size(), 1u);
     EXPECT_EQ(gameLogWith("fmoderror").size(), 5u);  // no line per event: the bank's line says why
     // Each line carries the source location.
+    ASSERT_FALSE(gameLogWith("Result: 6").empty());
     EXPECT_NE(gameLogWith("Result: 6")[0].find(" f="), std::string::npos);
 
     size_t lines = recorder_->count("clash_log");
