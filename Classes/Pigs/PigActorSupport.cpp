@@ -30,13 +30,14 @@ void logOnce(const std::string& message) {
 
 void forgetLoggedForTests() { loggedMessages().clear(); }
 
-engine::Node* findNode(engine::Node* root, const std::string& name) {
+engine::Node* findNode(engine::Node* root, const std::string& name, const engine::Node* skip) {
     if (!root) return nullptr;
     std::deque<engine::Node*> queue(root->getChildren().begin(), root->getChildren().end());
     while (!queue.empty()) {
         engine::Node* node = queue.front();
         queue.pop_front();
         if (node->getName() == name) return node;
+        if (node == skip) continue;
         for (engine::Node* child : node->getChildren()) queue.push_back(child);
     }
     return nullptr;
@@ -44,7 +45,9 @@ engine::Node* findNode(engine::Node* root, const std::string& name) {
 
 engine::Node* farmNode(const std::string& name) {
     GameManager* manager = GameManager::getInstance();
-    engine::Node* node = manager ? findNode(manager->getFarm(), name) : nullptr;
+    // The layout's nodes never sit inside the actors' own layer: a farm of many pigs is not
+    // searched pig by pig.
+    engine::Node* node = manager ? findNode(manager->getFarm(), name, manager->getPigLayer()) : nullptr;
     if (!node) logOnce("farm actors: the farm layout has no node \"" + name + "\"");
     return node;
 }
