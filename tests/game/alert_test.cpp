@@ -73,6 +73,7 @@ TEST_F(AlertTest, HostGetsButtonTextsInItsOrderWithNullsPerCount) {
 }
 
 TEST_F(AlertTest, HostClickWithAButtonNoAlertHasIsDropped) {
+    engine::Director::getInstance();
     int clicks = 0;
     alerts->showAlertView("t", "m", [&](Button) { ++clicks; }, AlertViewManager::TWO, "a", "b");
     const int id = lastId();
@@ -123,6 +124,8 @@ TEST_F(AlertTest, ClicksFromManyThreadsRunOnTheMainThreadInOrder) {
                               AlertViewManager::ONE, "OK");
         ids[static_cast<size_t>(i)] = lastId();
     }
+    // The engine exists before the host can report anything (as in the program).
+    engine::Director::getInstance();
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
