@@ -1,5 +1,7 @@
 #include "apps/desktop/Options.h"
 
+#include "apps/desktop/Display.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -60,6 +62,16 @@ const std::vector<OptionSpec>& table() {
          [](Options& o, const std::string& v) { return !(o.stateJson = v).empty(); }},
         {"--lang", "CODE", "device language (ja, en, ...) instead of the environment's",
          [](Options& o, const std::string& v) { return !(o.language = v).empty(); }},
+        {"--window", "WxH", "window size in pixels (default 900 high, the phone's shape)",
+         [](Options& o, const std::string& v) {
+             DisplaySettings window;
+             if (!parseWindowOption(v, window)) return false;
+             o.windowWidth = window.windowWidth;
+             o.windowHeight = window.windowHeight;
+             return true;
+         }},
+        {"--screenshot", "FILE", "write what the last frame shows to a PNG file (also with --headless)",
+         [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
         {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
     };
     return specs;

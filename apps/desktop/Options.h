@@ -18,6 +18,9 @@ struct Options {
     std::optional<double> clock;      // device clock start, seconds since the epoch
     std::string stateJson;
     std::string language;             // device language override ("ja", "en", ...)
+    int windowWidth = 0;              // --window WxH; 0 x 0: 900 high in the frame's shape
+    int windowHeight = 0;
+    std::string screenshot;           // PNG of what the last frame shows
     bool help = false;
 };
 

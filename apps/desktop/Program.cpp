@@ -11,6 +11,7 @@
 #include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
 #include "apps/desktop/DesktopHost.h"
+#include "apps/desktop/Display.h"
 #include "apps/desktop/Frontend.h"
 #include "apps/desktop/Script.h"
 #include "apps/desktop/StateJson.h"
@@ -103,8 +104,12 @@ int runProgram(const Options& options) {
         script = Script(parseScript(text, options.scriptFile));
     }
 
+    // Real image sizes and text metrics in every mode, so all modes lay out alike.
+    startGraphics();
+
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
+        setDisplaySettings(DisplaySettings{options.windowWidth, options.windowHeight});
         frontend = makeWindowFrontend();
         if (!frontend) std::fprintf(stderr, "pigfarm: no window is available in this build; running headless\n");
     }
@@ -153,6 +158,7 @@ int runProgram(const Options& options) {
 
     int status = 0;
     if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;
+    if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) status = 1;
 
     // No transfer may reach the main thread's queue once the director is gone.
     NetworkSetup::stop();
