@@ -141,8 +141,8 @@ Coin GameManager::nextCoin(Coin amount, std::vector<int>& list) {
     // lower one. Kind 0 (worth 1) is always eligible, so the amount ends at 0.
     for (int kind = kCollectablePigCount - 1; kind >= 0 && amount > 0; --kind) {
         if (!isKindEligible(kind)) continue;
-        const Coin worth = moneyKindTable[kind];
-        if (worth > amount) continue;
+        const int64_t worth = moneyKindTable[kind];
+        if (amount < worth) continue;
         const Coin count = amount / worth;
         const size_t room = kMaxReleaseEntries > list.size() ? kMaxReleaseEntries - list.size() : 0;
         if (count > room) {
