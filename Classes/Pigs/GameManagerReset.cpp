@@ -1,11 +1,14 @@
 // A farm reset (a fresh main scene in exchange for a permanent production bonus), its event
 // record for the game server, and the once-a-day mating timing.
+#include <algorithm>
+
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Scene/MainScene.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "Classes/System/DB/DBManager.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -15,28 +18,44 @@ namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
+std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+
 // From the second reset on, each reset shows an interstitial.
 constexpr int kFirstResetWithAd = 2;
 
-// Queues the event record "log.js"; sent and forgotten.
+// The record's fixed members.
+constexpr const char* kLogScript = "log.js";
+constexpr const char* kLogOs = "android";
+constexpr const char* kLogVersion = "1.0.0";
+constexpr int kGameType = 8;
+constexpr int kPostRequest = 1;
+
+// The play-time total: "all_session_time" plus the session running since "start_time". A
+// session the device clock was set back in counts as none.
+int64_t playTimeTotal() {
+    const int64_t now = engine::Clock::nowSeconds();
+    const int64_t session = now - store()->getIntegerForKey(gmkey::kStartTime, static_cast<int>(now));
+    return static_cast<int64_t>(store()->getIntegerForKey(gmkey::kAllSessionTime, 0)) + std::max<int64_t>(session, 0);
+}
+
+// Queues the event record "log.js"; sent and forgotten: neither its answer nor its failure
+// changes anything.
 void sendEventLog(int kind, int value, const std::string& text) {
     DBManager* db = DBManager::getInstance();
     if (!db) {
         engine::log("GameManager: no server-command node; the reset's event record is not sent");
         return;
     }
-    int64_t now = engine::Clock::nowSeconds();
-    int64_t playTime = store()->getIntegerForKey(gmkey::kAllSessionTime, 0) + now -
-                       store()->getIntegerForKey(gmkey::kStartTime, static_cast<int>(now));
-    std::string body = sret(
-        "\"userId\":\"%s\",\"name\":\"%s\",\"os\":\"%s\",\"game_type\":\"%d\",\"kind\":\"%d\",\"value\":\"%d\","
-        "\"value_str\":\"%s\",\"version\":\"%s\",\"language\":\"%s\",\"reset\":\"%d\",\"play_time\":\"%d\","
-        "\"login_count\":\"%d\",\"movie_count\":\"%d\",\"inste_count\":\"%d\"",
-        store()->getStringForKey(gmkey::kLoginUserId, ""), "", "android", 8, kind, value, text, "1.0.0",
-        getCurrentLanguageCode(), store()->getIntegerForKey(gmkey::kAround, 0), playTime,
+    const std::string body = sret(
+        localized("\"userId\":\"%s\",\"name\":\"%s\",\"os\":\"%s\",\"game_type\":\"%d\",\"kind\":\"%d\","
+                  "\"value\":\"%d\",\"value_str\":\"%s\",\"version\":\"%s\",\"language\":\"%s\",\"reset\":\"%d\","
+                  "\"play_time\":\"%d\",\"login_count\":\"%d\",\"movie_count\":\"%d\",\"inste_count\":\"%d\""),
+        store()->getStringForKey(gmkey::kLoginUserId, ""), "", kLogOs, kGameType, kind, value, text, kLogVersion,
+        getCurrentLanguageCode(), store()->getIntegerForKey(gmkey::kAround, 0), playTimeTotal(),
         store()->getIntegerForKey("login_day_count", 1), store()->getIntegerForKey("movie_count", 0),
         store()->getIntegerForKey(gmkey::kInsteCount, 0));
-    db->pushScriptApi("log.js", body, 1, [](std::string) {}, [](int) {}, false, true, false);
+    db->pushScriptApi(
+        kLogScript, body, kPostRequest, [](std::string) {}, [](int) {}, false, true, false);
 }
 
 }  // namespace
@@ -49,8 +68,12 @@ void GameManager::resetAround() {
     if (farm_) farm_->removeFromParent();
     farm_ = nullptr;
     pigLayer_ = nullptr;
+    // The new scene's manager becomes the instance and loads the farm the reset left behind.
     engine::Scene* scene = MainScene::createScene();
-    if (scene) engine::Director::getInstance()->replaceScene(scene);
+    if (scene)
+        engine::Director::getInstance()->replaceScene(scene);
+    else
+        engine::log("GameManager::resetAround: the new main scene could not be built; the reset farm shows at the next start");
     stockLocked_ = true;
     if (getAround() >= kFirstResetWithAd) {
         store()->setIntegerForKey(gmkey::kInsteCount, store()->getIntegerForKey(gmkey::kInsteCount, 0) + 1);
@@ -63,7 +86,7 @@ void GameManager::resetAroundTrue() {
     int around = getAround() + 1;
     store()->setIntegerForKey(gmkey::kAround, around);
     AdUtils::sendEventLevel(around, 0);
-    AdUtils::sendEvent(sret("reset_%d", around), true);
+    AdUtils::sendEvent(sret(localized("reset_%d"), around), true);
     store()->setStringForKey(gmkey::kCoin, "0");
     store()->setStringForKey(gmkey::kStockCoin, "0");
     for (int esa = 0; esa < kEsaCount; ++esa) {

@@ -9,7 +9,9 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -23,12 +25,29 @@ GameManager::HintFactory& hintFactory() {
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
 constexpr int kNewfaceSound = 15;
+// The two bonus alerts' coins: after phase 0 and at the end.
+constexpr int kMiddleBonus = 1000;
+constexpr int kEndBonus = 2000;
+constexpr const char* kHandImage = "tutorial_arrow.png";
+
+// The hand's picture: a frame of the loaded sheets, else the image file. Without either the
+// hand is an empty sprite, so the flow still knows where it points (said once).
+engine::Sprite* handSprite() {
+    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(kHandImage))
+        if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(kHandImage)) return sprite;
+    if (engine::Sprite* sprite = engine::Sprite::create(kHandImage)) return sprite;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        engine::log("GameManager: no picture \"%s\"; the tutorial's hand is invisible", kHandImage);
+    }
+    return engine::Sprite::create();
+}
 
 // A bobbing hand over `at` (in `parent`'s coordinates), unless `parent` has one.
 void addHand(engine::Node* parent, const engine::Vec2& at) {
     if (!parent || parent->getChildByName("hand")) return;
-    engine::Sprite* hand = engine::Sprite::create("tutorial_arrow.png");
-    if (!hand) return;
+    engine::Sprite* hand = handSprite();
     hand->setName("hand");
     hand->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     hand->setPosition(at);
@@ -56,7 +75,7 @@ void GameManager::openHint(int step) {
 }
 
 void GameManager::sendStepEvent() {
-    AdUtils::sendEvent(sret("tutorial_%d_%d", data_.tutorial, data_.subTutorial), false);
+    AdUtils::sendEvent(sret(localized("tutorial_%d_%d"), data_.tutorial, data_.subTutorial), false);
 }
 
 void GameManager::addTutorial() {
@@ -132,9 +151,10 @@ void GameManager::updateTutorial() {
                 AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                     localized("チュートリアル中間ボーナス"), localized("1000円ゲット！"),
-                    [](AlertViewManager::ButtonType) {
+                    [](AlertViewManager::ButtonType button) {
+                        if (button != AlertViewManager::BUTTON_1) return;
                         if (GameManager* manager = GameManager::getInstance()) {
-                            manager->addCoin(1000);
+                            manager->addCoin(kMiddleBonus);
                             manager->addTutorial();
                         }
                     },
@@ -165,9 +185,10 @@ void GameManager::updateTutorial() {
                 AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                     localized("チュートリアル完了ボーナス"), localized("2000円ゲット！"),
-                    [](AlertViewManager::ButtonType) {
+                    [](AlertViewManager::ButtonType button) {
+                        if (button != AlertViewManager::BUTTON_1) return;
                         if (GameManager* manager = GameManager::getInstance()) {
-                            manager->addCoin(2000);
+                            manager->addCoin(kEndBonus);
                             manager->addTutorial();
                         }
                         AdUtils::attRequest([] {});
