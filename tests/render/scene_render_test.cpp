@@ -9,6 +9,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/OffscreenTarget.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -321,6 +323,46 @@ using namespace engine;
 using rendertest::colorNear;
 
 class ListRenderTest : public SceneRenderTest {};
+class AnimationRenderTest : public SceneRenderTest {};
+
+TEST_F(AnimationRenderTest, FrameAnimationFromSheetFramesShowsEachFrameInTurn) {
+    // Two frames of one sheet, a tenth of a second each, played on a loop.
+    writePng("anim.png", 20, 10, {{0, 0, 10, 10, Color4B(255, 0, 0, 255)}, {10, 0, 10, 10, Color4B(0, 255, 0, 255)}});
+    writeText("anim.plist",
+              plist("<key>frames</key><dict>"
+                    "<key>a_00.png</key><dict><key>frame</key><string>{{0,0},{10,10}}</string></dict>"
+                    "<key>a_01.png</key><dict><key>frame</key><string>{{10,0},{10,10}}</string></dict>"
+                    "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"));
+    ASSERT_EQ(SpriteSheetLoader::addSpriteFramesWithFile("anim.plist"), 2u);
+    Sprite* sprite = Sprite::createWithSpriteFrameName("a_00.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(100, 100);
+    sprite->setScale(4);
+    scene->addChild(sprite);
+    director->mainLoop();
+    Animation* animation = Animation::create();
+    animation->addSpriteFrameWithName("a_00.png");
+    animation->addSpriteFrameWithName("a_01.png");
+    animation->setDelayPerUnit(0.1f);
+    sprite->runAction(RepeatForever::create(Animate::create(animation)));
+    std::vector<bool> green;
+    for (int frame = 0; frame < 24; ++frame) {
+        director->mainLoop();
+        Color4B c = at(100, 100);
+        ASSERT_TRUE(colorNear(c, Color4B(255, 0, 0, 255)) || colorNear(c, Color4B(0, 255, 0, 255))) << frame;
+        green.push_back(c.g > 128);
+    }
+    // Six frames (0.1 s at 60 per second) of each, alternating: every run of one colour
+    // between two changes is six frames long.
+    std::vector<int> runs{1};
+    for (size_t i = 1; i < green.size(); ++i) {
+        if (green[i] == green[i - 1]) ++runs.back();
+        else runs.push_back(1);
+    }
+    ASSERT_GE(runs.size(), 4u);
+    for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_EQ(runs[i], 6) << "run " << i;
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
 
 TEST_F(ListRenderTest, ListViewShowsItsItemsOnlyInsideItself) {
     // A 60x40 list at (70, 80) with three 60x30 panels (red, green, blue) one under another:

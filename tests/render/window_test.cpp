@@ -10,6 +10,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
+#include "engine/render/sdl/SdlGraphics.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/SdlWindow.h"
 #include "engine/scene/Scene.h"
@@ -56,6 +57,8 @@ protected:
         if (director) director->setRenderer(nullptr);
         RenderTest::TearDown();
         window.reset();
+        // The other suites run without video, as the headless program does.
+        SdlGraphics::shutdown();
     }
     static std::string where(Touch* t) {
         Vec2 p = t->getLocation();
