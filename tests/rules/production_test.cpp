@@ -795,6 +795,62 @@ TEST_F(ProductionTest, ThePigHouseButtonTapsOnRelease) {
     EXPECT_EQ(takeMadeKinds(), std::vector<int>{2});
 }
 
+TEST_F(ProductionTest, OnTheFarmLayoutPigsComeOutGetFedAreShippedAndTheTruckPaysThem) {
+    std::vector<int> made;
+    GameManager::setPigFactory([&made](int kind, bool fromTap) -> FarmActor* {
+        made.push_back(kind);
+        return Pigs::createOnFarm(kind, fromTap);
+    });
+    GameManager* gm = layoutFarm();
+    if (!gm) GTEST_SKIP() << "the farm layout cannot be loaded";
+    feed(gm, 0, 10, 0);  // production 21
+    frames(20 * 60);
+    ASSERT_GT(gm->getPigsNum(), 0);
+
+    // A tap on an idle pig in the pasture: it comes to the feed, and the kinds production has
+    // reached but nobody has seen yet (2 and 3) are offered as new pigs.
+    engine::Node* tap = farmNode("tap");
+    Pigs* idle = nullptr;
+    for (FarmActor* actor : gm->getPigs()) {
+        const int ai = actor->getAi();
+        if ((ai == kPigWander || ai == kPigRest || ai == kPigHop) &&
+            tap->getBoundingBox().containsPoint(actor->getPosition()))
+            idle = dynamic_cast<Pigs*>(actor);
+        if (idle) break;
+    }
+    ASSERT_NE(idle, nullptr);
+    made.clear();
+    std::set<int> nearIdleKinds;
+    for (FarmActor* actor : gm->getPigs()) {
+        const int ai = actor->getAi();
+        if ((ai == kPigWander || ai == kPigRest || ai == kPigHop) &&
+            actor->getPosition().distance(idle->getPosition()) <= 200.0f)
+            nearIdleKinds.insert(actor->getKind());
+    }
+    touchBegan(idle->getPosition());
+    touchEnded(idle->getPosition());
+    frames(1);
+    // Standing at the feed already, it may have started eating within the same frame.
+    EXPECT_TRUE(idle->getAi() == kPigGoToFeed || idle->getAi() == kPigEat) << idle->getAi();
+    // The kinds of the idle pigs in reach are discovered by the tap before the offers.
+    for (int kind : nearIdleKinds) EXPECT_TRUE(gm->isPigHistory(kind)) << kind;
+    for (int kind : {2, 3}) {
+        const bool offered = std::count(made.begin(), made.end(), kind) >= 1;
+        EXPECT_EQ(offered, nearIdleKinds.count(kind) == 0) << kind;
+    }
+
+    // Grown pigs walk into the pork house until the stock holds 30 seconds of production.
+    for (int i = 0; i < 120 * 60 && !gm->isTruckReady(); ++i) frames(1);
+    ASSERT_TRUE(gm->isTruckReady());
+    EXPECT_GE(gm->getStockCoin(), 30 * 21);
+    tapNode("track");
+    frames(49);
+    EXPECT_EQ(store()->getIntegerForKey(gmkey::kTrackCount, 0), 1);
+    EXPECT_GE(gm->getPigplace(), 30 * 21);
+    EXPECT_EQ(gm->getCoin(), gm->getPigplace());
+    EXPECT_EQ(store()->getStringForKey(gmkey::kCoin, ""), coinToString(gm->getCoin()));
+}
+
 #endif  // PIGFARM_HAS_UI
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/loader/LayoutLoader.h"
 #endif
 
 namespace rulestest {
@@ -216,6 +217,10 @@ GameManager* RulesTest::farm(int tutorial) {
         farmRoot->addChild(s);
     }
 
+    return startFarm(scene, base);
+}
+
+GameManager* RulesTest::startFarm(engine::Scene* scene, engine::Node* base) {
     engine::Node* menu = engine::Node::create();
     menu->setName("menu");
     engine::Node* popups = engine::Node::create();
@@ -228,8 +233,30 @@ GameManager* RulesTest::farm(int tutorial) {
     base->addChild(menu, 4);
     manager->Setting();
     base->schedule([this](float) { manager->update(); }, 0.0f, "farm");
-    director->runWithScene(scene);
+    engine::Director::getInstance()->runWithScene(scene);
     return manager.get();
+}
+
+GameManager* RulesTest::layoutFarm(int tutorial) {
+#if PIGFARM_HAS_UI
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getFrameSize().width <= 0) {
+        director->setFrameSize(kFarmWidth, kFarmHeight);
+        director->setDesignResolutionSize(kFarmWidth, kFarmHeight, engine::ResolutionPolicy::FIXED_WIDTH);
+    }
+    UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kTutorial, tutorial);
+    farmRoot = engine::loader::LayoutLoader::createNode("MainScene");
+    if (!farmRoot) return nullptr;
+    farmRoot->setName("MainScene");
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* base = engine::Node::create();
+    base->setName("base");
+    scene->addChild(base);
+    return startFarm(scene, base);
+#else
+    (void)tutorial;
+    return nullptr;
+#endif
 }
 
 engine::Node* RulesTest::farmNode(const std::string& name) const { return findByName(farmRoot, name); }

@@ -14,6 +14,10 @@
 #include "Classes/Pigs/GameManager.h"
 #include "host/RecordingHost.h"
 
+namespace engine {
+class Scene;
+}  // namespace engine
+
 namespace rulestest {
 
 // 2026-01-05 10:00:00 local time (set in SetUp).
@@ -54,6 +58,9 @@ protected:
     // layout's named nodes (below), a menu with its popup layer. `tutorial` is stored before
     // the manager loads (2: the tutorial is over). The manager steps once per frame.
     GameManager* farm(int tutorial = kTutorialFinished);
+    // The same on the farm layout "MainScene" as the game loads it (the engine's widgets and
+    // layout loader); null when the layout cannot be loaded.
+    GameManager* layoutFarm(int tutorial = kTutorialFinished);
     // The farm's node named `name` (breadth first), or null.
     engine::Node* farmNode(const std::string& name) const;
 
@@ -73,6 +80,10 @@ protected:
     void tapNode(const std::string& name);
 
     bool logged(const std::string& part) const;
+
+    // Puts farmRoot with a menu and its popup layer into `base`, makes the manager and runs
+    // the scene.
+    GameManager* startFarm(engine::Scene* scene, engine::Node* base);
 
     // Where the farm layout's nodes sit on the test farm.
     static constexpr float kFarmWidth = 640.0f;
