@@ -42,11 +42,6 @@ protected:
         touches->onTouchEnded = [this](Touch* t, Event*) { seen.push_back("ended " + where(t)); };
         touches->onTouchCancelled = [this](Touch*, Event*) { seen.push_back("cancelled"); };
         director->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
-        auto* keys = EventListenerKeyboard::create();
-        keys->onKeyReleased = [this](KeyCode key, Event*) {
-            if (key == KeyCode::KEY_BACK) seen.push_back("back");
-        };
-        director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
 
         SdlWindow::Handlers handlers;
         handlers.didEnterBackground = [this] { seen.push_back("background"); };
@@ -110,6 +105,11 @@ TEST_F(WindowTest, MouseDragIsOneTouchInDesignCoordinates) {
 }
 
 TEST_F(WindowTest, EscapeAndBackspaceAreTheBackKey) {
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key, Event*) {
+        if (key == KeyCode::KEY_BACK) seen.push_back("back");
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
     key(SDLK_ESCAPE);
     key(SDLK_BACKSPACE);
     key(SDLK_a);
