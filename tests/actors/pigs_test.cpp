@@ -614,9 +614,9 @@ TEST_F(PigTest, EatenPigSlidesIntoTheEnemyAndVanishes) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(PigTest, FarmProductionSendsPigsThroughTheirWholeLife) {
-    int made = 0;
+    int made = 0;  // of kind 0, the only kind a fresh farm produces
     GameManager::setPigFactory([&made](int kind, bool fromTap) -> FarmActor* {
-        ++made;
+        if (kind == 0) ++made;
         return Pigs::createOnFarm(kind, fromTap);
     });
     buildFarm(kTutorialFinished, true);
@@ -624,16 +624,18 @@ TEST_F(PigTest, FarmProductionSendsPigsThroughTheirWholeLife) {
     // walk in, 223 + 80 frames to grow and ripen and 3.5 s to reach the pork house.
     frames(60 * 60);
     ASSERT_GT(made, 10);
-    const int onFarm = manager()->getPigsNum();
-    EXPECT_LT(onFarm, made);
-    // Every shipped kind-0 pig weighed 5007 and paid 1.
-    EXPECT_EQ(manager()->getStockCoin(), Coin(made - onFarm));
+    int onFarm = 0;
     for (FarmActor* actor : manager()->getPigs()) {
         auto* pig = dynamic_cast<Pigs*>(actor);
         ASSERT_NE(pig, nullptr);
         EXPECT_FALSE(pig->getDie());
+        if (pig->getKind() != 0) continue;
+        ++onFarm;
         EXPECT_LE(pig->getWeight(), 5007);
     }
+    EXPECT_LT(onFarm, made);
+    // Every shipped kind-0 pig weighed 5007 and paid 1.
+    EXPECT_EQ(manager()->getStockCoin(), Coin(made - onFarm));
 }
 
 }  // namespace
