@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kRadToDeg = 57.29577951308232f;
 // Text textures unused for this many frames are let go (checked every kSweepInterval).
-constexpr unsigned int kTextKeepFrames = 300;
+constexpr unsigned int kTextKeepFrames = 120;
 constexpr unsigned int kSweepInterval = 60;
 constexpr size_t kMaxTexts = 2048;
 

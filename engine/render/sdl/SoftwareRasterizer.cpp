@@ -150,10 +150,18 @@ void SoftwareRasterizer::drawBand(int band) {
             auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
             int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
             int64_t v = static_cast<int64_t>(std::llround((v0 + q.b * (first + 0.5)) * 65536.0));
+            // Upright quads read one texel row per pixel row.
+            const uint32_t* texelRow = nullptr;
+            if (!solid && dv == 0) {
+                int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
+                texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
+            }
             for (int x = first; x < end; ++x, u += du, v += dv) {
                 uint32_t texel;
                 if (solid) {
                     texel = solidColor;
+                } else if (texelRow) {
+                    texel = texelRow[std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)))];
                 } else {
                     int iu = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
                     int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
