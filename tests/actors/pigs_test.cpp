@@ -5,6 +5,7 @@
 
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "engine/platform/Clock.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "tests/actors/ActorFixture.h"
@@ -516,6 +517,32 @@ TEST_F(PigTest, NewBalloonComesBackUntilTheKindIsDiscovered) {
     pig->changeMental();
     EXPECT_EQ(pig->getMental(), Pigs::kMentalNew);  // the one already pending
     EXPECT_EQ(pig->getNextMental(), Pigs::kMentalEating);
+}
+
+TEST_F(PigTest, PigsAreSleepierAtNight) {
+    buildFarm();
+    Pigs* pig = placePig(0, kAreaCentres[0]);
+    auto draw = [&](std::vector<int>& counts) {
+        counts.assign(13, 0);
+        for (int i = 0; i < 200000; ++i) {
+            pig->setMentalDefault();
+            ++counts[pig->getNextMental()];
+        }
+    };
+    std::vector<int> day, dark;
+    draw(day);  // 10:00
+    engine::Clock::advance(12 * 3600.0);
+    ASSERT_TRUE(night());
+    draw(dark);  // 22:00
+    // "zzz" 0.1 % by day, 0.3 % at night; mostly no balloon at all.
+    EXPECT_NEAR(day[4], 200, 60);
+    EXPECT_NEAR(dark[4], 600, 100);
+    EXPECT_NEAR(day[12] / 200000.0, 0.993, 0.002);
+    EXPECT_NEAR(dark[12] / 200000.0, 0.991, 0.002);
+    for (int mood : {0, 8, 9, 10, 11}) {
+        EXPECT_EQ(day[mood], 0) << mood;
+        EXPECT_EQ(dark[mood], 0) << mood;
+    }
 }
 
 TEST_F(PigTest, AKnownKindFadesInWithoutAnnouncement) {
