@@ -228,6 +228,11 @@ public:
     int getInsteCount() const { return data_.insteFrame; }
     void setRewardCoin(const Coin& coin) { data_.rewardCoin = coin; }
     Coin getRewardCoin() const { return data_.rewardCoin; }
+    // Boost and videos: the golden-pig video's reward popup (PopupGoldPig), made through the
+    // pig popups' factory (which reads the amount from getRewardCoin); each amount offered is
+    // recorded, in order.
+    void openPopupGoldPig();
+    const std::vector<Coin>& getGoldPigRewards() const { return goldPigRewards_; }
 
     // ---- reset and mating
     void resetAround();
@@ -358,6 +363,11 @@ private:
     void openPigPopup(const char* popup, int kind, bool fromMating);
     // Production: the feed dropped where the pasture was tapped.
     void dropFeed(const engine::Vec2& at);
+    // Boost and videos: the golden-pig rewards offered; the mating video's reward and its
+    // "kouhaidemo" show, which announces the new kind when its timeline ends.
+    std::vector<Coin> goldPigRewards_;
+    void movieKouhai();
+    void playKouhaiDemo(int kind);
 };
 
 // ---- the clock texts and the time of day (device clock, local time zone)

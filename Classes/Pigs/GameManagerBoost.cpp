@@ -4,23 +4,79 @@
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/GameData.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#if PIGFARM_HAS_UI
+#include "engine/loader/ActionTimeline.h"
+#include "engine/loader/LayoutLoader.h"
+#include "engine/ui/ImageView.h"
+#endif
 
 namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
+// The reward codes a video request carries.
+enum MovieCode {
+    kMovieGold = 0,
+    kMovieKouhai = 1,
+    kMovieBoost = 2,
+    kMovieBonus = 3,
+    kMovieSilver = 4,
+    kMovieBone = 5,
+};
+
 // Dogs a bone video can still add to.
 constexpr int64_t kMaxDogsForVideo = 9;
+
+// The mating show: the layout, where it sits, and the pictures it is given.
+constexpr const char* kKouhaiDemo = "kouhaidemo";
+constexpr float kKouhaiDemoX = 0.0f;
+constexpr float kKouhaiDemoY = -100.0f;
+constexpr const char* kKouhaiBaby = "baby";
+constexpr const char* kKouhaiBabyPicture = "pigicon_%03d.png";
+constexpr const char* kKouhaiWord = "kouhai_word00";
+constexpr const char* kKouhaiWordGolden = "kouhai_word00_1.png";
+constexpr const char* kKouhaiWordOther = "kouhai_word00_0.png";
+constexpr const char* kKouhaiMusic = "kouhai";
+
+// Shows a picture on an image or a sprite of a layout, whichever the node is.
+void showPicture(engine::Node* node, const std::string& picture) {
+    if (!node) return;
+#if PIGFARM_HAS_UI
+    if (auto* image = dynamic_cast<engine::ui::ImageView*>(node)) {
+        image->loadTexture(picture, engine::ui::Widget::TextureResType::PLIST);
+        return;
+    }
+#endif
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setSpriteFrame(picture);
+}
+
+engine::Node* findDescendant(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (child->getName() == name) return child;
+        if (engine::Node* found = findDescendant(child, name)) return found;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 bool GameManager::getMovieBone() const { return store()->getBoolForKey(gmkey::kMovieBone, false); }
 
+// ---------------------------------------------------------------------------------------------
+// The boost
+// ---------------------------------------------------------------------------------------------
+
 void GameManager::shareBoost() {
+    // A boost that runs is not extended; a second start only restarts the show and the music.
     if (data_.boostEndFrame == 0) data_.boostEndFrame = data_.frameAllCounter + kBoostFrames;
     bool silver = store()->getBoolForKey(gmkey::kMovieBoost, false);
     runForever("cutin", silver ? kSilverFever : kFever);
@@ -47,38 +103,40 @@ void GameManager::playNowSound() {
     AudioManager::getInstance()->playBackgroundMusic(music, -1, 1.0f);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Video rewards
+// ---------------------------------------------------------------------------------------------
+
 void GameManager::movie() {
     switch (data_.movieRequest) {
-        case 0:
+        case kMovieGold:
             restart();
-            // The golden-pig reward popup (PopupGoldPig) comes with the pig popups.
+            openPopupGoldPig();
             AdUtils::sendEvent("movie_0", false);
             break;
-        case 1:
-            addCoin(Coin(kouhaiTable.amount));
-            setKouhaiTime();
-            setPigHistory(nextKouhaiPig());
-            // The mating demo layout "kouhaidemo" and PopupNewPig come with the mating screen.
+        case kMovieKouhai:
+            // The farm stays paused: the new-pig popup at the end of the show resumes it.
+            movieKouhai();
             AdUtils::sendEvent("movie_1", false);
             break;
-        case 2:
+        case kMovieBoost:
             restart();
             store()->setBoolForKey(gmkey::kMovieBoost, false);
             shareBoost();
             AdUtils::sendEvent("movie_2", false);
             break;
-        case 3:
+        case kMovieBonus:
             restart();
             addCoin(data_.rewardCoin);
             AdUtils::sendEvent("movie_3", false);
             break;
-        case 4:
+        case kMovieSilver:
             restart();
             store()->setBoolForKey(gmkey::kMovieBoost, true);
             shareBoost();
             AdUtils::sendEvent("movie_4", false);
             break;
-        case 5:
+        case kMovieBone:
             restart();
             if (data_.dogCount <= kMaxDogsForVideo) {
                 addDogCount();
@@ -91,20 +149,77 @@ void GameManager::movie() {
     }
 }
 
+void GameManager::openPopupGoldPig() {
+    goldPigRewards_.push_back(data_.rewardCoin);
+    openPigPopup("PopupGoldPig", kGoldenPig, false);
+}
+
+void GameManager::movieKouhai() {
+    addCoin(Coin(kouhaiTable.amount));
+    setKouhaiTime();
+    const int kind = nextKouhaiPig();
+    setPigHistory(kind);
+    playKouhaiDemo(kind);
+}
+
+#if PIGFARM_HAS_UI
+
+void GameManager::playKouhaiDemo(int kind) {
+    engine::Node* demo = engine::loader::LayoutLoader::createNode(kKouhaiDemo);
+    engine::loader::ActionTimeline* timeline =
+        demo ? engine::loader::LayoutLoader::createTimeline(kKouhaiDemo) : nullptr;
+    if (!demo || !timeline || !popupLayer_) {
+        // Without the show the mating still announces its pig.
+        engine::log("GameManager::movieKouhai: the layout \"%s\" cannot be shown; the new pig is announced at once",
+                    kKouhaiDemo);
+        openPopupNewPig(kind, true);
+        return;
+    }
+    demo->setName(kKouhaiDemo);
+    demo->setPosition(kKouhaiDemoX, kKouhaiDemoY);
+    demo->setOpacity(255);
+    demo->setTag(kUnclosableTag);
+
+    const std::string baby = LocalizeManager::getInstance()->getStringForKey(kKouhaiBabyPicture);
+    showPicture(findDescendant(demo, kKouhaiBaby), sret(baby, kind));
+    showPicture(findDescendant(demo, kKouhaiWord), kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther);
+
+    demo->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    AudioManager::getInstance()->playBackgroundMusicNotPause(kKouhaiMusic, 0, 1.0f);
+    timeline->setLastFrameCallFunc([this, kind] {
+        if (popupLayer_) {
+            if (engine::Node* shown = popupLayer_->getChildByName(kKouhaiDemo)) removeNode(shown);
+        }
+        openPopupNewPig(kind, true);
+    });
+    popupLayer_->addChild(demo);
+}
+
+#else  // a build without the layout loader: the mating announces its pig at once
+
+void GameManager::playKouhaiDemo(int kind) { openPopupNewPig(kind, true); }
+
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// The golden and silver pigs
+// ---------------------------------------------------------------------------------------------
+
 void GameManager::luckyPigs() {
     auto onFarm = [this](int kind) {
         for (FarmActor* pig : pigs_)
             if (pig->getKind() == kind) return true;
         return false;
     };
+    // One draw with the weights (100 - percent, percent): index 1 is a hit.
     auto chance = [](double percent) {
         float p = static_cast<float>(percent);
         return Random::getRandomCheatNum({100.0f - p, p}) == 1;
     };
-    if (chance(GameData::getInstance()->getGold()) && !onFarm(kGoldenPig) && !onFarm(kSilverPig) &&
-        AdUtils::isMovie())
-        createPigs(kGoldenPig, false);
-    if (!isNowBoost() && chance(GameData::getInstance()->getSilver()) && !onFarm(kGoldenPig) &&
-        !onFarm(kSilverPig) && AdUtils::isMovie())
+    auto luckyPigAllowed = [&] { return !onFarm(kGoldenPig) && !onFarm(kSilverPig) && AdUtils::isMovie(); };
+    if (chance(GameData::getInstance()->getGold()) && luckyPigAllowed()) createPigs(kGoldenPig, false);
+    // No silver pig (and no draw for one) while a boost runs.
+    if (!isNowBoost() && chance(GameData::getInstance()->getSilver()) && luckyPigAllowed())
         createPigs(kSilverPig, false);
 }

@@ -6,6 +6,7 @@
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "engine/base/Log.h"
 #include "host/HostBridge.h"
 
 namespace {
@@ -94,13 +95,24 @@ void AdUtils::attRequest(const std::function<void()>& callback) {
     if (callback) callback();
 }
 
+// Each report clears its flag; the one that arrives second completes the video. A report
+// whose flag is already clear (a repeat, one after a cancelled error, or one without any
+// video asked for) is the host's mistake: granting on it would pay a reward twice.
 void AdUtils::movieSuccess() {
+    if (!g_movieRequest) {
+        engine::log("AdUtils: the host reported a watched video that is not outstanding; ignored");
+        return;
+    }
     g_movieRequest = false;
     if (g_movieClose) return;
     completeMovie();
 }
 
 void AdUtils::movieClose() {
+    if (!g_movieClose) {
+        engine::log("AdUtils: the host reported a closed video that is not outstanding; ignored");
+        return;
+    }
     g_movieClose = false;
     if (g_movieRequest) return;
     completeMovie();
