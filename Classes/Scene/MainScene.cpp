@@ -62,11 +62,10 @@ bool MainScene::init() {
         addChild(banner);
     }
 
-    // 5. The farm layout. Without it the farm is an empty node of the play area's size, so
-    // the game still runs (and says once what is missing).
+    // 5. The farm layout. Without it (the loader has said why) the farm is an empty node of
+    // the play area's size, so the game still runs.
     engine::Node* farm = engine::loader::LayoutLoader::createNode("MainScene");
     if (!farm) {
-        engine::log("MainScene: the farm layout \"MainScene\" could not be loaded; the farm is empty");
         farm = engine::Node::create();
         farm->setContentSize(engine::Size(kPlayWidth, kPlayHeight));
     }

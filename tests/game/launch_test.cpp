@@ -177,7 +177,8 @@ TEST_F(LaunchTest, MissingOrBrokenFarmLayoutLeavesAnEmptyFarm) {
     logs.clear();
     engine::Scene* scene = MainScene::createScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(loggedCount("could not be loaded"), 1);
+    EXPECT_EQ(loggedCount("MainScene"), 1);
+    EXPECT_EQ(loggedCount("no layout file"), 1);
     // A file that is not JSON.
     std::filesystem::create_directories(dataDir + "/layouts");
     std::filesystem::create_directories(dataDir + "/res/layouts");
@@ -186,7 +187,8 @@ TEST_F(LaunchTest, MissingOrBrokenFarmLayoutLeavesAnEmptyFarm) {
     logs.clear();
     scene = MainScene::createScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(loggedCount("could not be loaded"), 1);
+    EXPECT_EQ(loggedCount("MainScene"), 1);
+    EXPECT_EQ(loggedCount("not valid JSON"), 1);
     files->setResourceRoot(root);
     engine::Director::getInstance()->runWithScene(scene);
     frames(3);
