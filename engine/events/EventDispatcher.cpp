@@ -218,9 +218,9 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
                 claimers.push_back(l);
         }
         for (EventListener* l : _listeners) {
+            if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
             auto* t = static_cast<EventListenerTouchOneByOne*>(l);
-            if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE &&
-                std::find(claimers.begin(), claimers.end(), l) == claimers.end() &&
+            if (std::find(claimers.begin(), claimers.end(), l) == claimers.end() &&
                 std::find(t->_claimedTouches.begin(), t->_claimedTouches.end(), id) != t->_claimedTouches.end())
                 claimers.push_back(l);
         }
