@@ -306,6 +306,8 @@ TEST_F(BoostTest, TheMatingVideoPaysShowsTheNewKindAndThenAnnouncesIt) {
 
         engine::Node* demo = gm->getPopupLayer()->getChildByName("kouhaidemo");
         ASSERT_NE(demo, nullptr);
+        // The shipped layout and its timeline load without a fault.
+        for (const std::string& line : logs) EXPECT_EQ(line.find("kouhaidemo"), std::string::npos) << line;
         EXPECT_EQ(demo->getTag(), kUnclosableTag);
         EXPECT_EQ(demo->getPosition(), engine::Vec2(0, -100));
         EXPECT_EQ(demo->getOpacity(), 255);
