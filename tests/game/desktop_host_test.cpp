@@ -1,0 +1,95 @@
+// The desktop host: a video is shown as a countdown and reported from the host's thread,
+// alerts are dialogs whose clicks come back through the native callback, and the host's
+// services write their files in the data directory.
+#include <fstream>
+#include <sstream>
+
+#include "Classes/System/Advertising/AdUtils.h"
+#include "Classes/System/Alert/AlertViewManager.h"
+#include "apps/desktop/DesktopHost.h"
+#include "engine/director/Director.h"
+#include "host/HostBridge.h"
+#include "tests/game/GameFixture.h"
+
+namespace gametest {
+namespace {
+
+class DesktopHostTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        desktopHost = std::make_shared<desktop::DesktopHost>();
+        host::setHost(desktopHost);
+    }
+    void TearDown() override {
+        desktopHost->drain();
+        GameTest::TearDown();
+        desktopHost.reset();
+    }
+    // Frames as the program runs them: the host's reports are in before each frame.
+    void hostFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            desktopHost->drain();
+            frames(1);
+        }
+    }
+    std::string file(const std::string& name) {
+        std::ifstream in(dataDir + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::shared_ptr<desktop::DesktopHost> desktopHost;
+};
+
+TEST_F(DesktopHostTest, VideoCountsDownThenPaysTheRewardOnce) {
+    GameManager* gm = bareFarm();
+    hostFrames(2);
+    EXPECT_TRUE(AdUtils::isMovie());
+    gm->movieRequest(5);
+    AdUtils::showMovie();
+    hostFrames(2);
+    EXPECT_TRUE(gm->isPaused());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    EXPECT_NE(scene->getChildByName("host_movie"), nullptr);
+    hostFrames(desktop::DesktopHost::kMovieFrames + 3);
+    EXPECT_EQ(scene->getChildByName("host_movie"), nullptr);
+    EXPECT_EQ(gm->getDogCount(), 1);
+    EXPECT_EQ(gm->getMovieStatus(), 0);
+    EXPECT_FALSE(gm->isPaused());
+}
+
+TEST_F(DesktopHostTest, AlertDialogClickComesBackThroughTheCallback) {
+    bareFarm();
+    hostFrames(1);
+    int pressed = -1;
+    AlertViewManager::getInstance()->showAlertView(
+        "title", "message", [&](AlertViewManager::ButtonType b) { pressed = b; }, AlertViewManager::TWO, "left",
+        "right");
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene->getChildByName("host_alert"), nullptr);
+    engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    // The second button sits at two thirds of the width, a third of the height.
+    engine::Director::getInstance()->dispatchTouchBegan(1, engine::Vec2(size.width * 2 / 3, size.height / 3));
+    engine::Director::getInstance()->dispatchTouchEnded(1, engine::Vec2(size.width * 2 / 3, size.height / 3));
+    hostFrames(3);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(scene->getChildByName("host_alert"), nullptr);
+}
+
+TEST_F(DesktopHostTest, ServicesWriteTheirFiles) {
+    bareFarm();
+    AdUtils::sendEvent("start", false);
+    host::callVoid("showLocalNotification", "(Ljava/lang/String;II)V", {std::string("hello"), 600, 0});
+    host::callVoid("clash_log", "(Ljava/lang/String;Ljava/lang/String;)V", {std::string("id"), std::string("oops")});
+    EXPECT_NE(file("host-events.log").find("event \"start\" false"), std::string::npos);
+    EXPECT_NE(file("host-notifications.log").find("show 0 after 600s \"hello\""), std::string::npos);
+    EXPECT_NE(file("crash.log").find("id oops"), std::string::npos);
+    auto id = host::callString("createUserId", "()Ljava/lang/String;");
+    ASSERT_TRUE(id.has_value());
+    EXPECT_EQ(id->size(), 36u);
+    EXPECT_EQ((*id)[14], '4');
+}
+
+}  // namespace
+}  // namespace gametest
