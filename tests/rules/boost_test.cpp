@@ -16,6 +16,8 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/GameData.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "audio/AudioLog.h"
+#include "audio/Studio.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/UserDefault.h"
@@ -59,6 +61,10 @@ protected:
 #endif
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         RulesTest::TearDown();
+        // The audio log of a test ends with it.
+        audio::RuntimeOptions options = audio::defaultRuntimeOptions();
+        options.audioLog = nullptr;
+        audio::setDefaultRuntimeOptions(options);
     }
 
     void SetUp() override {
@@ -108,6 +114,8 @@ protected:
     }
 
     std::map<std::string, std::string> savedLanguage_;
+    // The mixer's suspends and resumes, in order, for tests that record them.
+    std::vector<std::string> mixer_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -482,6 +490,55 @@ TEST_F(BoostTest, RepeatedOrUnaskedVideoReportsGrantNothing) {
     EXPECT_EQ(gm->getDogCount(), 1);
     EXPECT_EQ(movieEvents(), std::vector<std::string>{"movie_5"});
     EXPECT_EQ(store()->getIntegerForKey("movie_count", 0), 1);
+}
+
+TEST_F(BoostTest, AVideoClosedBeforeItsRewardEndsWhenTheHostResumesTheFarm) {
+    std::vector<std::string>& mixer = mixer_;
+    audio::RuntimeOptions options = audio::defaultRuntimeOptions();
+    options.backend = audio::Backend::Null;
+    options.audioLog = [&mixer](const audio::AudioLogEntry& entry) {
+        if (entry.kind == audio::AudioLogEntry::Kind::MixerSuspended) mixer.push_back("suspend");
+        if (entry.kind == audio::AudioLogEntry::Kind::MixerResumed) mixer.push_back("resume");
+    };
+    audio::setDefaultRuntimeOptions(options);
+    AudioManager::getInstance()->init();
+
+    GameManager* gm = farm();
+    frames(2);
+    gm->movieRequest(5);
+    AdUtils::showMovie();
+    frames(1);
+    native::onMovieEndCallback();
+    frames(1);
+    // Closed without the reward: nothing yet, the farm waits for the host.
+    EXPECT_TRUE(gm->isPaused());
+    EXPECT_EQ(gm->getMovieStatus(), 1);
+    EXPECT_EQ(mixer, std::vector<std::string>{"suspend"});
+
+    native::onRestartCallback();
+    frames(1);
+    EXPECT_FALSE(gm->isPaused());
+    EXPECT_EQ(gm->getMovieStatus(), 0);
+    EXPECT_EQ(mixer, (std::vector<std::string>{"suspend", "resume"}));
+    EXPECT_EQ(gm->getDogCount(), 0);
+
+    // A watched report that comes after all still pays, once.
+    native::onMovieCallback();
+    frames(1);
+    EXPECT_EQ(gm->getDogCount(), 1);
+    native::onMovieCallback();
+    frames(1);
+    EXPECT_EQ(gm->getDogCount(), 1);
+
+    // After an interstitial the same callback only resumes the farm.
+    mixer.clear();
+    AdUtils::showInterstitial(true);
+    frames(1);
+    ASSERT_TRUE(gm->isPaused());
+    native::onRestartCallback();
+    frames(1);
+    EXPECT_FALSE(gm->isPaused());
+    EXPECT_TRUE(mixer.empty());
 }
 
 TEST_F(BoostTest, AVideoErrorOffersRetryAndCancel) {

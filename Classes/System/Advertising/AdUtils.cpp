@@ -148,6 +148,16 @@ void AdUtils::movieError() {
         AlertViewManager::TWO, localized("キャンセル"), localized("リトライ"));
 }
 
+void AdUtils::restartCallback() {
+    GameManager* manager = GameManager::getInstance();
+    if (!manager) return;
+    manager->restart();
+    if (g_movieRequest && !g_movieClose && manager->getMovieStatus() == 1) {
+        AudioManager::getInstance()->resume();
+        manager->endMovie();
+    }
+}
+
 bool AdUtils::isMovieRequestPending() { return g_movieRequest; }
 bool AdUtils::isMovieClosePending() { return g_movieClose; }
 

@@ -36,6 +36,10 @@ public:
     static void movieSuccess();
     static void movieClose();
     static void movieError();
+    // The host's report that a full-screen ad has closed: the farm resumes. A video closed
+    // before its reward is over then too: the sound comes back and no video counts as
+    // playing (a watched report that still comes pays as usual).
+    static void restartCallback();
 
     // The two video flags, for tests.
     static bool isMovieRequestPending();

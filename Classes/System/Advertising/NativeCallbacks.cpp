@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "Classes/Pigs/GameManager.h"
 #include "Classes/Scene/GameApp.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Advertising/ShareUtils.h"
@@ -44,11 +43,7 @@ void onMovieEndCallback() { onMainThread([] { AdUtils::movieClose(); }); }
 
 void onMovieErrorCallback() { onMainThread([] { AdUtils::movieError(); }); }
 
-void onRestartCallback() {
-    onMainThread([] {
-        if (GameManager* manager = GameManager::getInstance()) manager->restart();
-    });
-}
+void onRestartCallback() { onMainThread([] { AdUtils::restartCallback(); }); }
 
 void onGameDestroy() { onMainThread([] { GameApp::applicationDestroy(); }); }
 
