@@ -2,6 +2,8 @@
 // alerts, the events raised elsewhere (pig-house taps, the first pig shipped, the truck's
 // ride, the feed purchase), the hint popup itself, and a whole tutorial played through on a
 // fresh farm until production runs.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,9 +12,15 @@
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/Popup/PopupTutorial.h"
 #include "Classes/System/Alert/AlertViewManager.h"
+#include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "audio/AudioLog.h"
+#include "audio/BankFile.h"
+#include "audio/Studio.h"
+#include "audio/Wav.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/scene/Sprite.h"
 #include "support/RulesFixture.h"
@@ -39,6 +47,60 @@ protected:
             (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
         PopupTutorial::registerFactory();
     }
+    void TearDown() override {
+        RulesTest::TearDown();
+        audio::RuntimeOptions quiet = audio::defaultRuntimeOptions();
+        quiet.audioLog = nullptr;
+        audio::setDefaultRuntimeOptions(quiet);
+    }
+
+    // A bank with every sound effect on the null device; the effects started are read back
+    // as "name@volume".
+    void startSound() {
+        const std::filesystem::path root = std::filesystem::path(dataDir) / "content";
+        std::filesystem::create_directories(root / "sound");
+        audio::BankBuilder master, strings;
+        master.addBus(audio::idForPath("bus:/SE"));
+        strings.addString(audio::idForPath("bus:/SE"), "bus:/SE");
+        audio::PcmData pcm;
+        pcm.sampleRate = 44100;
+        pcm.samples.assign(2205, 1000);  // 0.05 s
+        const std::vector<uint8_t> wav = audio::encodeWav(pcm);
+        for (const char* se : AudioManager::kSeNames) {
+            const std::string path = std::string("event:/") + se;
+            master.addEvent(audio::idForPath(path), audio::idForPath("bus:/SE"), false, wav);
+            strings.addString(audio::idForPath(path), path);
+        }
+        auto write = [](const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        };
+        write(root / "sound" / "Master.bank", master.bytes());
+        write(root / "sound" / "Master.strings.bank", strings.bytes());
+        std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
+        paths.insert(paths.begin(), root.string() + "/");
+        engine::FileUtils::getInstance()->setSearchPaths(paths);
+        audio::RuntimeOptions options = audio::defaultRuntimeOptions();
+        options.backend = audio::Backend::Null;
+        options.audioLog = [this](const audio::AudioLogEntry& entry) {
+            if (entry.kind == audio::AudioLogEntry::Kind::InstanceStarted)
+                heard.push_back(entry.event.substr(std::string("event:/").size()) + "@" +
+                                std::to_string(entry.volume).substr(0, 3));
+        };
+        audio::setDefaultRuntimeOptions(options);
+        AudioManager::getInstance()->init();
+        AudioManager::getInstance()->loadBank();
+    }
+    // The effects heard since the last call.
+    std::vector<std::string> takeHeard() {
+        std::vector<std::string> taken(heard.begin() + static_cast<long>(heardTaken), heard.end());
+        heardTaken = heard.size();
+        return taken;
+    }
+    std::vector<std::string> heard;
+    size_t heardTaken = 0;
 
     PopupTutorial* hint(int step) const {
         engine::Node* layer = manager ? manager->getPopupLayer() : nullptr;
@@ -384,6 +446,26 @@ TEST_F(TutorialTest, Phase1WaitsForAFeedAndEndsWithTheFinalBonus) {
     frames(120);
     EXPECT_EQ(stepEvents().size(), events);
     EXPECT_EQ(openHints(), std::vector<int>{});
+}
+
+TEST_F(TutorialTest, EveryHintOpensWithThePopupSoundAndEachBonusWithTheNewfaceSound) {
+    startSound();
+    GameManager* gm = farm(1);
+    frames(1);
+    ASSERT_EQ(openHints(), std::vector<int>{9});
+    EXPECT_EQ(takeHeard(), std::vector<std::string>{"popup@1.0"});
+    closeHint(9);
+    feedBought();
+    takeHeard();
+    closeHint(10);
+    ASSERT_EQ(openHints(), std::vector<int>{11});
+    std::vector<std::string> sounds = takeHeard();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "popup@1.0"), sounds.end());
+    closeHint(11);
+    ASSERT_EQ(gm->getSubTutorial(), 4);
+    sounds = takeHeard();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "newface@1.0"), sounds.end());
+    EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "popup@1.0"), sounds.end());
 }
 
 // ---------------------------------------------------------------------------------------------
