@@ -586,7 +586,13 @@ TEST_F(ProductionTest, MissingFeedContentIsLoggedAndTheTapStillCounts) {
     pig->setPosition(320, 600);
     pig->putInState(kPigWander);
     gm->addPigActor(pig);
+    // The build folder holds the generated feed pictures: resolve names in the empty data
+    // folder instead, so the feed's content is really missing.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string root = files->getResourceRoot();
+    files->setResourceRoot(dataDir);
     gm->tapPasture(engine::Vec2(320, 600));
+    files->setResourceRoot(root);
     EXPECT_EQ(pig->started, std::vector<int>{kPigGoToFeed});
     EXPECT_TRUE(logged("foodParticle.plist"));
 }
