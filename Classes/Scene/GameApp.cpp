@@ -1,6 +1,9 @@
 #include "Classes/Scene/GameApp.h"
 
+#include "Classes/Pigs/Enemy.h"
 #include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/Pigs.h"
+#include "Classes/Popup/PopupTutorial.h"
 #include "Classes/Scene/SplashScene.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -83,11 +86,19 @@ bool GameApp::applicationDidFinishLaunching() {
     LocalizeManager::getInstance()->init(1, "language.csv");
     // 8. Every button press plays the button sound.
     engine::ui::setButtonFunc([] { AudioManager::getInstance()->playSe(1, 1.0f, false); });
+    // The farm's actors and the tutorial's hints, created by the manager through these.
+    registerGameParts();
     // The settings step starts the ad bridge once the settings are applied.
     GameData::setAdStarter([] { AdUtils::initAd(); });
     // 9. The splash scene.
     director->runWithScene(SplashScene::createScene());
     return true;
+}
+
+void GameApp::registerGameParts() {
+    Pigs::registerFactory();
+    Enemy::registerFactory();
+    PopupTutorial::registerFactory();
 }
 
 void GameApp::applicationDidEnterBackground() {

@@ -34,6 +34,9 @@ public:
 
     // The design width the launch chooses for a frame of w x h pixels, and the tablet flag.
     static float chooseDesignWidth(float w, float h, bool& tablet);
+    // Registers the factories the game manager creates pigs, enemies and tutorial hints
+    // with (part of the launch).
+    static void registerGameParts();
     // The search paths of the launch, in order (the writable directory last).
     static std::vector<std::string> searchPaths();
 

@@ -91,6 +91,12 @@ TEST_F(LaunchTest, PhoneLaunchBuildsTheFarmWithTopAndBottomStrips) {
     EXPECT_NE(GameManager::getInstance()->getPopupLayer(), nullptr);
     expectStrips(layer, {{"upper", 640, 0, 1, 0, 1136}, {"under", 640, 100, 1, 0, 100}});
     EXPECT_EQ(recorder->count("ironBanner"), 1u);
+
+    // The launch registered the actors and the hints: the tutorial's first hint is open and
+    // the pig house makes pigs.
+    EXPECT_NE(GameManager::getInstance()->getPopupLayer()->getChildByName("tutorial_popup0"), nullptr);
+    GameManager::getInstance()->createPigs(0, true);
+    EXPECT_EQ(GameManager::getInstance()->getPigsNum(), 1);
 }
 
 TEST_F(LaunchTest, TabletLaunchCentresThePlayAreaWithSideStrips) {
@@ -122,6 +128,8 @@ TEST_F(LaunchTest, BackKeyDuringTheSplashDoesNothingAndOnTheFarmAsks) {
     engine::Director::getInstance()->dispatchKeyTap(engine::KeyCode::KEY_BACK);
     frames(2);
     EXPECT_EQ(quitAlerts(*recorder), 0u);
+    // A farm past its tutorial opens no hints.
+    UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kTutorial, kTutorialFinished);
     handOverToFarm();
     engine::Director::getInstance()->dispatchKeyTap(engine::KeyCode::KEY_BACK);
     frames(2);

@@ -202,20 +202,27 @@ TEST_F(ProgramTest, UnknownFlagPrintsTheUsage) {
 }
 
 TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
-    // The quit dialog's first button ("はい") sits at a third of the width and height.
+    // A fresh farm opens the tutorial's first four hints one after the other: four backs
+    // close them, the fifth asks whether to quit. The quit dialog's first button ("はい")
+    // sits at a third of the width and height.
     const std::string script = write("quit.txt",
                                      "100 back\n"
+                                     "103 back\n"
                                      "this line is wrong\n"
-                                     "130 tap 213.3 378.6\n");
+                                     "106 back\n"
+                                     "109 back\n"
+                                     "115 back\n"
+                                     "140 tap 213.3 378.6\n");
     const std::string out = dataDir + "/quit.json";
     Run r = run("--headless --frames 600 --seed 1 --data-dir " + seededDataDir() + " --script " + script +
                 " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("quit.txt:2:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("quit.txt:3:"), std::string::npos) << r.output;
     rapidjson::Document doc;
     ASSERT_TRUE(readJson(out, doc));
     EXPECT_STREQ(doc["scene"].GetString(), "main");
-    EXPECT_LT(doc["frame_all"].GetInt(), 100);
+    EXPECT_LT(doc["frame_all"].GetInt(), 120);
+    EXPECT_EQ(doc["popups"].Size(), 0u);
 }
 
 }  // namespace
