@@ -31,6 +31,8 @@ add_library(pigfarm_game STATIC
   System/Network/ServerSettings.cpp
 )
 target_include_directories(pigfarm_game PUBLIC ${CMAKE_SOURCE_DIR})
+set_source_files_properties(System/Network/ServerSettings.cpp PROPERTIES
+  COMPILE_DEFINITIONS "PIGFARM_DEFAULT_CA_FILE=\"${PIGFARM_DEPS_DIR}/devcert/ca.crt\"")
 target_link_libraries(pigfarm_game PUBLIC
   pigfarm_engine pigfarm_platform pigfarm_host pigfarm_common pigfarm_data pigfarm_audiomanager
   pigfarm_network pigfarm_sheets)
