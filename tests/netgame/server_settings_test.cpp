@@ -22,10 +22,12 @@ TEST_F(ServerSettingsTest, DefaultsPointAtTheDevServerOnLoopback) {
     EXPECT_EQ(settings->getAssetServer().url("/lumo/master/check.json"),
               "https://127.0.0.1:8081/lumo/master/check.json");
     EXPECT_EQ(settings->getWorldTime().url("/api/ip"), "http://127.0.0.1:8082/api/ip");
-    // The CA file resolves against the resource root.
+    // By default the dev server's CA in the source tree, whatever the working directory.
+    EXPECT_EQ(settings->resolvedCaFile(), std::string(PIGFARM_SOURCE_DIR) + "/.deps/devcert/ca.crt");
+    // A relative CA file resolves against the resource root.
     const std::string root = engine::FileUtils::getInstance()->getResourceRoot();
-    std::string expected = root + (root.back() == '/' ? "" : "/") + ".deps/devcert/ca.crt";
-    EXPECT_EQ(settings->resolvedCaFile(), expected);
+    settings->setCaFile("certs/ca.crt");
+    EXPECT_EQ(settings->resolvedCaFile(), root + (root.back() == '/' ? "" : "/") + "certs/ca.crt");
     settings->setCaFile("/etc/ssl/own.pem");
     EXPECT_EQ(settings->resolvedCaFile(), "/etc/ssl/own.pem");
     settings->setCaFile("");
