@@ -46,6 +46,14 @@ protected:
         std::ofstream(dir + "/init.json") << "{}";
         return dir;
     }
+    // Settings that point every server at a closed port, so a run never meets a server that
+    // happens to listen on the default ports.
+    std::string offlineSettings() {
+        return write("offline.json",
+                     R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                     R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                     R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
+    }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = dataDir + "/" + name;
         std::ofstream(path) << text;
@@ -158,7 +166,7 @@ TEST_F(ProgramTest, BadScriptLinesAreLoggedWithTheirNumberAndSkipped) {
 TEST_F(ProgramTest, HeadlessRunWritesTheStateOfAFreshFarm) {
     const std::string out = dataDir + "/out.json";
     Run r = run("--headless --frames 600 --seed 3 --clock 2026-01-05T10:00:00 --data-dir " + seededDataDir() +
-                " --state-json " + out);
+                " --settings " + offlineSettings() + " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     rapidjson::Document doc;
     ASSERT_TRUE(readJson(out, doc)) << r.output;
@@ -186,7 +194,8 @@ TEST_F(ProgramTest, HeadlessRunWritesTheStateOfAFreshFarm) {
 
 TEST_F(ProgramTest, BeforeTheMainSceneOnlyTheSceneIsWritten) {
     const std::string out = dataDir + "/early.json";
-    Run r = run("--headless --frames 10 --data-dir " + dataDir + "/data --state-json " + out);
+    Run r = run("--headless --frames 10 --data-dir " + dataDir + "/data --settings " + offlineSettings() +
+                " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     rapidjson::Document doc;
     ASSERT_TRUE(readJson(out, doc));
@@ -214,7 +223,8 @@ TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
                                      "115 back\n"
                                      "140 tap 213.3 378.6\n");
     const std::string out = dataDir + "/quit.json";
-    Run r = run("--headless --frames 600 --seed 1 --data-dir " + seededDataDir() + " --script " + script +
+    Run r = run("--headless --frames 600 --seed 1 --data-dir " + seededDataDir() + " --settings " +
+                offlineSettings() + " --script " + script +
                 " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("quit.txt:3:"), std::string::npos) << r.output;
