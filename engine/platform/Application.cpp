@@ -18,15 +18,23 @@ std::string codeFromLocale(const std::string& locale) {
     return code;
 }
 
-std::string codeFromEnvironment() {
+// "zh_CN.UTF-8@pinyin" -> "zh_CN": the language with its script or region.
+std::string withoutEncoding(const std::string& locale) {
+    return locale.substr(0, locale.find_first_of(".@"));
+}
+
+// The first of the environment's locale settings that names a language, or "".
+std::string localeFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) {
-            std::string code = codeFromLocale(value);
-            if (!code.empty()) return code;
-        }
+        if (value && *value && !codeFromLocale(value).empty()) return withoutEncoding(value);
     }
-    return "en";
+    return "";
+}
+
+std::string codeFromEnvironment() {
+    const std::string code = codeFromLocale(localeFromEnvironment());
+    return code.empty() ? "en" : code;
 }
 
 }  // namespace
@@ -60,8 +68,15 @@ LanguageType Application::getCurrentLanguage() const {
     return languageTypeForCode(getCurrentLanguageCode());
 }
 
+std::string Application::getCurrentLocale() const {
+    if (!localeOverride_.empty()) return localeOverride_;
+    const std::string locale = localeFromEnvironment();
+    return locale.empty() ? "en" : locale;
+}
+
 void Application::setLanguageOverride(const std::string& code) {
     languageOverride_ = codeFromLocale(code);
+    localeOverride_ = languageOverride_.empty() ? "" : withoutEncoding(code);
 }
 
 Platform Application::getTargetPlatform() const {

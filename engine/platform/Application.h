@@ -38,7 +38,11 @@ public:
     LanguageType getCurrentLanguage() const;
     // Two-letter ISO 639-1 code in lower case, such as "ja" or "en".
     std::string getCurrentLanguageCode() const;
-    // Takes the language from this code (such as "ja" or "de_DE") instead of the
+    // The device's full locale with its script or region, such as "zh_CN", "zh-Hans-CN" or
+    // "ja_JP" (the encoding and modifier of "ja_JP.UTF-8@x" dropped); "en" when nothing says.
+    // Tells simplified from traditional Chinese, which the two-letter code cannot.
+    std::string getCurrentLocale() const;
+    // Takes the language from this code (such as "ja", "de_DE" or "zh-Hans") instead of the
     // environment; an empty code goes back to the environment.
     void setLanguageOverride(const std::string& code);
 
@@ -49,6 +53,7 @@ private:
     Application() = default;
 
     std::string languageOverride_;
+    std::string localeOverride_;
     Platform platform_ = Platform::DESKTOP;
 };
 

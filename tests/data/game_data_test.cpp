@@ -54,6 +54,9 @@ TEST_F(GameDataTest, DocumentRules)
         {"{} {}", false, "old"},                       // trailing text
         {"", false, "old"},
         {"not json", false, "old"},
+        // The JSON reader throws on numbers beyond a double (found by fuzzing).
+        {"{\"review_version\":\"9\",\"n\":1e400}", false, "old"},
+        {"{\"n\":-1e99999}", false, "old"},
     };
     for (const Case& c : cases) {
         GameData::setInstance(nullptr);

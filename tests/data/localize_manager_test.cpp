@@ -159,6 +159,59 @@ TEST_F(LocalizeManagerTest, InitReadsTheFileThroughTheSearchPaths)
     std::remove(folder);
 }
 
+// The device's full locale reaches the table, so simplified Chinese devices get their column
+// whether the locale comes from --lang or from the environment.
+TEST_F(LocalizeManagerTest, InitTellsSimplifiedFromTraditionalChineseByTheFullLocale)
+{
+    char folder[] = "/tmp/localize_test_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/language.csv";
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile("1,はい,はい,Yes,예,是的(繁),是的(简)\n", path));
+    const std::vector<std::string> previous = files->getSearchPaths();
+    files->setSearchPaths({folder});
+    engine::Application* app = engine::Application::getInstance();
+    const char* savedAll = std::getenv("LC_ALL");
+    const std::string savedAllText = savedAll ? savedAll : "";
+
+    struct Case {
+        const char* override_; // --lang, or "" for the environment
+        const char* lcAll;     // LC_ALL when the environment decides
+        const char* locale;    // what the application reports
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zh_CN", "", "zh_CN", "是的(简)"},
+        {"zh-Hans", "", "zh-Hans", "是的(简)"},
+        {"zh-Hans-CN", "", "zh-Hans-CN", "是的(简)"},
+        {"zh_TW", "", "zh_TW", "是的(繁)"},
+        {"zh-Hant-HK", "", "zh-Hant-HK", "是的(繁)"},
+        {"zh", "", "zh", "是的(繁)"},
+        {"ko_KR.UTF-8", "", "ko_KR", "예"},
+        {"", "zh_CN.UTF-8", "zh_CN", "是的(简)"},
+        {"", "zh_TW.UTF-8@stroke", "zh_TW", "是的(繁)"},
+        {"", "ja_JP.UTF-8", "ja_JP", "はい"},
+    };
+    for (const Case& c : cases) {
+        app->setLanguageOverride(c.override_);
+        if (*c.lcAll) ::setenv("LC_ALL", c.lcAll, 1);
+        EXPECT_EQ(app->getCurrentLocale(), c.locale) << c.override_ << c.lcAll;
+        LocalizeManager::getInstance()->init(1, "language.csv");
+        EXPECT_EQ(LocalizeManager::getInstance()->getStringForKey("はい"), c.expected)
+            << c.override_ << c.lcAll;
+    }
+
+    app->setLanguageOverride("");
+    if (savedAll) {
+        ::setenv("LC_ALL", savedAllText.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+    files->setSearchPaths(previous);
+    std::remove(path.c_str());
+    std::remove(folder);
+}
+
 TEST(LocalizeStrReplace, ReplacesEveryOccurrenceWithoutRescanning)
 {
     struct Case {

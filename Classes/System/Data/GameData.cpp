@@ -7,6 +7,7 @@
 #include <picojson.h>
 
 #include <cctype>
+#include <exception>
 
 namespace {
 
@@ -99,12 +100,19 @@ bool GameData::loadJsonText(const std::string& text)
 {
     picojson::value root;
     std::string error;
-    auto end = picojson::parse(root, text.begin(), text.end(), &error);
+    std::string::const_iterator end;
+    try {
+        end = picojson::parse(root, text.cbegin(), text.cend(), &error);
+    } catch (const std::exception& thrown) {
+        // The reader throws instead of reporting some faults (a number beyond a double).
+        logSettingsError(std::string("does not parse: ") + thrown.what());
+        return false;
+    }
     if (!error.empty()) {
         logSettingsError("does not parse: " + error);
         return false;
     }
-    for (; end != text.end(); ++end) {
+    for (; end != text.cend(); ++end) {
         if (!std::isspace(static_cast<unsigned char>(*end))) {
             logSettingsError("does not parse: text after the document");
             return false;

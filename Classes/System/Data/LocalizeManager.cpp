@@ -74,7 +74,8 @@ void LocalizeManager::init(int variant, const std::string& fileName)
 {
     engine::Application* application = engine::Application::getInstance();
     const int languageNumber = static_cast<int>(application->getCurrentLanguage());
-    const std::string languageCode = application->getCurrentLanguageCode();
+    // The full locale, so "zh_CN" or "zh-Hans" picks the simplified column.
+    const std::string languageCode = application->getCurrentLocale();
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(fileName);
     initFromText(variant, text, languageNumber, languageCode);
 }
