@@ -468,6 +468,31 @@ TEST_F(TutorialTest, EveryHintOpensWithThePopupSoundAndEachBonusWithTheNewfaceSo
     EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "popup@1.0"), sounds.end());
 }
 
+TEST_F(TutorialTest, DuringTheTutorialNothingComesOnItsOwn) {
+    // A farm with feeds, an hour and more away, videos available: after the tutorial this
+    // would bring pigs every second, enemies, lucky pigs and an away bonus.
+    useTestPigs();
+    std::vector<int> enemies;
+    GameManager::setEnemyFactory([&enemies](int kind) -> FarmActor* {
+        enemies.push_back(kind);
+        return TestPig::create(0, false);
+    });
+    recorder->answer("isMovie", true);
+    store()->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, 0), 100);
+    store()->setIntegerForKey(gmkey::kBackgroundTime, static_cast<int>(kMorning) - 7200);
+    for (int phase : {0, 1}) {
+        GameManager* gm = farm(phase);
+        ASSERT_GT(gm->getMps(), Coin(0));
+        frames(kEnemyIntervalFrames + 120);
+        EXPECT_EQ(takeMadeKinds(), std::vector<int>{}) << phase;
+        EXPECT_TRUE(enemies.empty()) << phase;
+        EXPECT_TRUE(gm->getSpawnQueue().empty()) << phase;
+        EXPECT_TRUE(gm->getAwayBonusOffers().empty()) << phase;
+        engine::Director::reset();
+        manager.reset();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hands and the hint popup
 // ---------------------------------------------------------------------------------------------
