@@ -72,6 +72,8 @@ const std::vector<OptionSpec>& table() {
          }},
         {"--screenshot", "FILE", "write what the last frame shows to a PNG file (also with --headless)",
          [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
+        {"--audio-log", "FILE", "write one line per sound started and per bus change (frame, event, bus, volume)",
+         [](Options& o, const std::string& v) { return !(o.audioLog = v).empty(); }},
         {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
     };
     return specs;

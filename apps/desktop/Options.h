@@ -21,6 +21,7 @@ struct Options {
     int windowWidth = 0;              // --window WxH; 0 x 0: 900 high in the frame's shape
     int windowHeight = 0;
     std::string screenshot;           // PNG of what the last frame shows
+    std::string audioLog;             // one line per sound started and per bus change
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "Classes/Scene/GameApp.h"
@@ -15,6 +16,7 @@
 #include "apps/desktop/Frontend.h"
 #include "apps/desktop/Script.h"
 #include "apps/desktop/StateJson.h"
+#include "audio/AudioLog.h"
 #include "audio/Studio.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
@@ -114,9 +116,20 @@ int runProgram(const Options& options) {
         if (!frontend) std::fprintf(stderr, "pigfarm: no window is available in this build; running headless\n");
     }
     if (!frontend) frontend = std::make_unique<HeadlessFrontend>();
-    if (frontend->stepsClock()) {
+    // The sound runtime: the null device in headless runs, and the audio log when asked for.
+    long long frame = 0;
+    std::ofstream audioLog;
+    {
         audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
-        audioOptions.backend = audio::Backend::Null;
+        if (frontend->stepsClock()) audioOptions.backend = audio::Backend::Null;
+        if (!options.audioLog.empty()) {
+            audioLog.open(options.audioLog, std::ios::out | std::ios::trunc);
+            if (!audioLog) {
+                std::fprintf(stderr, "pigfarm: cannot write the audio log \"%s\"\n", options.audioLog.c_str());
+                return 1;
+            }
+            audioOptions.audioLog = audio::makeAudioLogWriter(audioLog, [&frame] { return frame; });
+        }
         audio::setDefaultRuntimeOptions(audioOptions);
     }
     if (!frontend->open(kFrameWidth, kFrameHeight)) {
@@ -143,7 +156,7 @@ int runProgram(const Options& options) {
     GameApp::getInstance()->applicationDidFinishLaunching();
 
     ScriptPlayer player(std::move(script));
-    for (long long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+    for (frame = 0; !options.frames || frame < *options.frames; ++frame) {
         // Reports the host made during the last frame reach the queue before this one.
         desktopHost->drain();
         player.apply(frame);
@@ -164,6 +177,7 @@ int runProgram(const Options& options) {
     NetworkSetup::stop();
     engine::Director::reset();
     AudioManager::getInstance()->destroy();
+    audio::setDefaultRuntimeOptions({});
     host::setHost(nullptr);
     return status;
 }

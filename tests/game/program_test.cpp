@@ -235,5 +235,39 @@ TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
     EXPECT_EQ(doc["popups"].Size(), 0u);
 }
 
+TEST_F(ProgramTest, AudioLogListsTheSoundsOfARunInFrameOrder) {
+    const std::string log = dataDir + "/audio.log";
+    Run r = run("--headless --frames 300 --seed 3 --clock 2026-01-05T10:00:00 --data-dir " + seededDataDir() +
+                " --settings " + offlineSettings() + " --audio-log " + log);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << r.output;
+    long long previous = -1;
+    for (const std::string& line : lines) {
+        long long frame = std::stoll(line);  // every line starts with its frame
+        EXPECT_GE(frame, previous) << line;
+        previous = frame;
+    }
+    auto find = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    // The farm opens in the morning with the day music, then the guide's first hint pops up.
+    auto music = find(" start event:/daytime bus:/BGM 1.00");
+    auto popup = find(" start event:/popup bus:/SE 1.00");
+    ASSERT_NE(music, lines.end());
+    ASSERT_NE(popup, lines.end());
+    EXPECT_LT(music - lines.begin(), popup - lines.begin());
+}
+
+TEST_F(ProgramTest, AnAudioLogThatCannotBeWrittenStopsTheRun) {
+    Run r = run("--headless --frames 10 --data-dir " + seededDataDir() + " --settings " + offlineSettings() +
+                " --audio-log " + dataDir + "/no/such/folder/audio.log");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("cannot write the audio log"), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace gametest
