@@ -1,0 +1,187 @@
+// The farm as the player sees it: the desktop program runs headless on a save whose tutorial
+// is finished, at a set clock, and writes a screenshot; the tests read the pixels. The PNGs
+// stay in the build folder's look/ so anyone can look at them.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/look/Screenshot.h"
+
+namespace looktest {
+namespace {
+
+const std::string kBinaryDir = PIGFARM_BINARY_DIR;
+const std::string kContentDir = PIGFARM_CONTENT_DIR;
+const std::string kOutputDir = PIGFARM_LOOK_OUTPUT_DIR;
+
+// The pasture between the menu and the truck's road, and its parts.
+constexpr FarmRect kPasture{0, 200, 640, 440};
+constexpr FarmRect kPastureRight{220, 200, 420, 440};  // the dog house stands on the left
+constexpr FarmRect kSky{0, 1020, 640, 16};             // the strip of sky above the fence
+// The danger picture is red towards the screen's edges and clear in the middle.
+constexpr FarmRect kLeftEdge{0, 250, 24, 350};
+constexpr FarmRect kRightEdge{616, 250, 24, 350};
+
+// A signed-up player whose tutorial is over: the farm produces, pigs come, enemies come.
+const char* const kUserId = "5c1d2a4e-0000-4000-8000-00000000a001";
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a command; its exit status, with its output (standard error merged) in `output`.
+int runCommand(const std::string& command, std::string& output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One headless run of the finished farm and what it left.
+struct FarmShot {
+    int status = -1;
+    std::string output;
+    rapidjson::Document state;
+    std::unique_ptr<Screenshot> picture;
+};
+
+// Prepares a save and runs the program; `name` names the PNG in the build folder.
+std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& clock, int frames) {
+    auto shot = std::make_unique<FarmShot>();
+    char pattern[] = "/tmp/pigfarm-look-XXXXXX";
+    if (!mkdtemp(pattern)) return shot;
+    const std::string dir = pattern;
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data);
+    // The settings document an earlier start saved: the splash goes on without the servers.
+    std::ofstream(data + "/init.json") << "{}";
+    const std::string save = kBinaryDir + "/pigfarm-save --data-dir " + data + " set ";
+    for (const std::string& edit : {save + "int tutorial 2", save + "string login_user_id " + kUserId}) {
+        if (runCommand(edit, shot->output) != 0) return shot;
+    }
+    std::filesystem::create_directories(kOutputDir);
+    const std::string png = kOutputDir + "/" + name + ".png";
+    std::filesystem::remove(png);
+    const std::string stateFile = dir + "/state.json";
+    shot->status = runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) +
+                                  " --clock " + clock + " --data-dir " + data + " --screenshot " + png +
+                                  " --state-json " + stateFile,
+                              shot->output);
+    shot->state.Parse(fileText(stateFile).c_str());
+    shot->picture = std::make_unique<Screenshot>(png);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return shot;
+}
+
+class FarmLook : public ::testing::Test {
+protected:
+    // Each picture is taken once for all the tests that look at it.
+    static const FarmShot& shot(const std::string& name) {
+        static std::map<std::string, std::unique_ptr<FarmShot>> taken;
+        static const std::map<std::string, std::pair<std::string, int>> plans = {
+            {"farm_day", {"2026-01-05T10:00:00", 900}},
+            {"farm_night", {"2026-01-05T22:00:00", 900}},
+            // Enemies come every 7200 frames of the farm's step once the tutorial is over.
+            {"farm_enemy", {"2026-01-05T10:00:00", 7500}},
+        };
+        std::unique_ptr<FarmShot>& slot = taken[name];
+        if (!slot) slot = shoot(name, plans.at(name).first, plans.at(name).second);
+        return *slot;
+    }
+    // The shot, checked to be a finished farm's screen.
+    static const FarmShot& farm(const std::string& name) {
+        const FarmShot& s = shot(name);
+        EXPECT_EQ(s.status, 0) << s.output;
+        EXPECT_TRUE(s.state.IsObject() && s.state.HasMember("scene")) << s.output;
+        if (s.state.IsObject() && s.state.HasMember("scene")) {
+            EXPECT_STREQ(s.state["scene"].GetString(), "main");
+            EXPECT_EQ(s.state["tutorial"].GetInt(), 2);
+        }
+        EXPECT_TRUE(s.picture && s.picture->ok()) << name << ".png was not written";
+        return s;
+    }
+    static int stateInt(const FarmShot& s, const char* member) {
+        return s.state.IsObject() && s.state.HasMember(member) && s.state[member].IsInt() ? s.state[member].GetInt()
+                                                                                         : -1;
+    }
+};
+
+TEST_F(FarmLook, DayShowsTheFarmWithPigsOnThePasture) {
+    const FarmShot& day = farm("farm_day");
+    ASSERT_TRUE(day.picture && day.picture->ok());
+    EXPECT_EQ(day.picture->width(), 640);
+    EXPECT_GE(day.picture->height(), 1136);
+    EXPECT_GT(day.picture->distinctColours(), 2000) << "the screen is blank or flat";
+
+    // The pasture is green by day.
+    const MeanColour grass = day.picture->mean(kPasture);
+    EXPECT_GT(grass.g, grass.r + 20) << grass.r << " " << grass.g << " " << grass.b;
+    EXPECT_GT(grass.g, grass.b + 40);
+    EXPECT_GT(grass.brightness(), 110.0);
+
+    // Pigs: the pasture differs from the bare background picture where they walk.
+    EXPECT_GE(stateInt(day, "pigs"), 3);
+    Screenshot background(kContentDir + "/img/main/bg_000.png");
+    ASSERT_TRUE(background.ok());
+    const int changed = pixelsDifferentFrom(*day.picture, background, kPastureRight, 40);
+    EXPECT_GT(changed, 3 * 40 * 40) << "no pigs on the pasture";
+    // The danger look is for enemies only.
+    EXPECT_EQ(stateInt(day, "enemies"), 0);
+}
+
+TEST_F(FarmLook, NightIsDarkerAndBluerThanDay) {
+    const FarmShot& day = farm("farm_day");
+    const FarmShot& night = farm("farm_night");
+    ASSERT_TRUE(day.picture && day.picture->ok() && night.picture && night.picture->ok());
+    EXPECT_GT(night.picture->distinctColours(), 2000);
+    for (const FarmRect& region : {kPasture, kSky}) {
+        const MeanColour d = day.picture->mean(region);
+        const MeanColour n = night.picture->mean(region);
+        EXPECT_LT(n.brightness(), d.brightness() * 0.8) << "region at y " << region.y;
+        EXPECT_GT(n.blueShare(), d.blueShare() + 0.03) << "region at y " << region.y;
+    }
+    // The pigs are out at night too.
+    EXPECT_GE(stateInt(night, "pigs"), 3);
+}
+
+TEST_F(FarmLook, EnemyComesToTheFarm) {
+    const FarmShot& enemy = farm("farm_enemy");
+    ASSERT_TRUE(enemy.picture && enemy.picture->ok());
+    EXPECT_GE(stateInt(enemy, "enemies"), 1) << enemy.output;
+    EXPECT_GT(enemy.picture->distinctColours(), 2000);
+}
+
+// The danger picture over the farm while an enemy is there: its red edges show on both
+// sides. The game manager does not show "bg_alert" yet (the day and night switch only sets
+// its picture), so this is off until it does.
+TEST_F(FarmLook, DISABLED_EnemyBringsTheDangerLook) {
+    const FarmShot& day = farm("farm_day");
+    const FarmShot& enemy = farm("farm_enemy");
+    ASSERT_TRUE(day.picture && day.picture->ok() && enemy.picture && enemy.picture->ok());
+    ASSERT_GE(stateInt(enemy, "enemies"), 1);
+    for (const FarmRect& edge : {kLeftEdge, kRightEdge}) {
+        const MeanColour calm = day.picture->mean(edge);
+        const MeanColour danger = enemy.picture->mean(edge);
+        EXPECT_GT(danger.r - danger.g, calm.r - calm.g + 40) << "edge at x " << edge.x;
+    }
+}
+
+}  // namespace
+}  // namespace looktest
