@@ -75,9 +75,9 @@ std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& cloc
     for (const std::string& edit : {save + "int tutorial 2", save + "string login_user_id " + kUserId}) {
         if (runCommand(edit, shot->output) != 0) return shot;
     }
-    std::filesystem::create_directories(kOutputDir);
-    const std::string png = kOutputDir + "/" + name + ".png";
-    std::filesystem::remove(png);
+    // The run writes into its own folder (tests may run in parallel); the picture is then
+    // put into the build folder in one step.
+    const std::string png = dir + "/" + name + ".png";
     const std::string stateFile = dir + "/state.json";
     shot->status = runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) +
                                   " --clock " + clock + " --data-dir " + data + " --screenshot " + png +
@@ -86,6 +86,11 @@ std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& cloc
     shot->state.Parse(fileText(stateFile).c_str());
     shot->picture = std::make_unique<Screenshot>(png);
     std::error_code ignored;
+    std::filesystem::create_directories(kOutputDir, ignored);
+    const std::string kept = kOutputDir + "/" + name + ".png";
+    const std::string partial = kept + "." + std::filesystem::path(dir).filename().string();
+    if (std::filesystem::copy_file(png, partial, std::filesystem::copy_options::overwrite_existing, ignored))
+        std::filesystem::rename(partial, kept, ignored);
     std::filesystem::remove_all(dir, ignored);
     return shot;
 }
