@@ -166,6 +166,16 @@ TEST_F(FarmLook, NightIsDarkerAndBluerThanDay) {
     EXPECT_GE(stateInt(night, "pigs"), 3);
 }
 
+TEST_F(FarmLook, PigsGrowUpAndGoIntoThePorkHouse) {
+    // Two minutes of farming: pigs grew up on the pasture, walked to the pork house's door and
+    // were shipped into the stock the truck collects.
+    const FarmShot& later = farm("farm_enemy");
+    ASSERT_TRUE(later.state.IsObject() && later.state.HasMember("stock")) << later.output;
+    const std::string stock = later.state["stock"].GetString();
+    EXPECT_NE(stock, "0");
+    EXPECT_EQ(stock.find_first_not_of("0123456789"), std::string::npos) << stock;
+}
+
 TEST_F(FarmLook, EnemyComesToTheFarm) {
     const FarmShot& enemy = farm("farm_enemy");
     ASSERT_TRUE(enemy.picture && enemy.picture->ok());
