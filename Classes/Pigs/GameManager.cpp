@@ -307,6 +307,7 @@ void GameManager::dieEnemy() {
             enemy->removeFromParent();
             enemies_.erase(i);
             playNowSound();
+            updateDangerLook();
         } else {
             ++i;
         }

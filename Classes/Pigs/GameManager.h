@@ -319,6 +319,8 @@ private:
     // one does (every enemy not leaving is hit, the battle sound plays).
     void addEnemyTouch(FarmActor* enemy);
     void hitEnemies();
+    // Shows the farm's danger overlay, pulsing, while an enemy is on the farm.
+    void updateDangerLook();
     void endBoostIfDue();
     void releasePending();
     void openHint(int step);

@@ -10,6 +10,7 @@
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/base/Log.h"
+#include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -38,6 +39,11 @@ constexpr int kEnemyLeave = 6;
 constexpr int kSeBattle = 0;
 constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by enemy kind
 constexpr float kEatVolume = 0.5f;
+// The danger overlay ("bg_alert") pulses between full and this opacity while enemies are on
+// the farm, one pulse a second.
+constexpr int kDangerPulseTag = 7301;
+constexpr uint8_t kDangerDimOpacity = 110;
+constexpr float kDangerHalfPulseSeconds = 0.5f;
 
 bool validSlot(int slot) { return slot >= 0 && slot < gmkey::kEnemyHistorySlots; }
 
@@ -102,6 +108,7 @@ void GameManager::addEnemyActor(FarmActor* enemy) {
     if (pigLayer_ && !enemy->getParent()) pigLayer_->addChild(enemy);
     enemies_.pushBack(enemy);
     playNowSound();
+    updateDangerLook();
 }
 
 engine::Vec2 GameManager::getEnemyPos() const {
@@ -192,4 +199,20 @@ void GameManager::openDogPopup() {
         return;
     }
     if (engine::Node* popup = dogPopupFactory()()) setPopup(popup, false);
+}
+
+void GameManager::updateDangerLook() {
+    engine::Node* overlay = farmChild("bg_alert");
+    if (!overlay) return;
+    const bool danger = isEnemy();
+    if (danger == overlay->isVisible() && (!danger || overlay->getActionByTag(kDangerPulseTag))) return;
+    overlay->stopActionByTag(kDangerPulseTag);
+    overlay->setOpacity(255);
+    overlay->setVisible(danger);
+    if (!danger) return;
+    auto* pulse = engine::RepeatForever::create(engine::Sequence::create(
+        engine::FadeTo::create(kDangerHalfPulseSeconds, kDangerDimOpacity),
+        engine::FadeTo::create(kDangerHalfPulseSeconds, 255), nullptr));
+    pulse->setTag(kDangerPulseTag);
+    overlay->runAction(pulse);
 }

@@ -347,6 +347,34 @@ TEST_F(EnemyTest, CreateEnemyPutsTheActorOnTheTapAreaAndPlaysTheEnemyMusic) {
     EXPECT_EQ(store()->getIntegerForKey(gmkey::kEnemyCount, -1), 1);
 }
 
+TEST_F(EnemyTest, TheDangerLookPulsesWhileAnEnemyIsOnTheFarm) {
+    GameManager* gm = farm();
+    engine::Node* overlay = farmNode("bg_alert");
+    ASSERT_NE(overlay, nullptr);
+    overlay->setVisible(false);
+    frames(1);
+    EXPECT_FALSE(overlay->isVisible());
+    Enemy* first = realEnemy(gm, 0);
+    Enemy* second = realEnemy(gm, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    // Half a second later the overlay has dimmed: it pulses rather than standing still.
+    frames(30);
+    EXPECT_LT(overlay->getOpacity(), 200);
+    EXPECT_EQ(overlay->getNumberOfRunningActions(), 1);
+    // One enemy leaving keeps the look; the last one leaving ends it at full opacity.
+    first->setDie(true);
+    frames(1);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->getNumberOfRunningActions(), 1);
+    second->setDie(true);
+    frames(1);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(overlay->getOpacity(), 255);
+    EXPECT_EQ(overlay->getNumberOfRunningActions(), 0);
+}
+
 TEST_F(EnemyTest, ATouchOnAnyEnemyHitsEveryEnemyThatIsNotLeaving) {
     GameManager* gm = farm();
     useTestEnemies();
