@@ -281,6 +281,20 @@ TEST_F(SceneRenderTest, RepeatedTextureTilesTheRectangle) {
     }
 }
 
+TEST_F(SceneRenderTest, ARectangleOfZeroHeightOrWidthDrawsNothing) {
+    // A tiled strip whose height works out to 0 (a screen exactly as tall as the play area).
+    for (const Rect& empty : {Rect(0, 0, 60, 0), Rect(0, 0, 0, 10)}) {
+        Sprite* strip = Sprite::create("halves.png", empty);
+        ASSERT_NE(strip, nullptr);
+        strip->setTextureRepeat(true);
+        strip->setPosition(100, 100);
+        scene->addChild(strip);
+    }
+    drawFrame("render_empty_strip.png");
+    EXPECT_EQ(target->getRenderer().getLastFrameStats().sprites, 0u);
+    for (int x = 80; x <= 120; x += 10) EXPECT_TRUE(colorNear(at(x, 100), kBackground)) << x;
+}
+
 TEST_F(SceneRenderTest, MissingTextureDrawsNothingAndIsLoggedOnce) {
     SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("gone.png", Rect(0, 0, 10, 10)), "gone");
     Sprite* sprite = Sprite::createWithSpriteFrameName("gone");

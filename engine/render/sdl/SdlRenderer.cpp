@@ -338,9 +338,12 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
     }
     const Picture picture{tex.texture, tex.surface};
     const Look look{c.color, c.opacity, false};
-    Rect r = c.textureRect;
+    // A sprite shows the part of its texture its rectangle names; an empty rectangle (a strip
+    // of zero height, say) shows nothing.
+    const Rect r = c.textureRect;
     if (r.size.width <= 0.0f || r.size.height <= 0.0f) {
-        r = Rect(0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height));
+        ++_stats.skipped;
+        return;
     }
     ++_stats.sprites;
 
