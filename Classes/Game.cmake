@@ -13,6 +13,7 @@ add_library(pigfarm_game STATIC
   Pigs/Enemy.cpp
   Pigs/PigActorSupport.cpp
   Pigs/Pigs.cpp
+  Popup/PopupBase.cpp
   Popup/PopupTutorial.cpp
   Scene/GameApp.cpp
   Scene/MainScene.cpp
