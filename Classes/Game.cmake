@@ -1,6 +1,8 @@
 # The game itself: the manager and its rules, the scenes, alerts, the host bridges and the
 # server queue. Included from Classes/CMakeLists.txt.
 add_library(pigfarm_game STATIC
+  Menu/GUIMenu.cpp
+  Pigs/Esa.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
@@ -13,6 +15,7 @@ add_library(pigfarm_game STATIC
   Pigs/Enemy.cpp
   Pigs/PigActorSupport.cpp
   Pigs/Pigs.cpp
+  Popup/PopupEsa.cpp
   Popup/PopupBase.cpp
   Popup/PopupTutorial.cpp
   Scene/GameApp.cpp

@@ -1,5 +1,6 @@
 #include "Classes/Scene/MainScene.h"
 
+#include "Classes/Menu/GUIMenu.h"
 #include "Classes/System/Advertising/AdWebView.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/DB/DBManager.h"
@@ -100,14 +101,20 @@ bool MainScene::init() {
 }
 
 engine::Node* MainScene::createMenu(float bottom) {
-    // The bottom menu (GUIMenu with its tab windows) replaces this holder; what the farm
-    // needs of it now is the popup layer "popupmenu" inside the node "menu".
+    // The bottom menu with its tab windows; it holds the popup layer "popupmenu". Without its
+    // layout (the menu has said why) a plain holder keeps the popup layer, so popups still open.
+    if (GUIMenu* menu = GUIMenu::create()) {
+        menu->setName("menu");
+        menu->setPosition(0.0f, bottom);
+        menu->Setting(GUIMenu::ESA);
+        return menu;
+    }
     engine::Node* menu = engine::Node::create();
     menu->setName("menu");
     menu->setPosition(0.0f, bottom);
     engine::Node* popups = engine::Node::create();
     popups->setName("popupmenu");
-    menu->addChild(popups);
+    menu->addChild(popups, 1);
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "apps/artgen/Catalog.h"
 
+#include "apps/artgen/Fonts.h"
 #include "apps/artgen/Painters.h"
 #include "apps/artgen/PigPainter.h"
 
@@ -137,6 +138,76 @@ void addShop(Catalog& c) {
     c.images.push_back({"img/shop/shopitem", "bone_003.png", [] { return paintBone(); }});
 }
 
+// ---------------------------------------------------------------------------------------
+// The bottom menu: the tab window's header (plain, enemy alarm, boost), the pig face on it,
+// the menu's buttons and the shutters over a feed never bought.
+// ---------------------------------------------------------------------------------------
+Canvas paintTabHeader(unsigned top, unsigned bottom) {
+    Canvas out(640, 80);
+    cairo_t* cr = out.cr();
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, 80);
+    cairo_pattern_add_color_stop_rgb(fill, 0, ((top >> 16) & 255) / 255.0, ((top >> 8) & 255) / 255.0, (top & 255) / 255.0);
+    cairo_pattern_add_color_stop_rgb(fill, 1, ((bottom >> 16) & 255) / 255.0, ((bottom >> 8) & 255) / 255.0,
+                                     (bottom & 255) / 255.0);
+    roundRectPath(cr, 0, 0, 640, 96, 18);
+    cairo_set_source(cr, fill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+    setColour(cr, 0xffffff, 0.6);
+    roundRectPath(cr, 280, 8, 80, 8, 4);  // the grip
+    cairo_fill(cr);
+    return out;
+}
+
+Canvas paintTabPig(int face) {
+    // 0 at rest; 1..4 the faces while the header or a row's button is touched.
+    static const double kTilt[] = {0, -14, 12, -6, 18};
+    Canvas out(96, 96);
+    drawEmoji(out.cr(), face == 3 ? U'\U0001F43D' : U'\U0001F437', 48, 48, face == 0 ? 80 : 88, kTilt[face]);
+    return out;
+}
+
+Canvas paintMenuButton() {
+    Canvas out(160, 64);
+    cairo_t* cr = out.cr();
+    setColour(cr, 0x8d5a36);
+    roundRectPath(cr, 0, 4, 160, 60, 14);
+    cairo_fill(cr);
+    setColour(cr, 0xfff3d6);
+    roundRectPath(cr, 0, 0, 160, 58, 14);
+    cairo_fill(cr);
+    return out;
+}
+
+Canvas paintFoodShutter() {
+    // Wooden planks, drawn across the whole picture because the row stretches it.
+    Canvas out(310, 150);
+    cairo_t* cr = out.cr();
+    setColour(cr, 0x9c6b3f);
+    cairo_paint(cr);
+    for (int plank = 0; plank < 5; ++plank) {
+        setColour(cr, plank % 2 ? 0xb07b4a : 0xa8733f);
+        cairo_rectangle(cr, 0, plank * 30 + 2, 310, 26);
+        cairo_fill(cr);
+    }
+    setColour(cr, 0x5d3a1f);
+    cairo_set_line_width(cr, 4);
+    cairo_rectangle(cr, 2, 2, 306, 146);
+    cairo_stroke(cr);
+    return out;
+}
+
+void addMenu(Catalog& c) {
+    c.images.push_back({"img/common", "tabwindow_head00.png", [] { return paintTabHeader(0xf6a35c, 0xd9743a); }});
+    c.images.push_back({"img/common", "tabwindow_head01.png", [] { return paintTabHeader(0xe85050, 0xa82828); }});
+    c.images.push_back({"img/common", "tabwindow_head02.png", [] { return paintTabHeader(0xffd84a, 0xf0a020); }});
+    for (int face = 0; face < 5; ++face) {
+        c.images.push_back({"img/common", format("ui_tabpig%02d.png", face), [face] { return paintTabPig(face); }});
+    }
+    c.images.push_back({"img/common", "ui_menubutton.png", [] { return paintMenuButton(); }});
+    c.images.push_back({"img/common", "foodshutter.png", [] { return paintFoodShutter(); }});
+}
+
 Catalog build() {
     Catalog c;
     addPigs(c);
@@ -144,6 +215,7 @@ Catalog build() {
     addFarm(c);
     addEffects(c);
     addShop(c);
+    addMenu(c);
     return c;
 }
 

@@ -1,0 +1,357 @@
+#include "Classes/Menu/GUIMenu.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "Classes/Pigs/Esa.h"
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/MasterTables.h"
+#include "Classes/System/Common/Common.h"
+#include "Classes/System/Common/Random.h"
+#include "Classes/System/Data/LocalizeManager.h"
+#include "engine/base/Log.h"
+#include "engine/loader/LayoutLoader.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+
+namespace {
+
+constexpr const char* kLayout = "Menu";
+constexpr const char* kBlankBottom = "blank_bottom";
+// A drag longer than this (design units) remembers the header's height for the screen.
+constexpr float kDragDistance = 5.0f;
+// The counters roll a fifteenth of the gap each frame.
+constexpr int kRollDivisor = 15;
+// The static captions, outlined at start.
+const char* const kCaptions[] = {"Text_1", "Text_1_0", "Text_1_0_0", "Text_1_0_0_0", "Text_1_0_0_0_0", "Text_1_0_0_0_0_0"};
+const engine::Color4B kCaptionOutline(37, 18, 18, 255);
+// The menu buttons of the five screens, in screen order.
+const char* const kScreenButtons[GUIMenu::UI_COUNT] = {"food", "shop", "kouhai", "zukolo", "etc"};
+
+std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+
+engine::Node* findIn(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    std::deque<engine::Node*> queue{root};
+    while (!queue.empty()) {
+        engine::Node* node = queue.front();
+        queue.pop_front();
+        if (node->getName() == name) return node;
+        for (engine::Node* child : node->getChildren()) queue.push_back(child);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GUIMenu* GUIMenu::create() {
+    auto* menu = new GUIMenu();
+    if (menu->init()) {
+        menu->autorelease();
+        return menu;
+    }
+    delete menu;
+    return nullptr;
+}
+
+engine::Node* GUIMenu::find(const std::string& name) const { return findIn(getChildByName("menu_ui"), name); }
+
+engine::Node* GUIMenu::tab() const { return find("tab"); }
+
+engine::Node* GUIMenu::tabChild(const std::string& name) const { return findIn(tab(), name); }
+
+bool GUIMenu::init() {
+    if (!Layer::init()) return false;
+    // 1. The layout.
+    engine::Node* layout = engine::loader::LayoutLoader::createNode(kLayout);
+    if (!layout) {
+        engine::log("GUIMenu: the layout \"%s\" could not be loaded; the farm has no menu", kLayout);
+        return false;
+    }
+    layout->setName("menu_ui");
+    setContentSize(layout->getContentSize());
+    addChild(layout);
+    scheduleUpdate();
+
+    // 2. Every screen starts closed at the full height.
+    current_ = ESA;
+    std::fill(std::begin(openHeight_), std::end(openHeight_), kOpenY);
+    std::fill(std::begin(open_), std::end(open_), false);
+
+    // 3. The window and its screens.
+    ScrollWindow();
+    EsaInit();
+    ShopInit();
+    KouhaiInit();
+    ZukoloInit();
+    StatusInit();
+
+    // 4. The counters start on the farm's values.
+    if (GameManager* manager = GameManager::getInstance()) {
+        shownCoin_ = manager->getCoin();
+        shownStock_ = manager->getStockCoin();
+        shownMps_ = manager->getMps();
+    }
+
+    // 5. The popup layer in front of the layout.
+    engine::Layer* popups = engine::Layer::create();
+    popups->setContentSize(getContentSize());
+    popups->setName("popupmenu");
+    addChild(popups, 1);
+
+    // 6. The menu buttons.
+    for (int ui = 0; ui < UI_COUNT; ++ui) bindMenuButton(kScreenButtons[ui], static_cast<UI>(ui));
+    if (auto* ranking = dynamic_cast<engine::ui::Widget*>(find("ranking"))) {
+        ranking->setTouchEnabled(true);
+        ranking->addTouchEventListener([](engine::Ref*, engine::ui::Widget::TouchEventType) {});
+    }
+    if (engine::Node* wall = find("rank_wall")) wall->setVisible(true);
+
+    // 7. One refresh, then the captions' outline.
+    update(0.1f);
+    for (const char* name : kCaptions) {
+        if (auto* caption = dynamic_cast<engine::ui::Text*>(find(name))) caption->enableOutline(kCaptionOutline, 1);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tab window
+// ---------------------------------------------------------------------------------------------
+
+void GUIMenu::Setting(UI ui) {
+    for (int i = 0; i < UI_COUNT; ++i) {
+        if (engine::Node* screen = tabChild(sret("scroll_%d", i))) screen->setVisible(false);
+    }
+    current_ = ui;
+    if (engine::Node* screen = tabChild(sret("scroll_%d", static_cast<int>(ui)))) screen->setVisible(true);
+}
+
+void GUIMenu::setFace(int number) {
+    auto* face = dynamic_cast<engine::Sprite*>(tabChild("ui_tabpig"));
+    if (face) face->setTexture(sret(localized("ui_tabpig%02d.png"), number));
+}
+
+void GUIMenu::setFaceRandom() { setFace(Random::getRandom(4, 1)); }
+
+void GUIMenu::ScrollWindow() {
+    using Type = engine::ui::Widget::TouchEventType;
+    auto* header = dynamic_cast<engine::ui::Widget*>(tab());
+    if (!header) {
+        engine::log("GUIMenu: the layout has no widget \"tab\"; the tab window cannot move");
+        return;
+    }
+    header->setVisible(true);
+    header->setTouchEnabled(true);
+    header->setGray(false);
+    header->addTouchEventListener([this, header](engine::Ref*, Type type) {
+        switch (type) {
+            case Type::BEGAN:
+                setFaceRandom();
+                break;
+            case Type::MOVED: {
+                engine::Node* parent = header->getParent();
+                const engine::Vec2 local = parent ? parent->convertToNodeSpace(header->getTouchMovePosition())
+                                                  : header->getTouchMovePosition();
+                const float y = std::clamp(local.y, kClosedY, kOpenY);
+                if (header->getTouchMovePosition().distance(header->getTouchBeganPosition()) > kDragDistance)
+                    openHeight_[current_] = y;
+                auto* face = tabChild("ui_tabpig");
+                if (y != kClosedY) {
+                    if (face && face->getTag() == -1) setFaceRandom();
+                    open_[current_] = true;
+                } else {
+                    setFace(0);
+                    if (face) face->setTag(-1);
+                    open_[current_] = false;
+                    openHeight_[current_] = kOpenY;
+                }
+                header->setPositionY(y);
+                break;
+            }
+            case Type::ENDED:
+            case Type::CANCELED:
+                setFace(0);
+                break;
+        }
+    });
+    if (auto* close = dynamic_cast<engine::ui::Widget*>(tabChild("closebutton"))) {
+        close->setVisible(true);
+        close->setTouchEnabled(true);
+        close->setGray(false);
+        close->addTouchEventListener([this](engine::Ref*, Type type) {
+            if (type != Type::ENDED) return;
+            setFace(0);
+            open_[current_] = false;
+            scrollMin(current_);
+        });
+    }
+}
+
+void GUIMenu::scrollMain(UI ui) {
+    if (ui != current_) open_[current_] = false;
+    Setting(ui);
+    if (open_[ui])
+        scrollMin(ui);
+    else
+        scrollMax(ui);
+    open_[ui] = !open_[ui];
+}
+
+void GUIMenu::scrollMin(UI) {
+    if (engine::Node* header = tab()) header->setPositionY(kClosedY);
+}
+
+void GUIMenu::scrollMax(UI ui) {
+    if (engine::Node* header = tab()) header->setPositionY(openHeight_[ui]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screens
+// ---------------------------------------------------------------------------------------------
+
+void GUIMenu::EsaInit() {
+    auto* list = dynamic_cast<engine::ui::ListView*>(tabChild("scroll_0"));
+    if (!list) {
+        engine::log("GUIMenu: the layout has no list \"scroll_0\"; the feed screen is empty");
+        return;
+    }
+    list->setGray(false);
+    list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    for (int esa = 0; esa < kEsaCount; ++esa) {
+        Esa* row = Esa::create();
+        if (!row) return;  // the row said why; the other rows would fail the same way
+        engine::ui::Widget* wrapper = engine::ui::Widget::create();
+        wrapper->setContentSize(row->getContentSize());
+        wrapper->addChild(row);
+        row->Setting(esa);
+        list->pushBackCustomItem(wrapper);
+    }
+    if (engine::Node* blank = engine::loader::LayoutLoader::createNode(kBlankBottom)) {
+        engine::ui::Widget* wrapper = engine::ui::Widget::create();
+        wrapper->setContentSize(blank->getContentSize());
+        wrapper->addChild(blank);
+        list->pushBackCustomItem(wrapper);
+    }
+}
+
+// The shop, mating, collection and status screens get their content with their own screens;
+// until then their scroll views stay empty.
+void GUIMenu::ShopInit() {}
+void GUIMenu::KouhaiInit() {}
+void GUIMenu::ZukoloInit() {}
+void GUIMenu::StatusInit() {}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+// ---------------------------------------------------------------------------------------------
+
+void GUIMenu::bindMenuButton(const char* name, UI ui) {
+    auto* button = dynamic_cast<engine::ui::Widget*>(find(name));
+    if (!button) {
+        engine::log("GUIMenu: the layout has no button \"%s\"", name);
+        return;
+    }
+    button->setTouchEnabled(true);
+    button->addTouchEventListener([this, button, ui](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+        GameManager* manager = GameManager::getInstance();
+        if (ui == ESA && manager && manager->getTutorial() == 1) {
+            if (engine::Node* parent = button->getParent())
+                if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
+        }
+        scrollMain(ui);
+        if (manager) manager->setAd(button);
+    });
+}
+
+void GUIMenu::updateButtons(int phase) {
+    for (int ui = 0; ui < UI_COUNT; ++ui) {
+        auto* button = dynamic_cast<engine::ui::Widget*>(find(kScreenButtons[ui]));
+        if (!button) continue;
+        const bool enabled = phase == kTutorialFinished || (phase == 1 && ui == ESA);
+        button->setTouchEnabled(enabled);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+// ---------------------------------------------------------------------------------------------
+
+void GUIMenu::rollCounter(Coin& shown, const Coin& target) {
+    const Coin step = (target - shown) / kRollDivisor;  // cpp_int division rounds toward zero
+    shown += 1;
+    if (target > shown + step)
+        shown += step;
+    else
+        shown = target;
+}
+
+void GUIMenu::updateHeaderPicture() {
+    GameManager* manager = GameManager::getInstance();
+    auto* header = dynamic_cast<engine::ui::Button*>(tab());
+    if (!manager || !header) return;
+    const char* picture = manager->isNowBoost() ? "tabwindow_head02.png"
+                          : manager->isEnemy()  ? "tabwindow_head01.png"
+                                                : "tabwindow_head00.png";
+    const std::string name = localized(picture);
+    if (name == headerPicture_) return;
+    headerPicture_ = name;
+    header->loadTextureNormal(name);
+    header->loadTexturePressed(name);
+}
+
+void GUIMenu::updateCounters() {
+    GameManager* manager = GameManager::getInstance();
+    if (!manager) return;
+    rollCounter(shownCoin_, manager->getCoin());
+    rollCounter(shownMps_, manager->getMps());
+    rollCounter(shownStock_, manager->getStockCoin());
+    if (auto* text = dynamic_cast<engine::ui::Text*>(find("cashcount"))) {
+        text->setString(sret(localized("%s"), numSeparate(shownCoin_)));
+        text->fit();
+    }
+    if (auto* text = dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond"))) {
+        text->setString(sret(localized("%s"), numSeparate(shownMps_)));
+        text->fit();
+    }
+    if (auto* text = dynamic_cast<engine::ui::Text*>(find("singlepigprice"))) {
+        text->setString(sret(localized("+%s"), numSeparate(shownStock_)));
+        text->fit();
+    }
+}
+
+void GUIMenu::update(float) {
+    GameManager* manager = GameManager::getInstance();
+    if (!manager) return;
+    const int phase = manager->getTutorial();
+
+    // 1. The tutorial's hand beside "food" in phase 1 only.
+    if (engine::Node* food = find("food")) {
+        if (phase == 1) {
+            manager->drawHand(food);
+        } else if (engine::Node* parent = food->getParent()) {
+            if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
+        }
+    }
+    // 2. The current screen's refresh: the feed rows refresh themselves; the other screens'
+    // refreshes come with their content.
+    // 3. The menu buttons by tutorial phase.
+    updateButtons(phase);
+    // 4. The header picture.
+    updateHeaderPicture();
+    // 5. The counters.
+    updateCounters();
+    // 6. The last shipped pig's icon.
+    if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
+        const std::string name = sret(localized("pigicon_%03d.png"), manager->getPigkind());
+        if (name != wallPicture_) {
+            wallPicture_ = name;
+            wall->setTexture(name);
+        }
+    }
+}

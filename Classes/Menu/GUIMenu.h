@@ -1,0 +1,79 @@
+#pragma once
+// The bottom menu of the farm: the row of menu buttons, the money counters and one sliding
+// tab window whose content switches between five screens (feed, shop, mating, collection,
+// status). A button opens the window on its screen, the same button closes it again, and the
+// header can be dragged to any height. Above its layout the menu holds the popup layer
+// "popupmenu" every popup opens in. Counters, buttons and the current screen are refreshed
+// once per frame. Main thread only.
+#include <string>
+
+#include "Classes/Pigs/Coin.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::ui {
+class Button;
+class Widget;
+}  // namespace engine::ui
+
+class GUIMenu : public engine::Layer {
+public:
+    enum UI { ESA = 0, SHOP = 1, KOUHAI = 2, ZUKOLO = 3, STATUS = 4, UI_COUNT = 5 };
+    // Header heights of the closed window and of a window opened all the way.
+    static constexpr float kClosedY = 147.0f;
+    static constexpr float kOpenY = 750.5f;
+
+    // Null when the layout "Menu" cannot be loaded (said in the log).
+    static GUIMenu* create();
+    bool init() override;
+
+    // Shows screen `ui` in the tab window and hides the others.
+    void Setting(UI ui);
+    // Wires the header (dragged to open and close) and its close button.
+    void ScrollWindow();
+    // Build the five screens.
+    void EsaInit();
+    void ShopInit();
+    void KouhaiInit();
+    void ZukoloInit();
+    void StatusInit();
+    // Opens or closes the window for screen `ui` (see the menu buttons).
+    void scrollMain(UI ui);
+    void scrollMin(UI ui);
+    void scrollMax(UI ui);
+    void update(float dt) override;
+
+    UI getCurrentUI() const { return current_; }
+    bool isOpen(UI ui) const { return open_[ui]; }
+    float getOpenHeight(UI ui) const { return openHeight_[ui]; }
+    const Coin& getShownCoin() const { return shownCoin_; }
+    const Coin& getShownStock() const { return shownStock_; }
+    const Coin& getShownMps() const { return shownMps_; }
+
+    // One frame of a counter rolling from `shown` towards `target`: increases approach by a
+    // fifteenth of the gap plus one and end on the target, decreases show at once.
+    static void rollCounter(Coin& shown, const Coin& target);
+
+    // A node of the menu's layout by name, searched breadth first (null when absent).
+    engine::Node* find(const std::string& name) const;
+
+private:
+    GUIMenu() = default;
+    engine::Node* tab() const;
+    engine::Node* tabChild(const std::string& name) const;
+    // The face on the header: 0 at rest, 1..4 while touched.
+    void setFace(int number);
+    void setFaceRandom();
+    void bindMenuButton(const char* name, UI ui);
+    void updateButtons(int phase);
+    void updateHeaderPicture();
+    void updateCounters();
+
+    UI current_ = ESA;
+    float openHeight_[UI_COUNT] = {kOpenY, kOpenY, kOpenY, kOpenY, kOpenY};
+    bool open_[UI_COUNT] = {};
+    Coin shownCoin_ = 0;
+    Coin shownStock_ = 0;
+    Coin shownMps_ = 0;
+    std::string headerPicture_;
+    std::string wallPicture_;
+};
