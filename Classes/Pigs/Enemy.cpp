@@ -12,7 +12,6 @@
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
@@ -49,7 +48,7 @@ constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by kind
 const std::vector<float> kWithPigs = {0, 40, 0, 60, 0, 0, 0};
 const std::vector<float> kWithoutPigs = {0, 0, 0, 0, 100, 0, 0};
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+using actors::localized;
 
 }  // namespace
 
@@ -107,14 +106,7 @@ void Enemy::Setting() {
     const int kind = getKind();
 
     // 1. The picture and its animations.
-    if (body_) removeChild(body_);
-    body_ = actors::spriteWithFrame(actors::imageName("enemy%02d_%02d.png", kind, 0));
-    body_->setName("body");
-    const engine::Size size = body_->getContentSize();
-    setContentSize(size);
-    body_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    body_->setPosition(size.width * 0.5f, size.height * 0.5f);
-    addChild(body_);
+    body_ = actors::replaceBody(this, body_, actors::imageName("enemy%02d_%02d.png", kind, 0));
     auto frames = [kind](std::initializer_list<int> indices) {
         std::vector<std::string> names;
         for (int i : indices) names.push_back(actors::imageName("enemy%02d_%02d.png", kind, i));

@@ -2,9 +2,8 @@
 // registry and the tab name.
 #include "Classes/Pigs/GameManager.h"
 
-#include <deque>
-
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -68,19 +67,6 @@ engine::Animation* buildAnimation(const char* format, int first, int last, float
     return animation;
 }
 
-// Breadth first, so a direct child wins over a deeper node of the same name.
-engine::Node* findByName(engine::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue(root->getChildren().begin(), root->getChildren().end());
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -96,7 +82,7 @@ GameManager::~GameManager() {
 
 GameManager* GameManager::getInstance() { return g_instance; }
 
-engine::Node* GameManager::farmChild(const std::string& name) const { return findByName(farm_, name); }
+engine::Node* GameManager::farmChild(const std::string& name) const { return actors::findNode(farm_, name); }
 
 void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
     // 1. Fresh state.
@@ -155,7 +141,7 @@ void GameManager::Setting() {
     popupLayer_ = nullptr;
     engine::Node* parent = farm_ ? farm_->getParent() : nullptr;
     engine::Node* menu = parent ? parent->getChildByName("menu") : nullptr;
-    if (menu) popupLayer_ = findByName(menu, "popupmenu");
+    if (menu) popupLayer_ = actors::findNode(menu, "popupmenu");
     if (!popupLayer_) engine::log("GameManager::Setting: no popup layer \"popupmenu\" in the menu; popups cannot open");
 }
 

@@ -52,12 +52,12 @@ engine::Node* farmNode(const std::string& name) {
     return node;
 }
 
-std::string imageName(const std::string& pattern, int value) {
-    return sret(LocalizeManager::getInstance()->getStringForKey(pattern), value);
-}
+std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+
+std::string imageName(const std::string& pattern, int value) { return sret(localized(pattern), value); }
 
 std::string imageName(const std::string& pattern, int first, int second) {
-    return sret(LocalizeManager::getInstance()->getStringForKey(pattern), first, second);
+    return sret(localized(pattern), first, second);
 }
 
 engine::Sprite* spriteWithFrame(const std::string& frameName) {
@@ -65,6 +65,18 @@ engine::Sprite* spriteWithFrame(const std::string& frameName) {
         if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName)) return sprite;
     logOnce("farm actors: the sprite frame \"" + frameName + "\" is not loaded; the sprite shows nothing");
     return engine::Sprite::create();
+}
+
+engine::Sprite* replaceBody(engine::Node* actor, engine::Sprite* old, const std::string& frameName) {
+    if (old) actor->removeChild(old);
+    engine::Sprite* body = spriteWithFrame(frameName);
+    body->setName("body");
+    const engine::Size size = body->getContentSize();
+    actor->setContentSize(size);
+    body->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    body->setPosition(size.width * 0.5f, size.height * 0.5f);
+    actor->addChild(body);
+    return body;
 }
 
 engine::Sprite* spriteWithFile(const std::string& file) {

@@ -26,6 +26,9 @@ engine::Node* findNode(engine::Node* root, const std::string& name, const engine
 // actors' "pig" layer, or null. A missing node is logged once per name.
 engine::Node* farmNode(const std::string& name);
 
+// `key` passed through the language table.
+std::string localized(const std::string& key);
+
 // The pattern passed through the language table, then filled with the values.
 std::string imageName(const std::string& pattern, int value);
 std::string imageName(const std::string& pattern, int first, int second);
@@ -33,6 +36,10 @@ std::string imageName(const std::string& pattern, int first, int second);
 // A sprite showing the cached frame `frameName`. Content that is not loaded is logged once
 // per name and gives an empty sprite, so the actor still works (it shows nothing).
 engine::Sprite* spriteWithFrame(const std::string& frameName);
+// Makes the cached frame `frameName` the actor's picture: a sprite named "body" centred in
+// `actor`, which takes the picture's size. `old` (the previous picture, may be null) is
+// removed from the actor first. Returns the new picture (never null, see spriteWithFrame).
+engine::Sprite* replaceBody(engine::Node* actor, engine::Sprite* old, const std::string& frameName);
 // A sprite of the image file `file`, or of the cached frame of that name when the file
 // cannot be read; an empty sprite (logged once) when neither exists.
 engine::Sprite* spriteWithFile(const std::string& file);

@@ -10,7 +10,6 @@
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
-#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
@@ -92,7 +91,7 @@ constexpr int kMoodLookCount = static_cast<int>(sizeof(kMoodLooks) / sizeof(kMoo
 
 bool validKind(int kind) { return kind >= 0 && kind < kPigKindCount; }
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+using actors::localized;
 
 }  // namespace
 
@@ -168,14 +167,8 @@ void Pigs::Setting() {
     const int kind = getKind();
 
     // 1. The picture.
-    if (body_) removeChild(body_);
-    body_ = actors::spriteWithFrame(actors::imageName("pig_%03d_%02d.png", kind, 0));
-    body_->setName("body");
+    body_ = actors::replaceBody(this, body_, actors::imageName("pig_%03d_%02d.png", kind, 0));
     const engine::Size size = body_->getContentSize();
-    setContentSize(size);
-    body_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    body_->setPosition(size.width * 0.5f, size.height * 0.5f);
-    addChild(body_);
 
     // 2. A walking animation per facing: frames 2d and 2d + 1.
     for (int d = 0; d < 4; ++d) {

@@ -4,30 +4,24 @@
 // or on a tap (the production figure, the release list).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "Classes/Pigs/Enemy.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/Pigs.h"
-#include "Classes/Scene/GameApp.h"
-#include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
-#include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "audio/Studio.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "host/HostBridge.h"
-#include "host/RecordingHost.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace {
 
@@ -47,21 +41,13 @@ engine::Node* named(const std::string& name, float x, float y, float w, float h)
 class LoadedFarm {
 public:
     LoadedFarm() {
-        char pattern[] = "/tmp/pigfarm-rules-bench-XXXXXX";
-        if (mkdtemp(pattern)) dir_ = pattern;
-        engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::getInstance()->setWritablePath(dir_);
-        engine::FileUtils::getInstance()->setSearchPaths(GameApp::searchPaths());
-        audio::RuntimeOptions options = audio::defaultRuntimeOptions();
-        options.backend = audio::Backend::Null;
-        audio::setDefaultRuntimeOptions(options);
-        host::setHost(std::make_shared<host::RecordingHost>());
-        engine::Director::reset();
-        engine::Clock::setFixed(1767607200.0);
-        Random::setSeed(1);
+        testsupport::HeadlessOptions options;
+        options.tempPrefix = "pigfarm-rules-bench";
+        if (!environment_.setUp(options)) {
+            std::fprintf(stderr, "rules_bench: cannot make a temporary data directory\n");
+            std::exit(1);
+        }
         UserDefaultCache* store = UserDefaultCache::getInstance();
-        store->resetForTests();
-        store->loadSql();
         store->setIntegerForKey(gmkey::kTutorial, kTutorialFinished);
         store->setIntegerForKey(gmkey::kDogCount, 9);
         Pigs::registerFactory();
@@ -113,17 +99,7 @@ public:
     }
 
     ~LoadedFarm() {
-        engine::Director::reset();
-        manager_.reset();
-        GameManager::setPigFactory(nullptr);
-        GameManager::setEnemyFactory(nullptr);
-        AudioManager::getInstance()->resetForTests();
-        UserDefaultCache::getInstance()->resetForTests();
-        host::setHost(nullptr);
-        engine::setLogSink({});
-        engine::Clock::useSystemClock();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        environment_.tearDown([this] { manager_.reset(); });
     }
 
     // Tops the farm up to 500 pigs and brings the enemy back when it has left; the new pigs
@@ -160,7 +136,7 @@ public:
     void setStepping(bool on) { stepping_ = on; }
 
 private:
-    std::string dir_;
+    testsupport::HeadlessGameEnvironment environment_;
     std::unique_ptr<GameManager> manager_;
     bool stepping_ = true;
 };

@@ -1,26 +1,15 @@
 #include "tests/actors/ActorFixture.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/PigActorSupport.h"
-#include "Classes/System/Advertising/AdUtils.h"
-#include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
-#include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "Classes/System/Data/LocalizeManager.h"
-#include "audio/Studio.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "host/HostBridge.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace actortest {
 
@@ -75,34 +64,22 @@ engine::Node* layoutNode(const std::string& name, const engine::Vec2& position, 
     return node;
 }
 
+testsupport::HeadlessGameEnvironment environment;
+
 }  // namespace
 
 void ActorTest::SetUp() {
-    char pattern[] = "/tmp/pigfarm-actors-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataDir = pattern;
-    engine::FileUtils::getInstance()->setWritablePath(dataDir);
-    engine::Director::reset();
-    engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
-    recorder = std::make_shared<host::RecordingHost>();
-    host::setHost(recorder);
-    std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = 5;
-    tm.tm_hour = 10;
-    tm.tm_isdst = -1;
-    engine::Clock::setFixed(static_cast<double>(std::mktime(&tm)));
-    Random::setSeed(7);
-    audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
-    audioOptions.backend = audio::Backend::Null;
-    audio::setDefaultRuntimeOptions(audioOptions);
-    UserDefaultCache::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->loadSql();
-    AdUtils::resetForTests();
-    GameManager::invalidateMps();
-    // The keys themselves: the texts below are the game's own (a launch loads a translation).
-    LocalizeManager::getInstance()->initMap({});
+    testsupport::HeadlessOptions options;
+    options.tempPrefix = "pigfarm-actors";
+    // The actors draw on the synthetic frames below, never on the game's files.
+    options.gameSearchPaths = false;
+    options.logSink = [this](const std::string& line) { logs.push_back(line); };
+    options.seed = 7;
+    // The language table stays empty, so every text is its key (only a launch loads a
+    // translation).
+    ASSERT_TRUE(environment.setUp(options)) << "no temporary data directory";
+    dataDir = environment.dataDir();
+    recorder = environment.recorder();
     actors::forgetLoggedForTests();
     Pigs::registerFactory();
     Enemy::registerFactory();
@@ -110,17 +87,7 @@ void ActorTest::SetUp() {
 }
 
 void ActorTest::TearDown() {
-    engine::Director::reset();
-    manager_.reset();
-    GameManager::setPigFactory(nullptr);
-    GameManager::setEnemyFactory(nullptr);
-    AudioManager::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->resetForTests();
-    host::setHost(nullptr);
-    engine::setLogSink({});
-    engine::Clock::useSystemClock();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
+    environment.tearDown([this] { manager_.reset(); });
 }
 
 void ActorTest::buildFarm(int tutorial, bool managerSteps) {

@@ -1,24 +1,11 @@
 #include "tests/game/GameFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "Classes/Scene/GameApp.h"
 #include "Classes/Scene/MainScene.h"
-#include "Classes/System/Advertising/AdUtils.h"
-#include "Classes/System/Alert/AlertViewManager.h"
-#include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
-#include "Classes/System/Common/Random.h"
-#include "Classes/System/Common/UserDefaultCache.h"
-#include "Classes/System/Data/LocalizeManager.h"
-#include "engine/platform/Application.h"
-#include "audio/Studio.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
-#include "host/HostBridge.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace gametest {
 
@@ -44,58 +31,28 @@ CountedNode* CountedNode::create(const std::string& name) {
     return node;
 }
 
+namespace {
+
+testsupport::HeadlessGameEnvironment environment;
+
+}  // namespace
+
 void GameTest::SetUp() {
-    char pattern[] = "/tmp/pigfarm-game-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataDir = pattern;
-    engine::FileUtils::getInstance()->setWritablePath(dataDir);
-    engine::FileUtils::getInstance()->setSearchPaths(GameApp::searchPaths());
-    engine::Director::reset();
-    engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
-    recorder = std::make_shared<host::RecordingHost>();
-    host::setHost(recorder);
-    std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = 5;
-    tm.tm_hour = 10;
-    tm.tm_isdst = -1;
-    kMorning = static_cast<double>(std::mktime(&tm));
-    engine::Clock::setFixed(kMorning);
-    Random::setSeed(1);
+    testsupport::HeadlessOptions options;
+    options.tempPrefix = "pigfarm-game";
+    options.logSink = [this](const std::string& line) { logs.push_back(line); };
     // Japanese texts, whatever the machine's language (the keys are the Japanese texts).
-    engine::Application::getInstance()->setLanguageOverride("ja");
-    resetCurrentLanguageCode();
-    LocalizeManager::getInstance()->initMap({});
-    audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
-    audioOptions.backend = audio::Backend::Null;
-    audio::setDefaultRuntimeOptions(audioOptions);
-    UserDefaultCache::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->loadSql();
-    AlertViewManager::getInstance()->resetForTests();
-    AdUtils::resetForTests();
-    GameManager::setPigFactory(nullptr);
-    GameManager::setEnemyFactory(nullptr);
-    GameManager::setTutorialHintFactory(nullptr);
-    GameManager::invalidateMps();
-    set_iPad(false);
+    options.japanese = true;
+    ASSERT_TRUE(environment.setUp(options)) << "no temporary data directory";
+    dataDir = environment.dataDir();
+    recorder = environment.recorder();
+    kMorning = environment.clock();
     TestActor::alive = 0;
     CountedNode::alive = 0;
 }
 
 void GameTest::TearDown() {
-    engine::Director::reset();
-    ownManager.reset();
-    AudioManager::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->resetForTests();
-    host::setHost(nullptr);
-    engine::setLogSink({});
-    engine::Clock::useSystemClock();
-    engine::Application::getInstance()->setLanguageOverride("");
-    resetCurrentLanguageCode();
-    LocalizeManager::getInstance()->initMap({});
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
+    environment.tearDown([this] { ownManager.reset(); });
 }
 
 void GameTest::frames(int n) {

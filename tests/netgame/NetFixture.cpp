@@ -8,24 +8,15 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "Classes/Pigs/GameManager.h"
-#include "Classes/Scene/GameApp.h"
 #include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Alert/AlertViewManager.h"
-#include "Classes/System/AudioManager/AudioManager.h"
-#include "Classes/System/Common/Random.h"
-#include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/DB/DBData.h"
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
-#include "audio/Studio.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/network/HttpClient.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
-#include "host/HostBridge.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace nettest {
 
@@ -59,28 +50,22 @@ int closedPort() {
     return ntohs(address.sin_port);
 }
 
+namespace {
+
+testsupport::HeadlessGameEnvironment environment;
+
+}  // namespace
+
 void NetTest::SetUp() {
-    char pattern[] = "/tmp/pigfarm-netgame-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dataDir = pattern;
+    testsupport::HeadlessOptions headless;
+    headless.tempPrefix = "pigfarm-netgame";
+    headless.clockIsMorning = false;
+    headless.clock = 1790000000;  // 2026-09-21
+    ASSERT_TRUE(environment.setUp(headless)) << "no temporary data directory";
+    dataDir = environment.dataDir();
+    recorder = environment.recorder();
+    deviceTime = environment.clock();
 
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(dataDir);
-    files->setSearchPaths(GameApp::searchPaths());
-    engine::Director::reset();
-    engine::setLogSink([](const std::string&) {});
-    recorder = std::make_shared<host::RecordingHost>();
-    host::setHost(recorder);
-
-    deviceTime = 1790000000;  // 2026-09-21
-    engine::Clock::setFixed(deviceTime);
-    Random::setSeed(1);
-    audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
-    audioOptions.backend = audio::Backend::Null;
-    audio::setDefaultRuntimeOptions(audioOptions);
-    UserDefaultCache::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->loadSql();
-    AlertViewManager::getInstance()->resetForTests();
     DBData::setRetryCount(0);
     DBData::setWaiter([this](double seconds) {
         ++waits;
@@ -115,19 +100,12 @@ void NetTest::TearDown() {
     // The client goes first: nothing may reach the main-thread queue after the director.
     NetworkSetup::stop();
     NtpChecker::destroyInstance();
-    engine::Director::reset();
-    if (server) server->stop();
-    server.reset();
-    DBData::setWaiter(nullptr);
-    ServerSettings::getInstance()->reset();
-    AudioManager::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->resetForTests();
-    AlertViewManager::getInstance()->resetForTests();
-    host::setHost(nullptr);
-    engine::setLogSink({});
-    engine::Clock::useSystemClock();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
+    environment.tearDown([this] {
+        if (server) server->stop();
+        server.reset();
+        DBData::setWaiter(nullptr);
+        ServerSettings::getInstance()->reset();
+    });
 }
 
 bool NetTest::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

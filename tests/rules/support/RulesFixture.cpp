@@ -1,27 +1,15 @@
 #include "support/RulesFixture.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <deque>
-#include <filesystem>
-
 #include "Classes/Pigs/GameManagerKeys.h"
-#include "Classes/Scene/GameApp.h"
-#include "Classes/System/Advertising/AdUtils.h"
-#include "Classes/System/Alert/AlertViewManager.h"
-#include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Common/Common.h"
-#include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "audio/Studio.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "host/HostBridge.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 #if PIGFARM_HAS_UI
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -50,55 +38,28 @@ TestPig* TestPig::create(int kind, bool fromTap) {
     return pig;
 }
 
+namespace {
+
+testsupport::HeadlessGameEnvironment environment;
+
+}  // namespace
+
 void RulesTest::SetUp() {
-    char pattern[] = "/tmp/pigfarm-rules-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataDir = pattern;
-    engine::FileUtils::getInstance()->setWritablePath(dataDir);
-    engine::FileUtils::getInstance()->setSearchPaths(GameApp::searchPaths());
-    engine::Director::reset();
-    engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
-    recorder = std::make_shared<host::RecordingHost>();
-    host::setHost(recorder);
-    std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = 5;
-    tm.tm_hour = 10;
-    tm.tm_isdst = -1;
-    kMorning = static_cast<double>(std::mktime(&tm));
-    engine::Clock::setFixed(kMorning);
-    Random::setSeed(1);
-    audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
-    audioOptions.backend = audio::Backend::Null;
-    audio::setDefaultRuntimeOptions(audioOptions);
-    UserDefaultCache::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->loadSql();
-    AlertViewManager::getInstance()->resetForTests();
-    AdUtils::resetForTests();
-    GameManager::setPigFactory(nullptr);
-    GameManager::setEnemyFactory(nullptr);
-    GameManager::setTutorialHintFactory(nullptr);
-    GameManager::invalidateMps();
-    set_iPad(false);
+    testsupport::HeadlessOptions options;
+    options.tempPrefix = "pigfarm-rules";
+    options.logSink = [this](const std::string& line) { logs.push_back(line); };
+    ASSERT_TRUE(environment.setUp(options)) << "no temporary data directory";
+    dataDir = environment.dataDir();
+    recorder = environment.recorder();
+    kMorning = environment.clock();
     TestPig::alive = 0;
 }
 
 void RulesTest::TearDown() {
-    engine::Director::reset();
-    manager.reset();
-    farmRoot = nullptr;
-    GameManager::setPigFactory(nullptr);
-    GameManager::setEnemyFactory(nullptr);
-    GameManager::setTutorialHintFactory(nullptr);
-    GameManager::invalidateMps();
-    AudioManager::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->resetForTests();
-    host::setHost(nullptr);
-    engine::setLogSink({});
-    engine::Clock::useSystemClock();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
+    environment.tearDown([this] {
+        manager.reset();
+        farmRoot = nullptr;
+    });
 }
 
 void RulesTest::frames(int n) {
@@ -164,18 +125,6 @@ engine::Node* tapArea() {
     area->setPosition(engine::Vec2(0, 300));
     return area;
 #endif
-}
-
-engine::Node* findByName(engine::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue(root->getChildren().begin(), root->getChildren().end());
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -259,7 +208,7 @@ GameManager* RulesTest::layoutFarm(int tutorial) {
 #endif
 }
 
-engine::Node* RulesTest::farmNode(const std::string& name) const { return findByName(farmRoot, name); }
+engine::Node* RulesTest::farmNode(const std::string& name) const { return actors::findNode(farmRoot, name); }
 
 void RulesTest::useTestPigs() {
     madeKinds.clear();
