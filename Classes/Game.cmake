@@ -17,7 +17,17 @@ add_library(pigfarm_game STATIC
   Pigs/Pigs.cpp
   Popup/PopupEsa.cpp
   Popup/PopupBase.cpp
+  Popup/PopupBonus.cpp
+  Popup/PopupDog.cpp
+  Popup/PopupEnemy.cpp
+  Popup/PopupFactories.cpp
+  Popup/PopupGold.cpp
+  Popup/PopupGoldPig.cpp
+  Popup/PopupNewPig.cpp
+  Popup/PopupShopDog.cpp
+  Popup/PopupSilver.cpp
   Popup/PopupTutorial.cpp
+  Popup/PopupVideoOffer.cpp
   Scene/GameApp.cpp
   Scene/MainScene.cpp
   Scene/NtpChecker.cpp

@@ -34,9 +34,8 @@ void GameManager::bindFarmButtons() {
     if (auto* dog = dynamic_cast<Widget*>(farmChild("dog_button"))) {
         dog->setTouchEnabled(true);
         dog->setGray(false);
-        dog->addTouchEventListener([](engine::Ref*, Widget::TouchEventType type) {
-            // The dog popup (PopupDog) opens here once the enemy and dog popups exist.
-            (void)type;
+        dog->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
+            if (type == Widget::TouchEventType::ENDED) openDogPopup();
         });
     }
     if (auto* truck = dynamic_cast<Widget*>(farmChild("track"))) {

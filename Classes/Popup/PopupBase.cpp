@@ -82,6 +82,7 @@ std::string PopupBase::localize(const std::string& key) { return LocalizeManager
 // ---------------------------------------------------------------------------------------------
 
 void PopupBase::close() {
+    closedByHandler_ = true;
     if (GameManager* gm = manager())
         gm->removeNode(this);
     else
@@ -97,7 +98,7 @@ void PopupBase::onExit() {
     // The back key removes the topmost popup during the manager's frame step, with the
     // manager's back-key flag up; a popup's own close never runs then.
     GameManager* gm = manager();
-    if (gm && gm->getBackKeyReleased()) onBackKeyClose();
+    if (!closedByHandler_ && gm && gm->getBackKeyReleased()) onBackKeyClose();
     Node::onExit();
 }
 

@@ -139,6 +139,7 @@ protected:
 
 private:
     bool holdsPause_ = false;
+    bool closedByHandler_ = false;
 };
 
 // The class name of a node in the popup layer: a popup's own, else the node's name, else "Node".

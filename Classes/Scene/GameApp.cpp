@@ -3,6 +3,12 @@
 #include "Classes/Pigs/Enemy.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/Pigs.h"
+#include "Classes/Popup/PopupBonus.h"
+#include "Classes/Popup/PopupDog.h"
+#include "Classes/Popup/PopupGold.h"
+#include "Classes/Popup/PopupGoldPig.h"
+#include "Classes/Popup/PopupNewPig.h"
+#include "Classes/Popup/PopupSilver.h"
 #include "Classes/Popup/PopupTutorial.h"
 #include "Classes/Scene/SplashScene.h"
 #include "Classes/System/Advertising/AdUtils.h"
@@ -99,6 +105,12 @@ void GameApp::registerGameParts() {
     Pigs::registerFactory();
     Enemy::registerFactory();
     PopupTutorial::registerFactory();
+    PopupNewPig::registerFactory();
+    PopupGold::registerFactory();
+    PopupSilver::registerFactory();
+    PopupGoldPig::registerFactory();
+    PopupBonus::registerFactory();
+    PopupDog::registerFactory();
 }
 
 void GameApp::applicationDidEnterBackground() {

@@ -1,0 +1,54 @@
+#include "Classes/Popup/PopupGoldPig.h"
+
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Popup/PopupFactories.h"
+#include "Classes/System/AudioManager/AudioManager.h"
+
+namespace {
+
+constexpr const char* kLayout = "popupbonus";
+constexpr float kDrop = 100.0f;
+
+}  // namespace
+
+bool PopupGoldPig::init() {
+    if (!initWithLayout(kLayout, false)) return false;
+    AudioManager::getInstance()->playSe(kSeNewface, 1.0f);
+    return true;
+}
+
+PopupGoldPig::~PopupGoldPig() {
+    // The farm resumes only once the closed popup is gone.
+    if (GameManager* gm = manager()) gm->restart();
+}
+
+void PopupGoldPig::Setting(const Coin& amount) {
+    amount_ = amount;
+    if (engine::Node* root = getLayout()) root->setPositionY(root->getPositionY() - kDrop);
+    pauseFarm();
+    // The destructor resumes the farm, whichever way the popup closes.
+    releaseFarmPause();
+    onTap("next", [this] {
+        close();
+        pay();
+    });
+    setText("newpigbonusprice", numSeparate(amount_) + localize("円"));
+    playTimelineOnce(kLayout);
+}
+
+void PopupGoldPig::pay() {
+    if (paid_) return;
+    paid_ = true;
+    if (GameManager* gm = manager()) gm->addCoin(amount_);
+}
+
+void PopupGoldPig::onBackKeyClose() { pay(); }
+
+void PopupGoldPig::registerFactory() {
+    popupfactories::registerPigPopup("PopupGoldPig", [](int, bool) -> engine::Node* {
+        GameManager* gm = GameManager::getInstance();
+        PopupGoldPig* popup = PopupGoldPig::create();
+        if (popup) popup->Setting(gm ? gm->getRewardCoin() : Coin(0));
+        return popup;
+    });
+}

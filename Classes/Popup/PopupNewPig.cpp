@@ -1,0 +1,119 @@
+#include "Classes/Popup/PopupNewPig.h"
+
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/MasterTables.h"
+#include "Classes/Popup/PopupFactories.h"
+#include "Classes/System/Advertising/AdUtils.h"
+#include "Classes/System/Advertising/ShareUtils.h"
+#include "Classes/System/Alert/AlertViewManager.h"
+#include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/GameData.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+constexpr const char* kLayout = "popupnewpig";
+constexpr float kDrop = 100.0f;
+constexpr int kBonusFactor = 50;
+// The golden pig's bonus is priced like kind 42.
+constexpr int kGoldenBonusKind = 42;
+constexpr int kShareTwitter = 0;
+constexpr int kShareBonusPaid = 0;
+constexpr int kMovieNewPig = 3;
+
+}  // namespace
+
+bool PopupNewPig::init() {
+    if (!initWithLayout(kLayout, false)) return false;
+    AudioManager::getInstance()->playSe(kSeNewface, 1.0f);
+    return true;
+}
+
+Coin PopupNewPig::discoveryBonus(int kind) {
+    const int priced = kind == kGoldenPig ? kGoldenBonusKind : kind;
+    if (priced < 0 || priced >= kPigKindCount) return 0;
+    return Coin(moneyKindTable[priced]) * kBonusFactor;
+}
+
+void PopupNewPig::Setting(int kind, bool fromMating) {
+    if (kind < 0 || kind >= kPigKindCount) {
+        engine::log("PopupNewPig: no pig kind %d; kind 0 is shown", kind);
+        kind = 0;
+    }
+    kind_ = kind;
+    fromMating_ = fromMating;
+    if (engine::Node* root = getLayout()) root->setPositionY(root->getPositionY() - kDrop);
+    pauseFarm();
+    bonus_ = discoveryBonus(kind_);
+
+    onTap("next", [this] { askChoice(); });
+    setPicture(findNode("newpig"), sret(localize("pigicon_%03d.png"), kind_));
+    setText("newpigbonusprice", numSeparate(bonus_) + localize("円"));
+    setPicture(findNode("kouhai_word00"), kind_ == kGoldenPig ? "kouhai_word00_1.png" : "kouhai_word00_0.png");
+    update(0.0f);
+    playTimelineOnce(kLayout);
+}
+
+void PopupNewPig::update(float) { setText("newpigname", pigsTable[kind_].name); }
+
+void PopupNewPig::askChoice() {
+    // One alert at a time; a second tap on "next" while it is up does nothing.
+    if (asking_ || answered_) return;
+    asking_ = true;
+    const std::string name = localize(pigsTable[kind_].name);
+    const std::string title = sret(localize(localize("%s出現!")), name);
+    const std::string message =
+        localize(kind_ == kGoldenPig ? "動画視聴かTwitterシェアしよう! \nボーナス2倍ゲットのチャンス!"
+                                     : "動画視聴かTwitterシェアしよう! \n初登場ボーナス2倍ゲットのチャンス!");
+    // The alert answers later, possibly after the back key has closed the popup: it keeps
+    // the popup alive until then.
+    retain();
+    AlertViewManager::getInstance()->showAlertView(
+        title, message,
+        [this](AlertViewManager::ButtonType button) {
+            answer(static_cast<int>(button));
+            if (getParent()) close();
+            release();
+        },
+        AlertViewManager::THREE, "Twitter", "動画視聴", localize("キャンセル"));
+}
+
+void PopupNewPig::answer(int choice) {
+    if (answered_) return;
+    answered_ = true;
+    GameManager* gm = manager();
+    if (!gm) return;
+    const std::string name = localize(pigsTable[kind_].name);
+    const std::string shareText = sret(localize(localize("%sが出現!\n超可愛い豚をもっと出荷しよう！")), name);
+    gm->setRewardCoin(bonus_);
+    gm->addCoin(bonus_);
+    const std::string image = sret(localize("pigsnsicon_%03d.png"), kind_);
+
+    if (choice == kMovie) {
+        // The farm stays paused; the video's result pays the bonus again and resumes it.
+        gm->movieRequest(kMovieNewPig);
+        AdUtils::showMovie();
+    } else if (choice == kTwitter) {
+        ShareUtils::share(kShareTwitter, shareText, GameData::getInstance()->getSnsurl(), image, kShareBonusPaid);
+    }
+    if (fromMating_) gm->createPigs(kind_, true);
+    if (choice != kMovie) {
+        if (gm->getFrameAllCounter() % 2 == 0) AdUtils::reqReview();
+        gm->restart();
+    }
+    releaseFarmPause();
+}
+
+void PopupNewPig::onBackKeyClose() {
+    answer(kCancel);
+    PopupBase::onBackKeyClose();
+}
+
+void PopupNewPig::registerFactory() {
+    popupfactories::registerPigPopup("PopupNewPig", [](int kind, bool fromMating) -> engine::Node* {
+        PopupNewPig* popup = PopupNewPig::create();
+        if (popup) popup->Setting(kind, fromMating);
+        return popup;
+    });
+}
