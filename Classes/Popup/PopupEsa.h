@@ -17,7 +17,7 @@ public:
     static constexpr int kMaxUnits = 300;
 
     // Null when the layout "popupbasic" cannot be loaded (said in the log).
-    static PopupEsa* create();
+    static PopupEsa* create() { return createPopup<PopupEsa>(); }
     bool init() override;
 
     // Binds the popup to feed `kind` (0 to 10) and the row that opened it (may be null),
@@ -35,12 +35,10 @@ public:
     static Coin unitGain(int kind, int owned, int rank);
 
 private:
+    friend class PopupBase;
     PopupEsa() = default;
-    engine::Node* find(const std::string& name) const;
-    void close();
     void buy();
 
     int kind_ = 0;
     Esa* row_ = nullptr;  // not owned; the row outlives the popup
-    bool nameFitted_ = false;
 };
