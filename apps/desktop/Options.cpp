@@ -74,6 +74,9 @@ const std::vector<OptionSpec>& table() {
          [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
         {"--audio-log", "FILE", "write one line per sound started and per bus change (frame, event, bus, volume)",
          [](Options& o, const std::string& v) { return !(o.audioLog = v).empty(); }},
+        {"--autoplay", nullptr,
+         "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
+         [](Options& o, const std::string&) { return o.autoplay = true; }},
         {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
     };
     return specs;

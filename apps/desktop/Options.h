@@ -22,6 +22,7 @@ struct Options {
     int windowHeight = 0;
     std::string screenshot;           // PNG of what the last frame shows
     std::string audioLog;             // one line per sound started and per bus change
+    bool autoplay = false;            // a bot plays and prints one progress line per game minute
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
+#include "apps/desktop/Autoplay.h"
 #include "apps/desktop/DesktopHost.h"
 #include "apps/desktop/Display.h"
 #include "apps/desktop/Frontend.h"
@@ -156,10 +157,13 @@ int runProgram(const Options& options) {
     GameApp::getInstance()->applicationDidFinishLaunching();
 
     ScriptPlayer player(std::move(script));
+    std::unique_ptr<Autoplay> bot;
+    if (options.autoplay) bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout);
     for (frame = 0; !options.frames || frame < *options.frames; ++frame) {
         // Reports the host made during the last frame reach the queue before this one.
         desktopHost->drain();
         player.apply(frame);
+        if (bot) bot->step(frame);
         if (director->isEnding() || !frontend->pumpEvents()) break;
         if (frontend->stepsClock()) NetworkSetup::awaitResponses(kNetworkWaitLimit);
         director->mainLoop();
@@ -168,6 +172,7 @@ int runProgram(const Options& options) {
         if (director->isEnding()) break;
     }
     desktopHost->drain();
+    if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
 
     int status = 0;
     if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;

@@ -33,6 +33,7 @@ std::string stateJson() {
         text("mps", coinToString(manager->getMps()));
         integer("pigs", manager->getPigsNum());
         integer("enemies", static_cast<int64_t>(manager->getEnemies().size()));
+        integer("enemy_count", manager->getEnemyCount());
         integer("tutorial", manager->getTutorial());
         integer("frame_all", manager->getFrameAllCounter());
         w.Key("paused");
