@@ -21,6 +21,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/FarmStage.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace {
@@ -81,11 +82,7 @@ public:
             s->setName(sprite);
             farm->addChild(s);
         }
-        engine::Node* menu = engine::Node::create();
-        menu->setName("menu");
-        engine::Node* popups = engine::Node::create();
-        popups->setName("popupmenu");
-        menu->addChild(popups);
+        engine::Node* menu = testsupport::menuWithPopupLayer();
         manager_ = std::make_unique<GameManager>();
         manager_->init(farm, nullptr);
         base->addChild(farm);
@@ -134,6 +131,7 @@ public:
     GameManager* manager() { return manager_.get(); }
     // Whether the director's frame steps the manager (off to time the manager alone).
     void setStepping(bool on) { stepping_ = on; }
+    bool stepping() const { return stepping_; }
 
 private:
     testsupport::HeadlessGameEnvironment environment_;
@@ -141,16 +139,24 @@ private:
     bool stepping_ = true;
 };
 
+// Refills the farm (untimed) when pigs were shipped or eaten or the enemy left, so every
+// timed step runs on the full load. The fill runs with the manager stepping in the frames.
+void keepFull(LoadedFarm& farm, benchmark::State& state) {
+    if (farm.manager()->getPigsNum() >= kPigCount && farm.manager()->isEnemy()) return;
+    state.PauseTiming();
+    const bool stepping = farm.stepping();
+    farm.setStepping(true);
+    farm.fill();
+    farm.setStepping(stepping);
+    state.ResumeTiming();
+}
+
 // One whole frame: actions, every actor's update, the manager's step, the drawing walk.
 void BM_FrameWith500PigsAndAnEnemy(benchmark::State& state) {
     LoadedFarm farm;
     farm.fill();
     for (auto _ : state) {
-        if (farm.manager()->getPigsNum() < kPigCount || !farm.manager()->isEnemy()) {
-            state.PauseTiming();
-            farm.fill();
-            state.ResumeTiming();
-        }
+        keepFull(farm, state);
         farm.frame();
     }
     state.counters["pigs"] = farm.manager()->getPigsNum();
@@ -161,11 +167,7 @@ void BM_StepWith500PigsAndAnEnemy(benchmark::State& state) {
     LoadedFarm farm;
     farm.fill();
     for (auto _ : state) {
-        if (farm.manager()->getPigsNum() < kPigCount || !farm.manager()->isEnemy()) {
-            state.PauseTiming();
-            farm.fill();
-            state.ResumeTiming();
-        }
+        keepFull(farm, state);
         farm.step();
     }
     state.counters["pigs"] = farm.manager()->getPigsNum();
@@ -178,13 +180,7 @@ void BM_ManagerStepWith500PigsAndAnEnemy(benchmark::State& state) {
     farm.fill();
     farm.setStepping(false);
     for (auto _ : state) {
-        if (farm.manager()->getPigsNum() < kPigCount || !farm.manager()->isEnemy()) {
-            state.PauseTiming();
-            farm.setStepping(true);
-            farm.fill();
-            farm.setStepping(false);
-            state.ResumeTiming();
-        }
+        keepFull(farm, state);
         farm.manager()->update();
     }
     state.counters["pigs"] = farm.manager()->getPigsNum();

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/FarmStage.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace actortest {
@@ -108,11 +109,7 @@ void ActorTest::buildFarm(int tutorial, bool managerSteps) {
     farm->addChild(layoutNode("porkhouse_before", kPorkHouseBefore, engine::Size(10, 10)));
     farm->addChild(layoutNode("porkhouse", kPorkHouse, engine::Size(120, 120)));
     farm->addChild(layoutNode("tap", kTapCentre, engine::Size(kTapWidth, kTapHeight)));
-    engine::Node* menu = engine::Node::create();
-    menu->setName("menu");
-    engine::Node* popups = engine::Node::create();
-    popups->setName("popupmenu");
-    menu->addChild(popups);
+    engine::Node* menu = testsupport::menuWithPopupLayer();
 
     manager_ = std::make_unique<TestManager>();
     manager_->init(farm, nullptr);

@@ -5,6 +5,7 @@
 #include "Classes/System/Common/Common.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
+#include "tests/support/FarmStage.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace gametest {
@@ -90,11 +91,7 @@ GameManager* GameTest::bareFarm() {
     engine::Node* farm = engine::Node::create();
     farm->setName("MainScene");
     farm->setContentSize(engine::Size(640, 1136));
-    engine::Node* menu = engine::Node::create();
-    menu->setName("menu");
-    engine::Node* popups = engine::Node::create();
-    popups->setName("popupmenu");
-    menu->addChild(popups);
+    engine::Node* menu = testsupport::menuWithPopupLayer();
     ownManager = std::make_unique<GameManager>();
     ownManager->init(farm, nullptr);
     base->addChild(menu, 4);

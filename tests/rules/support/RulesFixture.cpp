@@ -9,6 +9,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/FarmStage.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 #if PIGFARM_HAS_UI
 #include "engine/ui/Button.h"
@@ -170,11 +171,7 @@ GameManager* RulesTest::farm(int tutorial) {
 }
 
 GameManager* RulesTest::startFarm(engine::Scene* scene, engine::Node* base) {
-    engine::Node* menu = engine::Node::create();
-    menu->setName("menu");
-    engine::Node* popups = engine::Node::create();
-    popups->setName("popupmenu");
-    menu->addChild(popups);
+    engine::Node* menu = testsupport::menuWithPopupLayer();
 
     manager = std::make_unique<GameManager>();
     manager->init(farmRoot, nullptr);
