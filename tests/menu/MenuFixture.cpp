@@ -1,0 +1,134 @@
+#include "MenuFixture.h"
+
+#include <deque>
+
+#include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Scene/MainScene.h"
+#include "Classes/System/Common/UserDefaultCache.h"
+#include "engine/platform/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "tests/support/HeadlessGameEnvironment.h"
+
+namespace menutest {
+
+namespace {
+testsupport::HeadlessGameEnvironment environment;
+}  // namespace
+
+engine::Node* findNode(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    std::deque<engine::Node*> queue{root};
+    while (!queue.empty()) {
+        engine::Node* node = queue.front();
+        queue.pop_front();
+        if (node->getName() == name) return node;
+        for (engine::Node* child : node->getChildren()) queue.push_back(child);
+    }
+    return nullptr;
+}
+
+void MenuTest::SetUp() {
+    testsupport::HeadlessOptions options;
+    options.tempPrefix = "pigfarm-menu";
+    options.logSink = [this](const std::string& line) { logs.push_back(line); };
+    options.japanese = true;
+    ASSERT_TRUE(environment.setUp(options)) << "no temporary data directory";
+    dataDir = environment.dataDir();
+}
+
+void MenuTest::TearDown() {
+    menu_ = nullptr;
+    environment.tearDown();
+}
+
+void MenuTest::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        engine::Director::getInstance()->mainLoop();
+        engine::Clock::advance(1.0 / 60.0);
+    }
+}
+
+GameManager* MenuTest::farm(int tutorial, int coins) {
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(640, 1136);
+    director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
+    UserDefaultCache* store = UserDefaultCache::getInstance();
+    store->setIntegerForKey(gmkey::kTutorial, tutorial);
+    store->setStringForKey(gmkey::kCoin, std::to_string(coins));
+    // A farm that signed up long ago: no sign-up request goes out.
+    store->setStringForKey(gmkey::kLoginUserId, "menu-test");
+    engine::Scene* scene = MainScene::createScene();
+    if (!scene) return nullptr;
+    director->runWithScene(scene);
+    frames(1);
+    menu_ = dynamic_cast<GUIMenu*>(findNode(scene, "menu"));
+    return menu_ ? manager() : nullptr;
+}
+
+engine::Node* MenuTest::menuNode(const std::string& name) const { return menu_ ? menu_->find(name) : nullptr; }
+
+engine::ui::Text* MenuTest::menuText(const std::string& name) const {
+    return dynamic_cast<engine::ui::Text*>(menuNode(name));
+}
+
+Esa* MenuTest::row(int index) const {
+    auto* list = dynamic_cast<engine::ui::ListView*>(menuNode("scroll_0"));
+    if (!list) return nullptr;
+    engine::ui::Widget* wrapper = list->getItem(index);
+    if (!wrapper || wrapper->getChildren().empty()) return nullptr;
+    return dynamic_cast<Esa*>(wrapper->getChildren().front());
+}
+
+engine::Node* MenuTest::rowNode(int index, const std::string& name) const { return findNode(row(index), name); }
+
+std::vector<engine::Node*> MenuTest::popups() const {
+    GameManager* gm = manager();
+    if (!gm || !gm->getPopupLayer()) return {};
+    return gm->getPopupLayer()->getChildren();
+}
+
+engine::Node* MenuTest::popupNode(const std::string& name) const {
+    std::vector<engine::Node*> open = popups();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (engine::Node* node = findNode(*it, name)) return node;
+    return nullptr;
+}
+
+engine::Vec2 MenuTest::centre(engine::Node* node) const {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+}
+
+void MenuTest::tapAt(const engine::Vec2& world) {
+    engine::Director* director = engine::Director::getInstance();
+    const int id = nextTouch_++;
+    director->dispatchTouchBegan(id, world);
+    director->dispatchTouchEnded(id, world);
+    frames(1);
+}
+
+void MenuTest::tap(engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    tapAt(centre(node));
+}
+
+void MenuTest::drag(const engine::Vec2& from, const engine::Vec2& to) {
+    engine::Director* director = engine::Director::getInstance();
+    const int id = nextTouch_++;
+    director->dispatchTouchBegan(id, from);
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step)
+        director->dispatchTouchMoved(id, from + (to - from) * (static_cast<float>(step) / kSteps));
+    director->dispatchTouchEnded(id, to);
+    frames(1);
+}
+
+bool MenuTest::logged(const std::string& part) const {
+    for (const std::string& line : logs)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace menutest

@@ -1,0 +1,276 @@
+// The feed rows and the feed popup on the real main scene: the pile, the texts, the shutters
+// and the first price, the buttons by tutorial phase, and buying through the popup.
+#include <memory>
+
+#include "Classes/Pigs/MasterTables.h"
+#include "Classes/Popup/PopupEsa.h"
+#include "Classes/System/Data/GameData.h"
+#include "MenuFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+
+namespace menutest {
+namespace {
+
+std::string textOf(engine::Node* node) {
+    auto* text = dynamic_cast<engine::ui::Text*>(node);
+    return text ? text->getString() : "<no text>";
+}
+
+bool touchable(engine::Node* node) {
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    return widget && widget->isTouchEnabled() && widget->isVisible();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+// ---------------------------------------------------------------------------------------------
+
+TEST(EsaNumbers, PileHasHundredsTensAndOnesInRowsOfThree) {
+    EXPECT_TRUE(Esa::pileLayout(0).empty());
+
+    auto one = Esa::pileLayout(1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_FLOAT_EQ(one[0].x, 27.75f);
+    EXPECT_FLOAT_EQ(one[0].y, 22.5f);
+    EXPECT_FLOAT_EQ(one[0].scale, 0.5f);
+
+    // 345: base = 5.75 - (3 + 2.25 + 1.5) = -1; the highest-numbered pieces come first.
+    auto pile = Esa::pileLayout(345);
+    ASSERT_EQ(pile.size(), 12u);
+    struct Piece {
+        size_t at;
+        float x, y, scale;
+    };
+    const Piece expected[] = {
+        {0, -1 + 45 + 2 * 90, 45, 1.0f},               // hundreds, i = 2
+        {2, -1 + 45, 45, 1.0f},                        // i = 0
+        {3, -1 + 33.75f + 270, 33.75f + 8, 0.75f},     // tens, j = 3: second row
+        {6, -1 + 33.75f + 270, 33.75f, 0.75f},         // j = 0
+        {7, -1 + 270 + 202.5f + 22.5f + 45, 37.5f, 0.5f},  // ones, k = 4: second row
+        {11, -1 + 270 + 202.5f + 22.5f, 22.5f, 0.5f},  // k = 0
+    };
+    for (const Piece& p : expected) {
+        EXPECT_FLOAT_EQ(pile[p.at].x, p.x) << p.at;
+        EXPECT_FLOAT_EQ(pile[p.at].y, p.y) << p.at;
+        EXPECT_FLOAT_EQ(pile[p.at].scale, p.scale) << p.at;
+    }
+}
+
+TEST(EsaNumbers, ProductionPricesAndGains) {
+    // Production of n units: n x ceil(value x rank factor x 1.03^n), single-precision 1.03.
+    EXPECT_EQ(Esa::production(0, 0, 0), Coin(0));
+    EXPECT_EQ(Esa::production(0, 1, 0), Coin(2));
+    EXPECT_EQ(Esa::production(1, 2, 1), Coin(2 * 11));  // 5 x 2 x 1.0609 = 10.6 -> 11
+    EXPECT_EQ(Esa::production(0, 100, 3), Coin(100) * Coin(3844));
+    // Unit prices with the default factor 18.2: feed 1 costs 100 at base.
+    EXPECT_EQ(PopupEsa::unitPrice(1, 0), Coin(1820));
+    EXPECT_EQ(PopupEsa::unitPrice(1, 1), Coin(2003));  // 2002.00004..., rounded up
+    EXPECT_EQ(PopupEsa::unitPrice(1, 2), Coin(2203));
+    EXPECT_EQ(Esa::firstPrice(0), Coin(273));
+    EXPECT_EQ(PopupEsa::unitPrice(0, 0), Esa::firstPrice(0));
+    // The next unit's gain: value x rank factor = 1 at n = 0 gives 2.
+    EXPECT_EQ(PopupEsa::unitGain(0, 0, 0), Coin(2));
+    EXPECT_EQ(PopupEsa::unitGain(0, 1, 1), Coin(3));  // 2 x 1.0609 -> 3
+    // Nothing for a feed that does not exist.
+    EXPECT_EQ(PopupEsa::unitPrice(11, 0), Coin(0));
+    EXPECT_EQ(Esa::production(-1, 5, 0), Coin(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rows
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(MenuTest, ElevenRowsThenTheBlankSpacer) {
+    ASSERT_NE(farm(), nullptr);
+    for (int esa = 0; esa < kEsaCount; ++esa) {
+        ASSERT_NE(row(esa), nullptr) << esa;
+        EXPECT_EQ(row(esa)->getIndex(), esa);
+    }
+    EXPECT_EQ(row(kEsaCount), nullptr);
+    EXPECT_NE(findNode(menuNode("scroll_0"), "blank_bottom"), nullptr);
+}
+
+TEST_F(MenuTest, AnUnboughtFeedHidesBehindShuttersWithItsFirstPrice) {
+    ASSERT_NE(farm(), nullptr);
+    EXPECT_TRUE(rowNode(0, "foodshutter_l")->isVisible());
+    EXPECT_TRUE(rowNode(0, "foodshutter_r")->isVisible());
+    EXPECT_EQ(textOf(rowNode(0, "secret_foodprice")), "273");
+    EXPECT_EQ(textOf(rowNode(1, "secret_foodprice")), "1820");
+    EXPECT_EQ(textOf(rowNode(0, "marketfoodcount")), "0");
+    EXPECT_EQ(textOf(rowNode(0, "marketmoneycount")), "+0");
+    EXPECT_EQ(textOf(rowNode(0, "markettext07")), esaTable[0].ranks[0].name);
+    EXPECT_TRUE(rowNode(0, "item")->getChildren().empty());
+}
+
+TEST_F(MenuTest, AnOwnedFeedShowsItsCountProductionNameAndPile) {
+    GameManager* gm = farm();
+    ASSERT_NE(gm, nullptr);
+    gm->setEsaNum(0, 345);
+    gm->setEsaRank(0, 2);
+    frames(1);
+    EXPECT_EQ(textOf(rowNode(0, "marketfoodcount")), "345");
+    EXPECT_EQ(textOf(rowNode(0, "markettext07")), esaTable[0].ranks[2].name);
+    EXPECT_EQ(textOf(rowNode(0, "marketmoneycount")), "+" + numSeparate(Esa::production(0, 345, 2)));
+    const auto& pieces = rowNode(0, "item")->getChildren();
+    ASSERT_EQ(pieces.size(), 12u);
+    EXPECT_FLOAT_EQ(pieces[0]->getPositionX(), 224.0f);
+    EXPECT_FLOAT_EQ(pieces[0]->getScale(), 1.0f);
+    // The pile follows the count down too.
+    gm->setEsaNum(0, 1);
+    frames(1);
+    ASSERT_EQ(rowNode(0, "item")->getChildren().size(), 1u);
+    EXPECT_FLOAT_EQ(rowNode(0, "item")->getChildren()[0]->getPositionX(), 27.75f);
+}
+
+class HugePrices : public GameData {
+public:
+    double getPrice() const override { return 123456789012.3; }
+};
+
+TEST_F(MenuTest, AFirstPriceLongerThanThirteenCharactersIsShrunkOnce) {
+    GameData::setInstance(std::make_unique<HugePrices>());
+    GameManager* gm = farm();
+    GameData::setInstance(nullptr);
+    ASSERT_NE(gm, nullptr);
+    auto* price = dynamic_cast<engine::ui::Text*>(rowNode(0, "secret_foodprice"));
+    ASSERT_NE(price, nullptr);
+    const size_t length = price->getStringLength();
+    ASSERT_GT(length, 13u) << price->getString();
+    EXPECT_FLOAT_EQ(price->getFontSize(), 28.0f * 13.0f / static_cast<float>(length));
+}
+
+TEST_F(MenuTest, FirstBuyButtonsFollowTheTutorialPhase) {
+    struct Case {
+        int phase;
+        bool first, others, hand;
+    };
+    for (const Case& c : {Case{0, false, false, false}, Case{1, true, false, true}, Case{2, true, true, false}}) {
+        SCOPED_TRACE(c.phase);
+        TearDown();
+        SetUp();
+        ASSERT_NE(farm(c.phase), nullptr);
+        EXPECT_EQ(touchable(rowNode(0, "firstbuy")), c.first);
+        for (int esa = 1; esa < kEsaCount; ++esa) EXPECT_EQ(touchable(rowNode(esa, "firstbuy")), c.others) << esa;
+        EXPECT_EQ(rowNode(0, "foodshutter_r")->getChildByName("hand") != nullptr, c.hand);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buying through the popup
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(MenuTest, BuyingTheFirstUnitClosesThePopupAndOpensTheShutters) {
+    GameManager* gm = farm(kTutorialFinished, 10000);
+    ASSERT_NE(gm, nullptr);
+    tap(menuNode("food"));
+    tap(rowNode(0, "firstbuy"));
+    ASSERT_EQ(popups().size(), 1u);
+    auto* popup = dynamic_cast<PopupEsa*>(popups().back());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getKind(), 0);
+    EXPECT_EQ(textOf(popupNode("itemprice")), "273");
+    EXPECT_EQ(textOf(popupNode("itemcount")), "0");
+    EXPECT_EQ(textOf(popupNode("popuptext00")), "牧場の生産力が2円分上がる");
+    EXPECT_EQ(textOf(popupNode("itemname")), esaTable[0].ranks[0].name);
+    EXPECT_FALSE(popupNode("chirashibutton")->isVisible());
+
+    const float shutterX = rowNode(0, "foodshutter_l")->getPositionX();
+    tap(popupNode("buybutton"));
+    EXPECT_EQ(gm->getCoin(), Coin(10000 - 273));
+    EXPECT_EQ(gm->getEsaNum(0), 1);
+    EXPECT_TRUE(popups().empty());
+    frames(30);
+    EXPECT_FLOAT_EQ(rowNode(0, "foodshutter_l")->getPositionX(), shutterX - 310.0f);
+    EXPECT_EQ(textOf(rowNode(0, "marketfoodcount")), "1");
+    EXPECT_EQ(rowNode(0, "item")->getChildren().size(), 1u);
+    EXPECT_GT(gm->getMps(), Coin(1));
+}
+
+TEST_F(MenuTest, LaterUnitsLeaveThePopupOpenAtTheNextPrice) {
+    // Enough for the second and third units (2003 + 2203) and 100 more.
+    GameManager* gm = farm(kTutorialFinished, 4306);
+    ASSERT_NE(gm, nullptr);
+    gm->setEsaNum(1, 1);
+    frames(1);
+    tap(menuNode("food"));
+    tap(rowNode(1, "foodorderbutton"));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(textOf(popupNode("itemprice")), "2003");
+    tap(popupNode("buybutton"));
+    EXPECT_EQ(gm->getEsaNum(1), 2);
+    EXPECT_EQ(gm->getCoin(), Coin(4306 - 2003));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(textOf(popupNode("itemprice")), "2203");
+    EXPECT_EQ(textOf(popupNode("itemcount")), "2");
+    tap(popupNode("buybutton"));
+    EXPECT_EQ(gm->getEsaNum(1), 3);
+    EXPECT_EQ(gm->getCoin(), Coin(100));
+    auto* buy = dynamic_cast<engine::ui::Widget*>(popupNode("buybutton"));
+    EXPECT_TRUE(buy->isVisible());
+    EXPECT_FALSE(buy->isTouchEnabled());
+    EXPECT_EQ(buy->getColor(), engine::ui::Widget::kGrayColor);
+    tap(buy);
+    EXPECT_EQ(gm->getEsaNum(1), 3);
+    // Income makes it live again on the next frame.
+    gm->addCoin(Coin(100000));
+    frames(1);
+    EXPECT_TRUE(buy->isTouchEnabled());
+}
+
+TEST_F(MenuTest, AtThreeHundredUnitsTheBuyButtonAndTheGainAreHidden) {
+    GameManager* gm = farm(kTutorialFinished, 0);
+    ASSERT_NE(gm, nullptr);
+    gm->setEsaNum(0, PopupEsa::kMaxUnits);
+    gm->addCoin(PopupEsa::unitPrice(0, PopupEsa::kMaxUnits) * 2);
+    frames(1);
+    tap(menuNode("food"));
+    tap(rowNode(0, "foodorderbutton"));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_FALSE(popupNode("buybutton")->isVisible());
+    EXPECT_FALSE(popupNode("popuptext00")->isVisible());
+    EXPECT_EQ(textOf(popupNode("itemcount")), "300");
+}
+
+TEST_F(MenuTest, CancelAndBackgroundCloseWithoutBuying) {
+    GameManager* gm = farm(kTutorialFinished, 10000);
+    ASSERT_NE(gm, nullptr);
+    tap(menuNode("food"));
+    for (const char* closer : {"cancelbutton", "PageView_popupbasic"}) {
+        SCOPED_TRACE(closer);
+        tap(rowNode(2, "firstbuy"));
+        ASSERT_EQ(popups().size(), 1u);
+        engine::Node* target = popupNode(closer);
+        ASSERT_NE(target, nullptr);
+        if (std::string(closer) == "PageView_popupbasic")
+            tapAt(target->convertToWorldSpace(engine::Vec2(20, 20)));  // beside the dialog
+        else
+            tap(target);
+        EXPECT_TRUE(popups().empty());
+        EXPECT_EQ(gm->getCoin(), Coin(10000));
+        EXPECT_EQ(gm->getEsaNum(2), 0);
+    }
+}
+
+TEST_F(MenuTest, ATutorialPurchaseOpensTheNextHintAndAdvancesTheStep) {
+    GameManager* gm = farm(1, 1005);
+    ASSERT_NE(gm, nullptr);
+    // Close the phase's first hint as the player would.
+    frames(2);
+    for (engine::Node* popup : popups())
+        if (engine::Node* stamp = findNode(popup, "tutorial_stamp")) tap(stamp);
+    const int step = gm->getSubTutorial();
+    tap(menuNode("food"));
+    tap(rowNode(0, "firstbuy"));
+    ASSERT_NE(popupNode("buybutton"), nullptr);
+    EXPECT_NE(popupNode("buybutton")->getParent()->getChildByName("hand"), nullptr);
+    tap(popupNode("buybutton"));
+    EXPECT_EQ(gm->getEsaNum(0), 1);
+    EXPECT_EQ(gm->getSubTutorial(), step + 1);
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups().back()->getName(), "tutorial_popup10");
+}
+
+}  // namespace
+}  // namespace menutest

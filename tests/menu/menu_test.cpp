@@ -1,0 +1,191 @@
+// The bottom menu on the real main scene: the tab window's buttons, header drag and close
+// button, the counters, the buttons by tutorial phase and the header picture.
+#include "MenuFixture.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+
+namespace menutest {
+namespace {
+
+// The header's y in the menu's coordinates.
+float headerY(GUIMenu* menu) { return menu->find("tab")->getPositionY(); }
+
+// A world point at height y of the menu's coordinates, in the middle of the screen.
+engine::Vec2 menuPoint(GUIMenu* menu, float y) { return menu->convertToWorldSpace(engine::Vec2(320, y)); }
+
+// ---------------------------------------------------------------------------------------------
+// Counters
+// ---------------------------------------------------------------------------------------------
+
+TEST(RollCounter, IncreasesApproachByAFifteenthPlusOneAndDecreasesShowAtOnce) {
+    struct Case {
+        int from, target, frames, shown;
+    };
+    const Case cases[] = {
+        {0, 15, 1, 2},     {0, 15, 2, 3},   {0, 15, 13, 14}, {0, 15, 14, 15}, {0, 15, 20, 15},
+        {0, 1500, 1, 101}, {10, 5, 1, 5},   {7, 7, 1, 7},    {-20, 0, 1, -18},
+    };
+    for (const Case& c : cases) {
+        Coin shown = c.from;
+        for (int i = 0; i < c.frames; ++i) GUIMenu::rollCounter(shown, Coin(c.target));
+        EXPECT_EQ(shown, Coin(c.shown)) << c.from << " -> " << c.target << " after " << c.frames;
+    }
+}
+
+TEST_F(MenuTest, CoinCounterShowsIncomeOverFramesAndAPurchaseAtOnce) {
+    GameManager* gm = farm(kTutorialFinished, 0);
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(menuText("cashcount")->getString(), "0");
+    gm->addCoin(Coin(15));
+    frames(1);
+    EXPECT_EQ(menuText("cashcount")->getString(), "2");
+    frames(13);
+    EXPECT_EQ(menuText("cashcount")->getString(), "15");
+    gm->addCoin(Coin(-10));
+    frames(1);
+    EXPECT_EQ(menuText("cashcount")->getString(), "5");
+    // Production in the header and the stock on the bar.
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(menuNode("cashpersecond"))->getString(), "1");
+    EXPECT_EQ(menuText("singlepigprice")->getString(), "+0");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tab window
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(MenuTest, TheSameButtonOpensAndClosesADifferentOneSwitchesTheScreen) {
+    ASSERT_NE(farm(), nullptr);
+    GUIMenu* m = menu();
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    EXPECT_TRUE(menuNode("scroll_0")->isVisible());
+
+    tap(menuNode("shop"));
+    EXPECT_EQ(m->getCurrentUI(), GUIMenu::SHOP);
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY);
+    EXPECT_TRUE(m->isOpen(GUIMenu::SHOP));
+    EXPECT_TRUE(menuNode("scroll_1")->isVisible());
+    EXPECT_FALSE(menuNode("scroll_0")->isVisible());
+
+    tap(menuNode("shop"));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    EXPECT_FALSE(m->isOpen(GUIMenu::SHOP));
+
+    // Feed open, then shop: the feed's flag is cleared and the shop opens at its height.
+    tap(menuNode("food"));
+    EXPECT_TRUE(m->isOpen(GUIMenu::ESA));
+    tap(menuNode("shop"));
+    EXPECT_FALSE(m->isOpen(GUIMenu::ESA));
+    EXPECT_TRUE(m->isOpen(GUIMenu::SHOP));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY);
+    for (int screen = 0; screen < GUIMenu::UI_COUNT; ++screen)
+        EXPECT_EQ(menuNode("scroll_" + std::to_string(screen))->isVisible(), screen == GUIMenu::SHOP) << screen;
+
+    // The close button closes whichever screen is shown.
+    tap(menuNode("closebutton"));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    EXPECT_FALSE(m->isOpen(GUIMenu::SHOP));
+}
+
+TEST_F(MenuTest, DraggingTheHeaderStopsAtItsBoundsAndRemembersTheHeight) {
+    ASSERT_NE(farm(), nullptr);
+    GUIMenu* m = menu();
+    // The header is grabbed on its part above the bar, just under its top edge.
+    auto grab = [m] { return menuPoint(m, headerY(m) - 20); };
+
+    drag(grab(), menuPoint(m, 2000));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY);
+    EXPECT_TRUE(m->isOpen(GUIMenu::ESA));
+
+    drag(grab(), menuPoint(m, 500));
+    EXPECT_FLOAT_EQ(headerY(m), 500.0f);
+    EXPECT_FLOAT_EQ(m->getOpenHeight(GUIMenu::ESA), 500.0f);
+    // The feed button closes the open window and opens it again at the remembered height.
+    tap(menuNode("food"));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    tap(menuNode("food"));
+    EXPECT_FLOAT_EQ(headerY(m), 500.0f);
+
+    // Below the bottom: closed, and the height forgotten.
+    drag(grab(), menuPoint(m, -300));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    EXPECT_FALSE(m->isOpen(GUIMenu::ESA));
+    EXPECT_FLOAT_EQ(m->getOpenHeight(GUIMenu::ESA), GUIMenu::kOpenY);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tutorial phases and the header picture
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(MenuTest, MenuButtonsFollowTheTutorialPhase) {
+    struct Case {
+        int phase;
+        bool enabled[GUIMenu::UI_COUNT];
+        bool hand;
+    };
+    const Case cases[] = {
+        {0, {false, false, false, false, false}, false},
+        {1, {true, false, false, false, false}, true},
+        {2, {true, true, true, true, true}, false},
+    };
+    const char* const names[] = {"food", "shop", "kouhai", "zukolo", "etc"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        TearDown();
+        SetUp();
+        ASSERT_NE(farm(c.phase), nullptr);
+        frames(1);
+        for (int i = 0; i < GUIMenu::UI_COUNT; ++i) {
+            auto* button = dynamic_cast<engine::ui::Widget*>(menuNode(names[i]));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->isTouchEnabled(), c.enabled[i]) << names[i];
+            EXPECT_EQ(button->getColor() == engine::ui::Widget::kGrayColor, !c.enabled[i]) << names[i];
+        }
+        EXPECT_EQ(menuNode("food")->getParent()->getChildByName("hand") != nullptr, c.hand);
+        // A disabled button does not open its screen.
+        tap(menuNode("shop"));
+        EXPECT_EQ(menu()->isOpen(GUIMenu::SHOP), c.enabled[GUIMenu::SHOP]);
+    }
+}
+
+TEST_F(MenuTest, TheFeedButtonTakesTheTutorialHandAwayAndTheHandLeavesAfterThePhase) {
+    GameManager* gm = farm(1);
+    ASSERT_NE(gm, nullptr);
+    engine::Node* bar = menuNode("food")->getParent();
+    ASSERT_NE(bar->getChildByName("hand"), nullptr);
+    tap(menuNode("food"));
+    EXPECT_TRUE(menu()->isOpen(GUIMenu::ESA));
+    // The menu draws it again while phase 1 lasts, and not after it.
+    EXPECT_NE(bar->getChildByName("hand"), nullptr);
+    gm->addTutorial();
+    frames(1);
+    EXPECT_EQ(bar->getChildByName("hand"), nullptr);
+}
+
+TEST_F(MenuTest, HeaderPictureShowsABoost) {
+    GameManager* gm = farm();
+    ASSERT_NE(gm, nullptr);
+    auto* header = dynamic_cast<engine::ui::Button*>(menuNode("tab"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->getNormalTextureName(), "tabwindow_head00.png");
+    gm->shareBoost();
+    frames(1);
+    EXPECT_EQ(header->getNormalTextureName(), "tabwindow_head02.png");
+    EXPECT_EQ(header->getPressedTextureName(), "tabwindow_head02.png");
+}
+
+TEST_F(MenuTest, ThePopupLayerLiesInFrontOfTheMenusLayout) {
+    GameManager* gm = farm();
+    ASSERT_NE(gm, nullptr);
+    engine::Node* layer = gm->getPopupLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getName(), "popupmenu");
+    EXPECT_EQ(layer->getParent(), menu());
+    EXPECT_EQ(layer->getLocalZOrder(), 1);
+    EXPECT_EQ(menu()->getContentSize().width, 640.0f);
+    EXPECT_EQ(menu()->getLocalZOrder(), 4);
+}
+
+}  // namespace
+}  // namespace menutest
