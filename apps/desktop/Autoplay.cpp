@@ -23,408 +23,333 @@ namespace desktop {
 
 namespace {
 
-// Popup buttons in the order a player who wants to move on would press them:
-// the video offer first (it pays), then whatever leads on or closes the popup.
-const char *const kPopupButtons[] = {
-    "moviebutton", "next",         "tutorial_stamp", "yesbutton",
-    "buybutton",   "cancelbutton", "nobutton",       "closebutton"};
+// Popup buttons in the order a player who wants to move on would press them: the video offer first
+// (it pays), then whatever leads on or closes the popup.
+const char* const kPopupButtons[] = {"moviebutton", "next",         "tutorial_stamp", "yesbutton",
+                                     "buybutton",   "cancelbutton", "nobutton",       "closebutton"};
 // Feed units a feed sells at most (the feed popup hides its buy button there).
 constexpr int kMaxEsaUnits = 300;
 // The bone shop sells while fewer than this many dogs are on guard.
 constexpr int64_t kMaxDogs = 10;
-// Purchases in one turn at most, so a rich farm still spends over several
-// turns.
+// Purchases in one turn at most, so a rich farm still spends over several turns.
 constexpr int kPurchasesPerTurn = 40;
-// Pasture taps per turn: near pigs, so they come to the feed and their kinds
-// get discovered.
+// Pasture taps per turn: near pigs, so they come to the feed and their kinds get discovered.
 constexpr int kPastureTapsPerTurn = 3;
-// Reward codes the bot asks videos for: the boost of the status screen, the
-// bone video.
+// Reward codes the bot asks videos for: the boost of the status screen, the bone video.
 constexpr int kMovieBoost = 2;
 constexpr int kMovieBone = 5;
 
 // The host's overlays on the running scene.
-constexpr const char *kHostAlert = "host_alert";
-constexpr const char *kHostMovie = "host_movie";
-constexpr const char *kHostInterstitial = "host_interstitial";
+constexpr const char* kHostAlert = "host_alert";
+constexpr const char* kHostMovie = "host_movie";
+constexpr const char* kHostInterstitial = "host_interstitial";
 
 // Breadth first, so the nearest node of the name wins.
-engine::Node *findNode(engine::Node *root, const std::string &name) {
-  if (!root)
+engine::Node* findNode(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    std::deque<engine::Node*> queue{root};
+    while (!queue.empty()) {
+        engine::Node* node = queue.front();
+        queue.pop_front();
+        if (node->getName() == name) return node;
+        for (engine::Node* child : node->getChildren()) queue.push_back(child);
+    }
     return nullptr;
-  std::deque<engine::Node *> queue{root};
-  while (!queue.empty()) {
-    engine::Node *node = queue.front();
-    queue.pop_front();
-    if (node->getName() == name)
-      return node;
-    for (engine::Node *child : node->getChildren())
-      queue.push_back(child);
-  }
-  return nullptr;
 }
 
-size_t countNodes(const engine::Node *root) {
-  if (!root)
-    return 0;
-  size_t n = 1;
-  for (const engine::Node *child : root->getChildren())
-    n += countNodes(child);
-  return n;
+size_t countNodes(const engine::Node* root) {
+    if (!root) return 0;
+    size_t n = 1;
+    for (const engine::Node* child : root->getChildren()) n += countNodes(child);
+    return n;
 }
 
-bool shownOnScreen(const engine::Node *node) {
-  for (; node; node = node->getParent())
-    if (!node->isVisible())
-      return false;
-  return true;
+bool shownOnScreen(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
 }
 
 // A widget a player could press now.
-bool pressable(engine::Node *node) {
-  auto *widget = dynamic_cast<engine::ui::Widget *>(node);
-  return widget && widget->isTouchEnabled() && widget->isEnabled() &&
-         shownOnScreen(widget);
+bool pressable(engine::Node* node) {
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    return widget && widget->isTouchEnabled() && widget->isEnabled() && shownOnScreen(widget);
 }
 
 // The first pressable widget under `root`, breadth first.
-engine::Node *firstPressable(engine::Node *root) {
-  std::deque<engine::Node *> queue{root};
-  while (!queue.empty()) {
-    engine::Node *node = queue.front();
-    queue.pop_front();
-    if (node != root && pressable(node))
-      return node;
-    for (engine::Node *child : node->getChildren())
-      queue.push_back(child);
-  }
-  return nullptr;
+engine::Node* firstPressable(engine::Node* root) {
+    std::deque<engine::Node*> queue{root};
+    while (!queue.empty()) {
+        engine::Node* node = queue.front();
+        queue.pop_front();
+        if (node != root && pressable(node)) return node;
+        for (engine::Node* child : node->getChildren()) queue.push_back(child);
+    }
+    return nullptr;
 }
 
-engine::Vec2 worldCentre(const engine::Node *node) {
-  const engine::Size size = node->getContentSize();
-  return node->convertToWorldSpace(
-      engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+engine::Vec2 worldCentre(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
 }
 
-engine::Vec2 worldPosition(const engine::Node *node) {
-  return node->getParent()
-             ? node->getParent()->convertToWorldSpace(node->getPosition())
-             : node->getPosition();
+engine::Vec2 worldPosition(const engine::Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
 // ---- the purchase rules of the screens the bot stands in for
 
 // The feed popup's unit price: ceil(F x B x 1.1^n), 1.1 in single precision.
 Coin esaUnitPrice(int esa, int units) {
-  double m = std::pow(static_cast<double>(1.1f), units);
-  if (!(m > 1.0))
-    m = 1.0;
-  const long double price =
-      std::ceil(static_cast<long double>(
-                    GameData::getInstance()->getPrice() *
-                    static_cast<double>(esaTable[esa].ranks[0].price)) *
-                static_cast<long double>(m));
-  return Coin(price);
+    double m = std::pow(static_cast<double>(1.1f), units);
+    if (!(m > 1.0)) m = 1.0;
+    const long double price = std::ceil(static_cast<long double>(GameData::getInstance()->getPrice() *
+                                                                 static_cast<double>(esaTable[esa].ranks[0].price)) *
+                                        static_cast<long double>(m));
+    return Coin(price);
 }
 
 // The shop's feed-rank price: F x the rank's price, truncated.
 Coin esaRankPrice(int esa, int rank) {
-  const long double price =
-      std::floor(static_cast<long double>(GameData::getInstance()->getPrice()) *
-                 static_cast<long double>(esaTable[esa].ranks[rank].price));
-  return Coin(price);
+    const long double price = std::floor(static_cast<long double>(GameData::getInstance()->getPrice()) *
+                                         static_cast<long double>(esaTable[esa].ranks[rank].price));
+    return Coin(price);
 }
 
 struct Purchase {
-  Coin price;
-  std::function<void(GameManager &)> apply;
+    Coin price;
+    std::function<void(GameManager&)> apply;
 };
 
 // Every purchase the screens would offer now, whatever the balance.
-std::vector<Purchase> offers(GameManager &manager) {
-  std::vector<Purchase> list;
-  for (int esa = 0; esa < kEsaCount; ++esa) {
-    const int units = manager.getEsaNum(esa);
-    if (units < kMaxEsaUnits)
-      list.push_back({esaUnitPrice(esa, units), [esa, units](GameManager &m) {
-                        m.setEsaNum(esa, units + 1);
-                      }});
-    const int next = manager.getEsaRank(esa) + 1;
-    if (next < kEsaRankCount && units >= unlockRequirement(esa, next))
-      list.push_back({esaRankPrice(esa, next), [esa, next](GameManager &m) {
-                        m.setEsaRank(esa, next);
-                      }});
-  }
-  const int house = manager.getPigHouseRank() + 1;
-  if (house > 0 && house < kPighouseRankCount)
-    list.push_back({Coin(pighouseTable[house].price),
-                    [house](GameManager &m) { m.setPigHouseRank(house); }});
-  const int dogHouse = manager.getDogHouseRank() + 1;
-  if (dogHouse > 0 && dogHouse < kDoghouseRankCount)
-    list.push_back(
-        {Coin(doghouseTable[dogHouse].price),
-         [dogHouse](GameManager &m) { m.setDogHouseRank(dogHouse); }});
-  const int64_t dogs = manager.getDogCount();
-  if (dogs >= 0 && dogs < kMaxDogs &&
-      dogs < maxDogsForRank(manager.getDogHouseRank()))
-    list.push_back(
-        {Coin(bonePrice[dogs]), [](GameManager &m) { m.addDogCount(); }});
-  return list;
+std::vector<Purchase> offers(GameManager& manager) {
+    std::vector<Purchase> list;
+    for (int esa = 0; esa < kEsaCount; ++esa) {
+        const int units = manager.getEsaNum(esa);
+        if (units < kMaxEsaUnits)
+            list.push_back({esaUnitPrice(esa, units), [esa, units](GameManager& m) { m.setEsaNum(esa, units + 1); }});
+        const int next = manager.getEsaRank(esa) + 1;
+        if (next < kEsaRankCount && units >= unlockRequirement(esa, next))
+            list.push_back({esaRankPrice(esa, next), [esa, next](GameManager& m) { m.setEsaRank(esa, next); }});
+    }
+    const int house = manager.getPigHouseRank() + 1;
+    if (house > 0 && house < kPighouseRankCount)
+        list.push_back({Coin(pighouseTable[house].price), [house](GameManager& m) { m.setPigHouseRank(house); }});
+    const int dogHouse = manager.getDogHouseRank() + 1;
+    if (dogHouse > 0 && dogHouse < kDoghouseRankCount)
+        list.push_back(
+            {Coin(doghouseTable[dogHouse].price), [dogHouse](GameManager& m) { m.setDogHouseRank(dogHouse); }});
+    const int64_t dogs = manager.getDogCount();
+    if (dogs >= 0 && dogs < kMaxDogs && dogs < maxDogsForRank(manager.getDogHouseRank()))
+        list.push_back({Coin(bonePrice[dogs]), [](GameManager& m) { m.addDogCount(); }});
+    return list;
 }
 
-} // namespace
+}  // namespace
 
-Autoplay::Autoplay(uint32_t seed, std::FILE *progress)
-    : random_(seed), progress_(progress) {}
+Autoplay::Autoplay(uint32_t seed, std::FILE* progress) : random_(seed), progress_(progress) {}
 
 void Autoplay::step(long long frame) {
-  if (frame > 0 && frame % kTurnFrames == 0)
-    turn();
-  if (frame > 0 && frame % kProgressFrames == 0) {
-    observe();
-    if (progress_) {
-      std::fprintf(progress_, "%s\n", progressLine(frame).c_str());
-      std::fflush(progress_);
+    if (frame > 0 && frame % kTurnFrames == 0) turn();
+    if (frame > 0 && frame % kProgressFrames == 0) {
+        observe();
+        if (progress_) {
+            std::fprintf(progress_, "%s\n", progressLine(frame).c_str());
+            std::fflush(progress_);
+        }
     }
-  }
 }
 
 void Autoplay::turn() {
-  ++counters_.turns;
-  observe();
-  GameManager *manager = GameManager::getInstance();
-  if (!manager || !manager->getFarm())
-    return; // still on the splash
-  if (answerDialogs())
-    return;
-  if (resetIfDue(*manager))
-    return;
-  tapEnemies(*manager);
-  tapTruck(*manager);
-  tapPigHouse(*manager);
-  tapPasture(*manager);
-  buy(*manager);
-  askForVideo(*manager);
+    ++counters_.turns;
+    observe();
+    GameManager* manager = GameManager::getInstance();
+    if (!manager || !manager->getFarm()) return;  // still on the splash
+    if (answerDialogs()) return;
+    if (resetIfDue(*manager)) return;
+    tapEnemies(*manager);
+    tapTruck(*manager);
+    tapPigHouse(*manager);
+    tapPasture(*manager);
+    buy(*manager);
+    askForVideo(*manager);
 }
 
 bool Autoplay::answerDialogs() {
-  engine::Scene *scene = engine::Director::getInstance()->getRunningScene();
-  if (!scene)
-    return true;
-  // A video or an interstitial counts down on its own; the farm waits for it.
-  if (scene->getChildByName(kHostMovie) ||
-      scene->getChildByName(kHostInterstitial))
-    return true;
-  if (engine::Node *alert = scene->getChildByName(kHostAlert)) {
-    // The last button: "いいえ" of the quit question, the retry of a failed
-    // video.
-    for (int i = 2; i >= 0; --i) {
-      engine::Node *button =
-          alert->getChildByName("button" + std::to_string(i));
-      if (!button)
-        continue;
-      touch(worldPosition(button));
-      ++counters_.alertsAnswered;
-      return true;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return true;
+    // A video or an interstitial counts down on its own; the farm waits for it.
+    if (scene->getChildByName(kHostMovie) || scene->getChildByName(kHostInterstitial)) return true;
+    if (engine::Node* alert = scene->getChildByName(kHostAlert)) {
+        // The last button: "いいえ" of the quit question, the retry of a failed video.
+        for (int i = 2; i >= 0; --i) {
+            engine::Node* button = alert->getChildByName("button" + std::to_string(i));
+            if (!button) continue;
+            touch(worldPosition(button));
+            ++counters_.alertsAnswered;
+            return true;
+        }
+        return true;
     }
-    return true;
-  }
-  GameManager *manager = GameManager::getInstance();
-  engine::Node *layer = manager ? manager->getPopupLayer() : nullptr;
-  if (!layer || layer->getChildren().empty())
+    GameManager* manager = GameManager::getInstance();
+    engine::Node* layer = manager ? manager->getPopupLayer() : nullptr;
+    if (!layer || layer->getChildren().empty()) return false;
+    engine::Node* top = layer->getChildren().back();
+    for (const char* name : kPopupButtons) {
+        engine::Node* button = findNode(top, name);
+        if (button && pressable(button) && touchWidget(button)) {
+            ++counters_.popupsAnswered;
+            return true;
+        }
+    }
+    // A popup without the usual buttons: whatever it offers to press. One with nothing to press
+    // (the mating show, which closes on its own) leaves the farm to the player meanwhile.
+    if (engine::Node* button = firstPressable(top)) {
+        if (touchWidget(button)) {
+            ++counters_.popupsAnswered;
+            return true;
+        }
+    }
     return false;
-  engine::Node *top = layer->getChildren().back();
-  for (const char *name : kPopupButtons) {
-    engine::Node *button = findNode(top, name);
-    if (button && pressable(button) && touchWidget(button)) {
-      ++counters_.popupsAnswered;
-      return true;
+}
+
+void Autoplay::tapEnemies(GameManager& manager) {
+    // A copy: a tap may end an enemy's visit.
+    const std::vector<FarmActor*> enemies(manager.getEnemies().begin(), manager.getEnemies().end());
+    for (FarmActor* enemy : enemies) {
+        if (!enemy->getParent()) continue;
+        touch(worldPosition(enemy));
     }
-  }
-  // A popup without the usual buttons: whatever it offers to press; a show that
-  // has none (the mating show) closes on its own.
-  if (engine::Node *button = firstPressable(top))
-    if (touchWidget(button))
-      ++counters_.popupsAnswered;
-  return true;
 }
 
-void Autoplay::tapEnemies(GameManager &manager) {
-  // A copy: a tap may end an enemy's visit.
-  const std::vector<FarmActor *> enemies(manager.getEnemies().begin(),
-                                         manager.getEnemies().end());
-  for (FarmActor *enemy : enemies) {
-    if (!enemy->getParent())
-      continue;
-    touch(worldPosition(enemy));
-  }
+void Autoplay::tapTruck(GameManager& manager) {
+    if (!manager.isTruckReady()) return;
+    engine::Node* truck = findNode(manager.getFarm(), "track");
+    if (truck && pressable(truck) && touchWidget(truck)) ++counters_.shipments;
 }
 
-void Autoplay::tapTruck(GameManager &manager) {
-  if (!manager.isTruckReady())
-    return;
-  engine::Node *truck = findNode(manager.getFarm(), "track");
-  if (truck && pressable(truck) && touchWidget(truck))
-    ++counters_.shipments;
+void Autoplay::tapPigHouse(GameManager& manager) {
+    if (manager.isEnemy()) return;
+    if (engine::Node* house = findNode(manager.getFarm(), "pighouse"))
+        if (pressable(house)) touchWidget(house);
 }
 
-void Autoplay::tapPigHouse(GameManager &manager) {
-  if (manager.isEnemy())
-    return;
-  if (engine::Node *house = findNode(manager.getFarm(), "pighouse"))
-    if (pressable(house))
-      touchWidget(house);
-}
-
-void Autoplay::tapPasture(GameManager &manager) {
-  if (manager.isEnemy())
-    return;
-  auto *area =
-      dynamic_cast<engine::ui::Widget *>(findNode(manager.getFarm(), "tap"));
-  if (!area || !pressable(area))
-    return;
-  engine::Node *farm = manager.getFarm();
-  const auto &pigs = manager.getPigs();
-  for (int i = 0; i < kPastureTapsPerTurn; ++i) {
-    engine::Vec2 at = worldCentre(area);
-    if (!pigs.empty()) {
-      std::uniform_int_distribution<size_t> pick(0, pigs.size() - 1);
-      engine::Vec2 pig =
-          farm->convertToWorldSpace(pigs.at(pick(random_))->getPosition());
-      if (area->hitTest(pig))
-        at = pig;
+void Autoplay::tapPasture(GameManager& manager) {
+    if (manager.isEnemy()) return;
+    auto* area = dynamic_cast<engine::ui::Widget*>(findNode(manager.getFarm(), "tap"));
+    if (!area || !pressable(area)) return;
+    engine::Node* farm = manager.getFarm();
+    const auto& pigs = manager.getPigs();
+    for (int i = 0; i < kPastureTapsPerTurn; ++i) {
+        engine::Vec2 at = worldCentre(area);
+        if (!pigs.empty()) {
+            std::uniform_int_distribution<size_t> pick(0, pigs.size() - 1);
+            engine::Vec2 pig = farm->convertToWorldSpace(pigs.at(pick(random_))->getPosition());
+            if (area->hitTest(pig)) at = pig;
+        }
+        touch(at);
     }
+}
+
+void Autoplay::buy(GameManager& manager) {
+    if (manager.isEnemy() || manager.isPaused()) return;
+    for (int n = 0; n < kPurchasesPerTurn; ++n) {
+        // The cheapest offer first, as a player filling up production would.
+        std::vector<Purchase> list = offers(manager);
+        const Purchase* best = nullptr;
+        for (const Purchase& p : list)
+            if (!best || p.price < best->price) best = &p;
+        if (!best || manager.getCoin() < best->price) return;
+        if (!manager.addCoin(-best->price)) return;
+        best->apply(manager);
+        ++counters_.purchases;
+    }
+}
+
+void Autoplay::askForVideo(GameManager& manager) {
+    const int age = manager.getFrameAllCounter();
+    if (age == 0 || age % kVideoEveryFrames >= static_cast<int>(kTurnFrames)) return;
+    if (manager.isEnemy() || manager.isNowBoost() || manager.getMovieStatus() != 0 || !AdUtils::isMovie()) return;
+    // Boost and bone videos by turns; the bone video only while a dog would be granted.
+    const bool bone = videoAsked_ && manager.getDogCount() < kMaxDogs;
+    videoAsked_ = !videoAsked_;
+    manager.movieRequest(bone ? kMovieBone : kMovieBoost);
+    AdUtils::showMovie();
+    ++counters_.videos;
+}
+
+bool Autoplay::resetIfDue(GameManager& manager) {
+    if (manager.getFrameAllCounter() < kResetAfterFrames || manager.isStockLocked()) return false;
+    if (manager.getTutorial() != kTutorialFinished || manager.getMovieStatus() != 0) return false;
+    manager.resetAround();
+    ++counters_.resets;
+    return true;
+}
+
+void Autoplay::touch(const engine::Vec2& world) {
+    engine::Director* director = engine::Director::getInstance();
+    const int id = nextTouchId_++;
+    director->dispatchTouchBegan(id, world);
+    director->dispatchTouchEnded(id, world);
+    ++counters_.taps;
+}
+
+bool Autoplay::touchWidget(engine::Node* widget) {
+    auto* w = dynamic_cast<engine::ui::Widget*>(widget);
+    if (!w) return false;
+    const engine::Vec2 at = worldCentre(w);
+    if (!w->hitTest(at)) return false;
     touch(at);
-  }
-}
-
-void Autoplay::buy(GameManager &manager) {
-  if (manager.isEnemy() || manager.isPaused())
-    return;
-  for (int n = 0; n < kPurchasesPerTurn; ++n) {
-    // The cheapest offer first, as a player filling up production would.
-    std::vector<Purchase> list = offers(manager);
-    const Purchase *best = nullptr;
-    for (const Purchase &p : list)
-      if (!best || p.price < best->price)
-        best = &p;
-    if (!best || manager.getCoin() < best->price)
-      return;
-    if (!manager.addCoin(-best->price))
-      return;
-    best->apply(manager);
-    ++counters_.purchases;
-  }
-}
-
-void Autoplay::askForVideo(GameManager &manager) {
-  const int age = manager.getFrameAllCounter();
-  if (age == 0 || age % kVideoEveryFrames >= static_cast<int>(kTurnFrames))
-    return;
-  if (manager.isEnemy() || manager.isNowBoost() ||
-      manager.getMovieStatus() != 0 || !AdUtils::isMovie())
-    return;
-  // Boost and bone videos by turns; the bone video only while a dog would be
-  // granted.
-  const bool bone = videoAsked_ && manager.getDogCount() < kMaxDogs;
-  videoAsked_ = !videoAsked_;
-  manager.movieRequest(bone ? kMovieBone : kMovieBoost);
-  AdUtils::showMovie();
-  ++counters_.videos;
-}
-
-bool Autoplay::resetIfDue(GameManager &manager) {
-  if (manager.getFrameAllCounter() < kResetAfterFrames ||
-      manager.isStockLocked())
-    return false;
-  if (manager.getTutorial() != kTutorialFinished ||
-      manager.getMovieStatus() != 0)
-    return false;
-  manager.resetAround();
-  ++counters_.resets;
-  return true;
-}
-
-void Autoplay::touch(const engine::Vec2 &world) {
-  engine::Director *director = engine::Director::getInstance();
-  const int id = nextTouchId_++;
-  director->dispatchTouchBegan(id, world);
-  director->dispatchTouchEnded(id, world);
-  ++counters_.taps;
-}
-
-bool Autoplay::touchWidget(engine::Node *widget) {
-  auto *w = dynamic_cast<engine::ui::Widget *>(widget);
-  if (!w)
-    return false;
-  const engine::Vec2 at = worldCentre(w);
-  if (!w->hitTest(at))
-    return false;
-  touch(at);
-  return true;
+    return true;
 }
 
 void Autoplay::observe() {
-  GameManager *manager = GameManager::getInstance();
-  engine::Director *director = engine::Director::getInstance();
-  if (manager) {
-    counters_.peakPigs =
-        std::max(counters_.peakPigs, manager->getPigs().size());
-    counters_.peakPending =
-        std::max(counters_.peakPending, manager->getPendingReleaseCount());
-  }
-  counters_.peakActionTargets =
-      std::max(counters_.peakActionTargets,
-               director->getActionManager()->getNumberOfTargets());
-  counters_.peakNodes =
-      std::max(counters_.peakNodes, countNodes(director->getRunningScene()));
-  counters_.peakListeners =
-      std::max(counters_.peakListeners,
-               director->getEventDispatcher()->getListenerCount());
+    GameManager* manager = GameManager::getInstance();
+    engine::Director* director = engine::Director::getInstance();
+    if (manager) {
+        counters_.peakPigs = std::max(counters_.peakPigs, manager->getPigs().size());
+        counters_.peakPending = std::max(counters_.peakPending, manager->getPendingReleaseCount());
+    }
+    counters_.peakActionTargets =
+        std::max(counters_.peakActionTargets, director->getActionManager()->getNumberOfTargets());
+    counters_.peakNodes = std::max(counters_.peakNodes, countNodes(director->getRunningScene()));
+    counters_.peakListeners = std::max(counters_.peakListeners, director->getEventDispatcher()->getListenerCount());
 }
 
 std::string Autoplay::progressLine(long long frame) const {
-  GameManager *manager = GameManager::getInstance();
-  engine::Director *director = engine::Director::getInstance();
-  char line[512];
-  if (!manager) {
-    std::snprintf(line, sizeof line, "autoplay frame=%lld scene=splash", frame);
+    GameManager* manager = GameManager::getInstance();
+    engine::Director* director = engine::Director::getInstance();
+    char line[512];
+    if (!manager) {
+        std::snprintf(line, sizeof line, "autoplay frame=%lld scene=splash", frame);
+        return line;
+    }
+    std::snprintf(line, sizeof line,
+                  "autoplay frame=%lld coin=%s mps=%s pigs=%zu enemies=%zu "
+                  "enemy_count=%lld resets=%lld around=%d "
+                  "paused=%d pending=%zu action_targets=%zu nodes=%zu "
+                  "listeners=%zu purchases=%lld videos=%lld",
+                  frame, coinToString(manager->getCoin()).c_str(), coinToString(manager->getMps()).c_str(),
+                  manager->getPigs().size(), manager->getEnemies().size(),
+                  static_cast<long long>(manager->getEnemyCount()), counters_.resets, manager->getAround(),
+                  manager->isPaused() ? 1 : 0, manager->getPendingReleaseCount(),
+                  director->getActionManager()->getNumberOfTargets(), countNodes(director->getRunningScene()),
+                  director->getEventDispatcher()->getListenerCount(), counters_.purchases, counters_.videos);
     return line;
-  }
-  std::snprintf(line, sizeof line,
-                "autoplay frame=%lld coin=%s mps=%s pigs=%zu enemies=%zu "
-                "enemy_count=%lld resets=%lld around=%d "
-                "paused=%d pending=%zu action_targets=%zu nodes=%zu "
-                "listeners=%zu purchases=%lld videos=%lld",
-                frame, coinToString(manager->getCoin()).c_str(),
-                coinToString(manager->getMps()).c_str(),
-                manager->getPigs().size(), manager->getEnemies().size(),
-                static_cast<long long>(manager->getEnemyCount()),
-                counters_.resets, manager->getAround(),
-                manager->isPaused() ? 1 : 0, manager->getPendingReleaseCount(),
-                director->getActionManager()->getNumberOfTargets(),
-                countNodes(director->getRunningScene()),
-                director->getEventDispatcher()->getListenerCount(),
-                counters_.purchases, counters_.videos);
-  return line;
 }
 
 std::string Autoplay::summaryLine(long long frame) const {
-  char line[512];
-  std::snprintf(line, sizeof line,
-                "autoplay done frames=%lld turns=%lld taps=%lld shipments=%lld "
-                "purchases=%lld videos=%lld "
-                "resets=%lld popups=%lld alerts=%lld peak_pigs=%zu "
-                "peak_pending=%zu peak_action_targets=%zu "
-                "peak_nodes=%zu peak_listeners=%zu",
-                frame, counters_.turns, counters_.taps, counters_.shipments,
-                counters_.purchases, counters_.videos, counters_.resets,
-                counters_.popupsAnswered, counters_.alertsAnswered,
-                counters_.peakPigs, counters_.peakPending,
-                counters_.peakActionTargets, counters_.peakNodes,
-                counters_.peakListeners);
-  return line;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "autoplay done frames=%lld turns=%lld taps=%lld shipments=%lld "
+                  "purchases=%lld videos=%lld "
+                  "resets=%lld popups=%lld alerts=%lld peak_pigs=%zu "
+                  "peak_pending=%zu peak_action_targets=%zu "
+                  "peak_nodes=%zu peak_listeners=%zu",
+                  frame, counters_.turns, counters_.taps, counters_.shipments, counters_.purchases, counters_.videos,
+                  counters_.resets, counters_.popupsAnswered, counters_.alertsAnswered, counters_.peakPigs,
+                  counters_.peakPending, counters_.peakActionTargets, counters_.peakNodes, counters_.peakListeners);
+    return line;
 }
 
-} // namespace desktop
+}  // namespace desktop

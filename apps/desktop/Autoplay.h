@@ -1,15 +1,14 @@
 #pragma once
-// A bot that plays the farm for long unattended runs (--autoplay). Once per
-// second of game time it acts through the inputs a player has: touches at the
-// widgets' positions (the buttons of alerts and popups, the enemies, the truck
-// when it pulses, the pig house and the pasture near the pigs). Where no screen
-// exists to buy through, it applies the purchase rules of the feed, shop and
-// bone screens to the game manager directly, asks for boost and bone videos the
-// way the status screen and the bone shop do, and resets the farm the way the
-// reset popup does. Once per game minute it prints one progress line.
+// A bot that plays the farm for long unattended runs (--autoplay). Once per second of game time it
+// acts through the inputs a player has: touches at the widgets' positions (the buttons of alerts
+// and popups, the enemies, the truck when it pulses, the pig house and the pasture near the pigs).
+// Where no screen exists to buy through, it applies the purchase rules of the feed, shop and bone
+// screens to the game manager directly, asks for boost and bone videos the way the status screen
+// and the bone shop do, and resets the farm the way the reset popup does. Once per game minute it
+// prints one progress line.
 //
-// Everything it decides comes from its own seeded generator and the game's
-// state, so a run is reproducible from its seed and clock. Main thread only.
+// Everything it decides comes from its own seeded generator and the game's state, so a run is
+// reproducible from its seed and clock. Main thread only.
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -18,79 +17,74 @@
 namespace engine {
 class Node;
 struct Vec2;
-} // namespace engine
+}  // namespace engine
 class GameManager;
 
 namespace desktop {
 
 class Autoplay {
 public:
-  // Frames between two turns of the bot (one second of game time) and between
-  // two progress lines (one game minute).
-  static constexpr long long kTurnFrames = 60;
-  static constexpr long long kProgressFrames = 3600;
-  // A farm is reset once it has run this many of its own frames (20 game
-  // minutes).
-  static constexpr int kResetAfterFrames = 20 * 3600;
-  // A video is asked for every this many frames of the farm (5 game minutes).
-  static constexpr int kVideoEveryFrames = 5 * 3600;
+    // Frames between two turns of the bot (one second of game time) and between two progress lines
+    // (one game minute).
+    static constexpr long long kTurnFrames = 60;
+    static constexpr long long kProgressFrames = 3600;
+    // A farm is reset once it has run this many of its own frames (20 game minutes).
+    static constexpr int kResetAfterFrames = 20 * 3600;
+    // A video is asked for every this many frames of the farm (5 game minutes).
+    static constexpr int kVideoEveryFrames = 5 * 3600;
 
-  // `progress` receives the progress lines (null: none).
-  Autoplay(uint32_t seed, std::FILE *progress);
+    // `progress` receives the progress lines (null: none).
+    Autoplay(uint32_t seed, std::FILE* progress);
 
-  // Called by the program once per frame, before the frame runs.
-  void step(long long frame);
+    // Called by the program once per frame, before the frame runs.
+    void step(long long frame);
 
-  // What the run has seen so far, for the progress lines and the final summary.
-  struct Counters {
-    long long turns = 0;
-    long long taps = 0;
-    long long shipments = 0;
-    long long purchases = 0;
-    long long videos = 0;
-    long long resets = 0;
-    long long popupsAnswered = 0;
-    long long alertsAnswered = 0;
-    size_t peakPigs = 0;
-    size_t peakPending = 0;
-    size_t peakActionTargets = 0;
-    size_t peakNodes = 0;
-    size_t peakListeners = 0;
-  };
-  const Counters &counters() const { return counters_; }
+    // What the run has seen so far, for the progress lines and the final summary.
+    struct Counters {
+        long long turns = 0;
+        long long taps = 0;
+        long long shipments = 0;
+        long long purchases = 0;
+        long long videos = 0;
+        long long resets = 0;
+        long long popupsAnswered = 0;
+        long long alertsAnswered = 0;
+        size_t peakPigs = 0;
+        size_t peakPending = 0;
+        size_t peakActionTargets = 0;
+        size_t peakNodes = 0;
+        size_t peakListeners = 0;
+    };
+    const Counters& counters() const { return counters_; }
 
-  // One progress line: frame, coin, mps, pigs, enemies, resets and the sizes
-  // that must stay bounded (pending nodes, action targets, nodes in the scene,
-  // event listeners).
-  std::string progressLine(long long frame) const;
-  // The last line of a run: what the bot did and the peaks of the bounded
-  // sizes.
-  std::string summaryLine(long long frame) const;
+    // One progress line: frame, coin, mps, pigs, enemies, resets and the sizes that must stay
+    // bounded (pending nodes, action targets, nodes in the scene, event listeners).
+    std::string progressLine(long long frame) const;
+    // The last line of a run: what the bot did and the peaks of the bounded sizes.
+    std::string summaryLine(long long frame) const;
 
 private:
-  void turn();
-  // Answers a host alert or the topmost popup; true when one was there (the
-  // farm waits).
-  bool answerDialogs();
-  void tapEnemies(GameManager &manager);
-  void tapTruck(GameManager &manager);
-  void tapPigHouse(GameManager &manager);
-  void tapPasture(GameManager &manager);
-  void buy(GameManager &manager);
-  void askForVideo(GameManager &manager);
-  bool resetIfDue(GameManager &manager);
-  // A touch that begins and ends at a world point.
-  void touch(const engine::Vec2 &world);
-  // Touches a widget at the centre of its box; false when it is not there to
-  // touch.
-  bool touchWidget(engine::Node *widget);
-  void observe();
+    void turn();
+    // Answers a host alert or the topmost popup; true when the farm waits for one this turn.
+    bool answerDialogs();
+    void tapEnemies(GameManager& manager);
+    void tapTruck(GameManager& manager);
+    void tapPigHouse(GameManager& manager);
+    void tapPasture(GameManager& manager);
+    void buy(GameManager& manager);
+    void askForVideo(GameManager& manager);
+    bool resetIfDue(GameManager& manager);
+    // A touch that begins and ends at a world point.
+    void touch(const engine::Vec2& world);
+    // Touches a widget at the centre of its box; false when it is not there to touch.
+    bool touchWidget(engine::Node* widget);
+    void observe();
 
-  std::mt19937 random_;
-  std::FILE *progress_;
-  Counters counters_;
-  int nextTouchId_ = 1000000;
-  bool videoAsked_ = false;
+    std::mt19937 random_;
+    std::FILE* progress_;
+    Counters counters_;
+    int nextTouchId_ = 1000000;
+    bool videoAsked_ = false;
 };
 
-} // namespace desktop
+}  // namespace desktop

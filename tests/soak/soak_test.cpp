@@ -1,9 +1,9 @@
-// Long headless runs of the built program on a finished-tutorial save: the
-// autoplay bot over game hours (money never negative, pigs, pending nodes,
-// action targets, scene nodes and listeners bounded, the same run from the same
-// seed), and a farm left alone for an hour (pigs reach the pork house, the
-// stock fills, an enemy every two minutes).
+// Long headless runs of the built program on a finished-tutorial save: the autoplay bot over game
+// hours (money never negative, pigs, pending nodes, action targets, scene nodes and listeners
+// bounded, the same run from the same seed), and a farm left alone for an hour (pigs reach the pork
+// house, the stock fills, an enemy every two minutes).
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,15 +17,13 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
 namespace {
 
 constexpr long long kFramesPerMinute = 3600;
 constexpr long long kFramesPerHour = 60 * kFramesPerMinute;
 
-// Bounds a healthy farm stays within, with room to spare: a two-hour run with
-// five resets peaks near 200 pigs, 1000 scene nodes and 450 action targets.
+// Bounds a healthy farm stays within, with room to spare: a two-hour run with five resets peaks
+// near 200 pigs, 1000 scene nodes and 450 action targets.
 constexpr long long kMaxPigs = 600;
 constexpr long long kMaxNodes = 3000;
 constexpr long long kMaxActionTargets = 1500;
@@ -33,249 +31,222 @@ constexpr long long kMaxPending = 8;
 constexpr long long kMaxListeners = 64;
 
 struct Outcome {
-  int status = -1;
-  std::string output;
+    int status = -1;
+    std::string output;
 };
 
 // One "autoplay frame=..." line as its key=value pairs (money kept as text).
 using Progress = std::map<std::string, std::string>;
 
-long long number(const Progress &line, const std::string &key) {
-  auto it = line.find(key);
-  return it == line.end() ? -1 : std::stoll(it->second);
+long long number(const Progress& line, const std::string& key) {
+    auto it = line.find(key);
+    return it == line.end() ? -1 : std::stoll(it->second);
 }
 
-// The bot's lines of a run: its progress lines (`done` false) or its closing
-// summary.
-std::vector<Progress> progressLines(const std::string &output, bool done) {
-  const std::string prefix = done ? "autoplay done " : "autoplay frame=";
-  std::vector<Progress> lines;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(prefix, 0) != 0)
-      continue;
-    Progress fields;
-    std::istringstream words(line.substr(std::string("autoplay ").size()));
-    for (std::string word; words >> word;) {
-      size_t eq = word.find('=');
-      if (eq != std::string::npos)
-        fields[word.substr(0, eq)] = word.substr(eq + 1);
+// The bot's lines of a run: its progress lines (`done` false) or its closing summary.
+std::vector<Progress> progressLines(const std::string& output, bool done) {
+    const std::string prefix = done ? "autoplay done " : "autoplay frame=";
+    std::vector<Progress> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        Progress fields;
+        std::istringstream words(line.substr(std::string("autoplay ").size()));
+        for (std::string word; words >> word;) {
+            size_t eq = word.find('=');
+            if (eq != std::string::npos) fields[word.substr(0, eq)] = word.substr(eq + 1);
+        }
+        lines.push_back(fields);
     }
-    lines.push_back(fields);
-  }
-  return lines;
+    return lines;
 }
 
-bool isNonNegativeNumber(const std::string &text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+bool isNonNegativeNumber(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 class SoakTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pigfarm-soak-XXXXXX")
-            .string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    // The settings document an earlier start saved, so the splash needs no
-    // network; every server on a closed port, so no server that happens to
-    // listen can change the run.
-    std::ofstream(dir + "/init.json") << "{}";
-    std::ofstream(dir + "/offline.json")
-        << R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-           R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-           R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  static Outcome run(const std::string &command) {
-    Outcome result;
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-      return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
-
-  // A save whose tutorial is over and whose player has signed up already, in
-  // `data`.
-  void finishedTutorialSave(const std::string &data) {
-    std::filesystem::create_directories(data);
-    std::filesystem::copy_file(
-        dir + "/init.json", data + "/init.json",
-        std::filesystem::copy_options::overwrite_existing);
-    const std::string save =
-        std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " set ";
-    for (const char *edit :
-         {"int tutorial 2", "string login_user_id soak-player"}) {
-      Outcome r = run(save + edit);
-      ASSERT_EQ(r.status, 0) << edit << ": " << r.output;
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pigfarm-soak-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        // The settings document an earlier start saved, so the splash needs no network; every
+        // server on a closed port, so no server that happens to listen can change the run.
+        std::ofstream(dir + "/init.json") << "{}";
+        std::ofstream(dir + "/offline.json")
+            << R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+               R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+               R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})";
     }
-  }
-
-  // The game headless from 10:00 local time on the save in `data`.
-  Outcome game(const std::string &data, long long frames, unsigned seed,
-               const std::string &extra) {
-    return run(std::string(PIGFARM_BINARY) + " --headless --frames " +
-               std::to_string(frames) + " --seed " + std::to_string(seed) +
-               " --clock 2026-01-05T10:00:00 --data-dir " + data +
-               " --settings " + dir + "/offline.json --state-json " + data +
-               "/state.json " + extra);
-  }
-
-  static bool readState(const std::string &data, rapidjson::Document &doc) {
-    std::ifstream in(data + "/state.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    doc.Parse(text.str().c_str());
-    return !doc.HasParseError() && doc.IsObject() && doc.HasMember("scene");
-  }
-
-  // What every progress line of a healthy run shows.
-  static void expectBounded(const std::vector<Progress> &lines) {
-    for (const Progress &line : lines) {
-      const std::string at = "at frame " + line.at("frame");
-      ASSERT_TRUE(line.count("coin")) << at;
-      EXPECT_TRUE(isNonNegativeNumber(line.at("coin")))
-          << at << ": coin " << line.at("coin");
-      EXPECT_LE(number(line, "pigs"), kMaxPigs) << at;
-      EXPECT_LE(number(line, "pending"), kMaxPending) << at;
-      EXPECT_LE(number(line, "action_targets"), kMaxActionTargets) << at;
-      EXPECT_LE(number(line, "nodes"), kMaxNodes) << at;
-      EXPECT_LE(number(line, "listeners"), kMaxListeners) << at;
-      EXPECT_LE(number(line, "enemies"), 1) << at;
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
-  }
 
-  static void expectFinalState(const rapidjson::Document &doc,
-                               long long frames) {
-    EXPECT_STREQ(doc["scene"].GetString(), "main");
-    EXPECT_TRUE(isNonNegativeNumber(doc["coin"].GetString()))
-        << doc["coin"].GetString();
-    EXPECT_TRUE(isNonNegativeNumber(doc["stock"].GetString()))
-        << doc["stock"].GetString();
-    EXPECT_EQ(doc["tutorial"].GetInt(), 2);
-    EXPECT_GT(doc["frame_all"].GetInt64(), 0);
-    EXPECT_LT(doc["frame_all"].GetInt64(), frames);
-    EXPECT_LE(doc["pigs"].GetInt64(), kMaxPigs);
-  }
+    static Outcome run(const std::string& command) {
+        Outcome result;
+        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+        if (!pipe) return result;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
 
-  std::string dir;
+    // A save whose tutorial is over and whose player has signed up already, in `data`.
+    void finishedTutorialSave(const std::string& data) {
+        std::filesystem::create_directories(data);
+        std::filesystem::copy_file(dir + "/init.json", data + "/init.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::string save = std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " set ";
+        for (const char* edit : {"int tutorial 2", "string login_user_id soak-player"}) {
+            Outcome r = run(save + edit);
+            ASSERT_EQ(r.status, 0) << edit << ": " << r.output;
+        }
+    }
+
+    // The game headless from 10:00 local time on the save in `data`.
+    Outcome game(const std::string& data, long long frames, unsigned seed, const std::string& extra) {
+        return run(std::string(PIGFARM_BINARY) + " --headless --frames " + std::to_string(frames) + " --seed " +
+                   std::to_string(seed) + " --clock 2026-01-05T10:00:00 --data-dir " + data + " --settings " + dir +
+                   "/offline.json --state-json " + data + "/state.json " + extra);
+    }
+
+    static bool readState(const std::string& data, rapidjson::Document& doc) {
+        std::ifstream in(data + "/state.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        doc.Parse(text.str().c_str());
+        return !doc.HasParseError() && doc.IsObject() && doc.HasMember("scene");
+    }
+
+    // What every progress line of a healthy run shows.
+    static void expectBounded(const std::vector<Progress>& lines) {
+        for (const Progress& line : lines) {
+            const std::string at = "at frame " + line.at("frame");
+            ASSERT_TRUE(line.count("coin")) << at;
+            EXPECT_TRUE(isNonNegativeNumber(line.at("coin"))) << at << ": coin " << line.at("coin");
+            EXPECT_LE(number(line, "pigs"), kMaxPigs) << at;
+            EXPECT_LE(number(line, "pending"), kMaxPending) << at;
+            EXPECT_LE(number(line, "action_targets"), kMaxActionTargets) << at;
+            EXPECT_LE(number(line, "nodes"), kMaxNodes) << at;
+            EXPECT_LE(number(line, "listeners"), kMaxListeners) << at;
+            EXPECT_LE(number(line, "enemies"), 1) << at;
+        }
+    }
+
+    static void expectFinalState(const rapidjson::Document& doc, long long frames) {
+        EXPECT_STREQ(doc["scene"].GetString(), "main");
+        EXPECT_TRUE(isNonNegativeNumber(doc["coin"].GetString())) << doc["coin"].GetString();
+        EXPECT_TRUE(isNonNegativeNumber(doc["stock"].GetString())) << doc["stock"].GetString();
+        EXPECT_EQ(doc["tutorial"].GetInt(), 2);
+        EXPECT_GT(doc["frame_all"].GetInt64(), 0);
+        EXPECT_LT(doc["frame_all"].GetInt64(), frames);
+        EXPECT_LE(doc["pigs"].GetInt64(), kMaxPigs);
+    }
+
+    std::string dir;
 };
 
-// ---------------------------------------------------------------------------------------------
-// The bot
+// --------------------------------------------------------------------------------------------- The
+// bot ---------------------------------------------------------------------------------------------
+
+// Short enough for the sanitizer build: ten minutes with shipments, purchases, a boost video and
+// enemies; the same seed and clock give the same run, line for line.
+TEST_F(SoakTest, TenMinutesOfAutoplayAreBoundedAndReproducible) {
+    const long long frames = 10 * kFramesPerMinute;
+    std::vector<std::vector<Progress>> runs;
+    std::vector<std::string> outputs;
+    for (const char* name : {"first", "second"}) {
+        const std::string data = dir + "/" + name;
+        finishedTutorialSave(data);
+        Outcome r = game(data, frames, 11, "--autoplay");
+        ASSERT_EQ(r.status, 0) << r.output;
+        runs.push_back(progressLines(r.output, false));
+        std::string lines;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("autoplay ", 0) == 0) lines += line + "\n";
+        outputs.push_back(lines);
+        rapidjson::Document doc;
+        ASSERT_TRUE(readState(data, doc)) << r.output;
+        expectFinalState(doc, frames);
+    }
+    const std::vector<Progress>& lines = runs[0];
+    ASSERT_EQ(lines.size(), 9u) << outputs[0];  // minutes 1 to 9; the run ends at minute 10
+    expectBounded(lines);
+    EXPECT_EQ(outputs[0], outputs[1]);
+
+    const std::vector<Progress> done = progressLines(outputs[0], true);
+    ASSERT_EQ(done.size(), 1u) << outputs[0];
+    EXPECT_GT(number(done[0], "shipments"), 0);
+    EXPECT_GT(number(done[0], "purchases"), 0);
+    EXPECT_GE(number(done[0], "videos"), 1);
+    EXPECT_EQ(number(done[0], "resets"), 0);
+    // Production grew from the purchases, and enemies came and went.
+    EXPECT_GT(std::stoll(lines.back().at("mps")), 1);
+    EXPECT_GE(number(lines.back(), "enemy_count"), 3);
+}
+
+// Two game hours: a reset every twenty minutes of a farm (interstitials from the second one on),
+// boosts, dogs, enemies; nothing piles up and money never goes negative.
+TEST_F(SoakTest, TwoHoursOfAutoplayWithResetsStayBounded) {
+    const long long frames = 2 * kFramesPerHour;
+    const std::string data = dir + "/data";
+    finishedTutorialSave(data);
+    Outcome r = game(data, frames, 3, "--autoplay");
+    ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
+
+    const std::vector<Progress> lines = progressLines(r.output, false);
+    ASSERT_EQ(lines.size(), 119u);
+    expectBounded(lines);
+    // Every farm after a reset runs again: none stays paused past the minute after its reset.
+    int pausedInARow = 0;
+    for (const Progress& line : lines) {
+        pausedInARow = number(line, "paused") == 1 ? pausedInARow + 1 : 0;
+        EXPECT_LT(pausedInARow, 2) << "paused at frame " << line.at("frame");
+    }
+    const std::vector<Progress> done = progressLines(r.output, true);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_GE(number(done[0], "resets"), 5);
+    EXPECT_GT(number(done[0], "shipments"), 50);
+    EXPECT_GT(number(done[0], "videos"), 10);
+    EXPECT_EQ(number(lines.back(), "around"), number(done[0], "resets"));
+
+    rapidjson::Document doc;
+    ASSERT_TRUE(readState(data, doc));
+    expectFinalState(doc, frames);
+    EXPECT_EQ(doc["around"].GetInt64(), number(done[0], "resets"));
+}
+
+// --------------------------------------------------------------------------------------------- A
+// farm left alone
 // ---------------------------------------------------------------------------------------------
 
-// Short enough for the sanitizer build: ten minutes with shipments, purchases,
-// a boost video and enemies; the same seed and clock give the same run, line
-// for line.
-TEST_F(SoakTest, TenMinutesOfAutoplayAreBoundedAndReproducible) {
-  const long long frames = 10 * kFramesPerMinute;
-  std::vector<std::vector<Progress>> runs;
-  std::vector<std::string> outputs;
-  for (const char *name : {"first", "second"}) {
-    const std::string data = dir + "/" + name;
+// An hour without a touch: pigs come out, grow and walk into the pork house, the stock fills past
+// the truck's thirty seconds of production (nobody ships it, so no coin), and an enemy comes every
+// two minutes of the farm's clock.
+TEST_F(SoakTest, AnHourLeftAloneShipsPigsIntoTheStockAndMeetsThirtyEnemies) {
+    const long long frames = kFramesPerHour;
+    const std::string data = dir + "/data";
     finishedTutorialSave(data);
-    Outcome r = game(data, frames, 11, "--autoplay");
+    Outcome r = game(data, frames, 5, "");
     ASSERT_EQ(r.status, 0) << r.output;
-    runs.push_back(progressLines(r.output, false));
-    std::string lines;
-    std::istringstream in(r.output);
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("autoplay ", 0) == 0)
-        lines += line + "\n";
-    outputs.push_back(lines);
     rapidjson::Document doc;
     ASSERT_TRUE(readState(data, doc)) << r.output;
     expectFinalState(doc, frames);
-  }
-  const std::vector<Progress> &lines = runs[0];
-  ASSERT_EQ(lines.size(), 9u)
-      << outputs[0]; // minutes 1 to 9; the run ends at minute 10
-  expectBounded(lines);
-  EXPECT_EQ(outputs[0], outputs[1]);
-
-  const std::vector<Progress> done = progressLines(outputs[0], true);
-  ASSERT_EQ(done.size(), 1u) << outputs[0];
-  EXPECT_GT(number(done[0], "shipments"), 0);
-  EXPECT_GT(number(done[0], "purchases"), 0);
-  EXPECT_GE(number(done[0], "videos"), 1);
-  EXPECT_EQ(number(done[0], "resets"), 0);
-  // Production grew from the purchases, and enemies came and went.
-  EXPECT_GT(std::stoll(lines.back().at("mps")), 1);
-  EXPECT_GE(number(lines.back(), "enemy_count"), 3);
+    EXPECT_STREQ(doc["coin"].GetString(), "0");
+    EXPECT_STREQ(doc["mps"].GetString(), "1");
+    EXPECT_GT(doc["pigs"].GetInt64(), 0);
+    EXPECT_GE(std::stoll(doc["stock"].GetString()), 30);
+    // The splash takes a few frames of the hour; the farm's clock then brings one enemy per 7200
+    // frames unless one is still there at the due frame.
+    ASSERT_TRUE(doc.HasMember("enemy_count"));
+    EXPECT_GE(doc["enemy_count"].GetInt64(), 27);
+    EXPECT_LE(doc["enemy_count"].GetInt64(), 30);
 }
 
-// Two game hours: a reset every twenty minutes of a farm (interstitials from
-// the second one on), boosts, dogs, enemies; nothing piles up and money never
-// goes negative.
-TEST_F(SoakTest, TwoHoursOfAutoplayWithResetsStayBounded) {
-  const long long frames = 2 * kFramesPerHour;
-  const std::string data = dir + "/data";
-  finishedTutorialSave(data);
-  Outcome r = game(data, frames, 3, "--autoplay");
-  ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
-
-  const std::vector<Progress> lines = progressLines(r.output, false);
-  ASSERT_EQ(lines.size(), 119u);
-  expectBounded(lines);
-  // Every farm after a reset runs again: none stays paused past the minute
-  // after its reset.
-  int pausedInARow = 0;
-  for (const Progress &line : lines) {
-    pausedInARow = number(line, "paused") == 1 ? pausedInARow + 1 : 0;
-    EXPECT_LT(pausedInARow, 2) << "paused at frame " << line.at("frame");
-  }
-  const std::vector<Progress> done = progressLines(r.output, true);
-  ASSERT_EQ(done.size(), 1u);
-  EXPECT_GE(number(done[0], "resets"), 5);
-  EXPECT_GT(number(done[0], "shipments"), 50);
-  EXPECT_GT(number(done[0], "videos"), 10);
-  EXPECT_EQ(number(lines.back(), "around"), number(done[0], "resets"));
-
-  rapidjson::Document doc;
-  ASSERT_TRUE(readState(data, doc));
-  expectFinalState(doc, frames);
-  EXPECT_EQ(doc["around"].GetInt64(), number(done[0], "resets"));
-}
-
-// ---------------------------------------------------------------------------------------------
-// A farm left alone
-// ---------------------------------------------------------------------------------------------
-
-// An hour without a touch: pigs come out, grow and walk into the pork house,
-// the stock fills past the truck's thirty seconds of production (nobody ships
-// it, so no coin), and an enemy comes every two minutes of the farm's clock.
-TEST_F(SoakTest, AnHourLeftAloneShipsPigsIntoTheStockAndMeetsThirtyEnemies) {
-  const long long frames = kFramesPerHour;
-  const std::string data = dir + "/data";
-  finishedTutorialSave(data);
-  Outcome r = game(data, frames, 5, "");
-  ASSERT_EQ(r.status, 0) << r.output;
-  rapidjson::Document doc;
-  ASSERT_TRUE(readState(data, doc)) << r.output;
-  expectFinalState(doc, frames);
-  EXPECT_STREQ(doc["coin"].GetString(), "0");
-  EXPECT_STREQ(doc["mps"].GetString(), "1");
-  EXPECT_GT(doc["pigs"].GetInt64(), 0);
-  EXPECT_GE(std::stoll(doc["stock"].GetString()), 30);
-  // The splash takes a few frames of the hour; the farm's clock then brings one
-  // enemy per 7200 frames unless one is still there at the due frame.
-  ASSERT_TRUE(doc.HasMember("enemy_count"));
-  EXPECT_GE(doc["enemy_count"].GetInt64(), 27);
-  EXPECT_LE(doc["enemy_count"].GetInt64(), 30);
-}
-
-} // namespace
+}  // namespace
