@@ -176,14 +176,17 @@ void PopupBase::applySeparatorRule() {
     separator->setVisible(line->getStringLength() >= static_cast<size_t>(kSeparatorLength));
 }
 
+void PopupBase::showPicture(const std::string& name, const std::string& picture) {
+    std::string& shown = shownPictures_[name];
+    if (shown == picture) return;
+    shown = picture;
+    setPicture(findNode(name), picture);
+}
+
 void PopupBase::blinkVideoButton(const std::string& name) {
-    auto* button = findAs<engine::ui::Button>(name);
     GameManager* gm = manager();
-    if (!button || !gm) return;
-    const std::string picture = gm->getFrameCounter() >= kVideoBlinkFrame ? kVideoImageBright : kVideoImageDim;
-    if (button->getNormalTextureName() == picture) return;
-    button->loadTextureNormal(picture, engine::ui::Widget::TextureResType::PLIST);
-    button->loadTexturePressed(picture, engine::ui::Widget::TextureResType::PLIST);
+    if (!gm) return;
+    showPicture(name, gm->getFrameCounter() >= kVideoBlinkFrame ? kVideoImageBright : kVideoImageDim);
 }
 
 void PopupBase::setBuyState(engine::ui::Widget* button, bool shown, bool enabled) {
@@ -197,7 +200,7 @@ void PopupBase::setPicture(engine::Node* node, const std::string& picture) {
     const bool inSheets = engine::SpriteFrameCache::getInstance()->hasSpriteFrame(picture);
     const auto type = inSheets ? engine::ui::Widget::TextureResType::PLIST : engine::ui::Widget::TextureResType::LOCAL;
     if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
-        if (button->getNormalTextureName() == picture) return;
+        if (button->getNormalTextureName() == picture && button->getPressedTextureName() == picture) return;
         button->loadTextureNormal(picture, type);
         button->loadTexturePressed(picture, type);
         return;

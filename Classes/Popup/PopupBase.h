@@ -13,6 +13,7 @@
 //   void Setting(...);   // store arguments, bind handlers, hide widgets, then update(0)
 //   void update(float) override;
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/scene/Node.h"
@@ -117,6 +118,9 @@ protected:
     void wrapText(const std::string& name);
     // Shows "blueline01" when "popuptext00" holds kSeparatorLength characters or more.
     void applySeparatorRule();
+    // setPicture on the layout's node `name`, skipped when that picture was asked for last
+    // time, so a refresh every frame does not retry a picture that cannot be found.
+    void showPicture(const std::string& name, const std::string& picture);
     // The video button's picture for the current frame counter.
     void blinkVideoButton(const std::string& name);
     // A buy button: hidden, or shown and touch-enabled exactly when `enabled`.
@@ -140,6 +144,7 @@ protected:
 private:
     bool holdsPause_ = false;
     bool closedByHandler_ = false;
+    std::map<std::string, std::string> shownPictures_;  // node name -> picture asked for
 };
 
 // The class name of a node in the popup layer: a popup's own, else the node's name, else "Node".

@@ -32,7 +32,7 @@ void PopupBonus::Setting(const Coin& amount) {
         stamp->setVisible(true);
         stamp->setScaleAnimeStart();
     }
-    setPicture(findNode("tutorial_master"), "tutorial_master00.png");
+    showPicture("tutorial_master", "tutorial_master00.png");
     wrapText(kText);
     update(0.0f);
 }

@@ -92,10 +92,8 @@ void PopupDog::showHistoryEntry(int entry, int slot) {
     int enemy = gm->getEnemyHistoryKind(slot);
     if (enemy < 0 || enemy >= kEnemyKindCount) enemy = 0;
     entryKind_[entry] = enemy;
-    if (engine::Node* icon = findNode(button)) {
-        setPicture(icon, sret(localize("enemyicon_%03d.png"), enemy));
-        icon->setVisible(true);
-    }
+    showPicture(button, sret(localize("enemyicon_%03d.png"), enemy));
+    show(button, true);
     for (const auto& [name, text] : {std::pair<std::string, std::string>{count, gm->getEnemyHistory(slot)},
                                      {time, nowtimeby(visited)},
                                      {kind, enemyTable[enemy].name}}) {

@@ -35,5 +35,5 @@ void PopupEnemy::update(float) {
     applySeparatorRule();
     show("popuptext02", true);
     setText("popuptext02", enemy.description);
-    setPicture(findNode("itemsilhouette"), sret(localize("enemyicon_%03d.png"), kind_));
+    showPicture("itemsilhouette", sret(localize("enemyicon_%03d.png"), kind_));
 }

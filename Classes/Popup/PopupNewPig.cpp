@@ -48,9 +48,9 @@ void PopupNewPig::Setting(int kind, bool fromMating) {
     bonus_ = discoveryBonus(kind_);
 
     onTap("next", [this] { askChoice(); });
-    setPicture(findNode("newpig"), sret(localize("pigicon_%03d.png"), kind_));
+    showPicture("newpig", sret(localize("pigicon_%03d.png"), kind_));
     setText("newpigbonusprice", numSeparate(bonus_) + localize("円"));
-    setPicture(findNode("kouhai_word00"), kind_ == kGoldenPig ? "kouhai_word00_1.png" : "kouhai_word00_0.png");
+    showPicture("kouhai_word00", kind_ == kGoldenPig ? "kouhai_word00_1.png" : "kouhai_word00_0.png");
     update(0.0f);
     playTimelineOnce(kLayout);
 }

@@ -56,7 +56,7 @@ void PopupShopDog::update(float) {
         setBuyState(video, true, !gm->getMovieBone() && dogs < cap);
         blinkVideoButton(kVideoButton);
     }
-    setPicture(findNode("itemsilhouette"), "bone_003.png");
+    showPicture("itemsilhouette", "bone_003.png");
     setText("popuptext00", "待機してる間、番犬が外敵を追い払ってくれる");
     applySeparatorRule();
 }

@@ -50,5 +50,5 @@ void PopupVideoOffer::update(float) {
     applySeparatorRule();
     show("popuptext01", false);
     setText("popuptext02", "※動画を見ずcloseすると居なくなっちゃうから注意!");
-    setPicture(findNode("itemsilhouette"), sret(localize("pigicon_%03d.png"), texts_.pictureKind));
+    showPicture("itemsilhouette", sret(localize("pigicon_%03d.png"), texts_.pictureKind));
 }
