@@ -208,6 +208,30 @@ void addMenu(Catalog& c) {
     c.images.push_back({"img/common", "foodshutter.png", [] { return paintFoodShutter(); }});
 }
 
+// ---------------------------------------------------------------------------------------
+// Popups: the video button in its dim and bright look (the popups blink between them).
+// ---------------------------------------------------------------------------------------
+Canvas paintVideoButton(bool bright) {
+    Canvas out(220, 80);
+    cairo_t* cr = out.cr();
+    setColour(cr, bright ? 0xb8461e : 0x8a3a20);
+    roundRectPath(cr, 0, 6, 220, 74, 18);
+    cairo_fill(cr);
+    setColour(cr, bright ? 0xff8a3d : 0xd9743a);
+    roundRectPath(cr, 0, 0, 220, 72, 18);
+    cairo_fill(cr);
+    setColour(cr, 0xffffff, bright ? 0.45 : 0.2);
+    roundRectPath(cr, 10, 6, 200, 22, 11);
+    cairo_fill(cr);
+    drawEmoji(cr, U'\U0001F3AC', 36, 36, 44);
+    return out;
+}
+
+void addPopups(Catalog& c) {
+    c.images.push_back({"img/common", "ui_sharebutton02.png", [] { return paintVideoButton(false); }});
+    c.images.push_back({"img/common", "ui_sharebutton03.png", [] { return paintVideoButton(true); }});
+}
+
 Catalog build() {
     Catalog c;
     addPigs(c);
@@ -216,6 +240,7 @@ Catalog build() {
     addEffects(c);
     addShop(c);
     addMenu(c);
+    addPopups(c);
     return c;
 }
 
