@@ -134,6 +134,22 @@ TEST_F(DogTest, BuyingABoneCallsADogAndKeepsTheShopOpenWithTheNextPrice) {
     EXPECT_EQ(gm->getDogCount(), 2);
 }
 
+TEST_F(DogTest, TheBuyButtonComesAliveInTheFrameTheCoinsReachThePrice) {
+    GameManager* gm = openFarm();
+    PopupShopDog* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(touchEnabled(shop, "buybutton"));
+    gm->addCoin(Coin(999));
+    frames(1);
+    EXPECT_FALSE(touchEnabled(shop, "buybutton"));
+    gm->addCoin(Coin(1));
+    frames(1);
+    EXPECT_TRUE(touchEnabled(shop, "buybutton"));
+    tap(shop, "buybutton");
+    EXPECT_EQ(gm->getDogCount(), 1);
+    EXPECT_EQ(gm->getCoin(), Coin(0));
+}
+
 TEST_F(DogTest, TheVideoBoneRequestsTheVideoPausesAndClosesTheShop) {
     GameManager* gm = openFarm();
     PopupShopDog* shop = openShop();
