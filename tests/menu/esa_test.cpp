@@ -6,6 +6,8 @@
 #include "Classes/Popup/PopupEsa.h"
 #include "Classes/System/Data/GameData.h"
 #include "MenuFixture.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -155,6 +157,30 @@ TEST_F(MenuTest, FirstBuyButtonsFollowTheTutorialPhase) {
         for (int esa = 1; esa < kEsaCount; ++esa) EXPECT_EQ(touchable(rowNode(esa, "firstbuy")), c.others) << esa;
         EXPECT_EQ(rowNode(0, "foodshutter_r")->getChildByName("hand") != nullptr, c.hand);
     }
+}
+
+TEST_F(MenuTest, PressingARowsButtonChangesTheMenusFaceAndADragLetsItRest) {
+    ASSERT_NE(farm(), nullptr);
+    tap(menuNode("food"));
+    auto* face = dynamic_cast<engine::Sprite*>(menuNode("ui_tabpig"));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->getTextureFile(), "ui_tabpig00.png");
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 at = centre(rowNode(0, "foodorderbutton"));
+    director->dispatchTouchBegan(99, at);
+    frames(1);  // touches are delivered at the start of a frame
+    const std::string pressed = face->getTextureFile();
+    EXPECT_NE(pressed, "ui_tabpig00.png");
+    EXPECT_EQ(pressed.substr(0, 9), "ui_tabpig");
+    // A small move keeps the face; one of more than 5 points lets it rest.
+    director->dispatchTouchMoved(99, at + engine::Vec2(3, 0));
+    frames(1);
+    EXPECT_EQ(face->getTextureFile(), pressed);
+    director->dispatchTouchMoved(99, at + engine::Vec2(0, 6));
+    frames(1);
+    EXPECT_EQ(face->getTextureFile(), "ui_tabpig00.png");
+    director->dispatchTouchCancelled(99, at);
+    frames(1);
 }
 
 // ---------------------------------------------------------------------------------------------
