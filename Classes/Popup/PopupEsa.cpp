@@ -70,8 +70,15 @@ void PopupEsa::buy() {
     if (!gm) return;
     const int owned = gm->getEsaNum(kind_);
     if (owned >= kMaxUnits) return;
-    // The button is only live while the coins cover the price, so the balance is not tested again.
-    gm->addCoin(-unitPrice(kind_, owned));
+    // The button is live only while the coins cover the price, but the coins may have fallen
+    // since the last refresh (a touch is handled before the frame's refresh): a unit is only
+    // handed over once it is paid.
+    const Coin price = unitPrice(kind_, owned);
+    if (!gm->addCoin(-price)) {
+        engine::log("PopupEsa: %s coins do not cover feed %d at %s; nothing is bought",
+                    coinToString(gm->getCoin()).c_str(), kind_, coinToString(price).c_str());
+        return;
+    }
     gm->setEsaNum(kind_, owned + 1);
     if (gm->getTutorial() == 1) {
         if (PopupTutorial* hint = PopupTutorial::create()) {

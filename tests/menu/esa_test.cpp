@@ -245,6 +245,24 @@ TEST_F(MenuTest, LaterUnitsLeaveThePopupOpenAtTheNextPrice) {
     EXPECT_TRUE(buy->isTouchEnabled());
 }
 
+TEST_F(MenuTest, ABuyTapAfterTheCoinsFellBelowThePriceBuysNothing) {
+    GameManager* gm = farm(kTutorialFinished, 273);
+    ASSERT_NE(gm, nullptr);
+    tap(menuNode("food"));
+    tap(rowNode(0, "firstbuy"));
+    ASSERT_EQ(popups().size(), 1u);
+    auto* buy = dynamic_cast<engine::ui::Widget*>(popupNode("buybutton"));
+    ASSERT_TRUE(buy && buy->isTouchEnabled());
+    // The coins drop between the refresh and the touch, which is handled first in the frame.
+    gm->addCoin(Coin(-1));
+    tap(buy);
+    EXPECT_EQ(gm->getEsaNum(0), 0);
+    EXPECT_EQ(gm->getCoin(), Coin(272));
+    EXPECT_TRUE(logged("nothing is bought"));
+    EXPECT_EQ(popups().size(), 1u);
+    EXPECT_FALSE(buy->isTouchEnabled());
+}
+
 TEST_F(MenuTest, AtThreeHundredUnitsTheBuyButtonAndTheGainAreHidden) {
     GameManager* gm = farm(kTutorialFinished, 0);
     ASSERT_NE(gm, nullptr);
