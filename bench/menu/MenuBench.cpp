@@ -1,0 +1,111 @@
+// The bottom menu's share of a frame on the real main scene: every feed row re-formats its
+// count, name and production each frame, the counters roll and the pile follows the count.
+// Measured: a whole headless frame of the main scene with the feed window open and every
+// feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
+// only when a count or a rank changes, which also writes the player store).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Classes/Menu/GUIMenu.h"
+#include "Classes/Pigs/Esa.h"
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/MasterTables.h"
+#include "Classes/Scene/MainScene.h"
+#include "Classes/System/Common/UserDefaultCache.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Clock.h"
+#include "tests/support/HeadlessGameEnvironment.h"
+
+namespace {
+
+engine::Node* findNode(engine::Node* root, const std::string& name) {
+    std::deque<engine::Node*> queue{root};
+    while (!queue.empty()) {
+        engine::Node* node = queue.front();
+        queue.pop_front();
+        if (node->getName() == name) return node;
+        for (engine::Node* child : node->getChildren()) queue.push_back(child);
+    }
+    return nullptr;
+}
+
+// The main scene of a farm owning 150 units of every feed, its feed window open.
+class MenuFarm {
+public:
+    MenuFarm() {
+        testsupport::HeadlessOptions options;
+        options.tempPrefix = "pigfarm-menu-bench";
+        options.japanese = true;
+        if (!environment_.setUp(options)) {
+            std::fprintf(stderr, "menu_bench: cannot make a temporary data directory\n");
+            std::exit(1);
+        }
+        UserDefaultCache* store = UserDefaultCache::getInstance();
+        store->setIntegerForKey(gmkey::kTutorial, kTutorialFinished);
+        store->setStringForKey(gmkey::kLoginUserId, "menu-bench");
+        for (int esa = 0; esa < kEsaCount; ++esa) store->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, esa), 150);
+        engine::Director* director = engine::Director::getInstance();
+        director->setFrameSize(640, 1136);
+        director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
+        engine::Scene* scene = MainScene::createScene();
+        if (!scene) {
+            std::fprintf(stderr, "menu_bench: the main scene cannot be built\n");
+            std::exit(1);
+        }
+        director->runWithScene(scene);
+        frame();
+        menu = dynamic_cast<GUIMenu*>(findNode(scene, "menu"));
+        if (!menu) {
+            std::fprintf(stderr, "menu_bench: the main scene has no menu\n");
+            std::exit(1);
+        }
+        menu->scrollMain(GUIMenu::ESA);
+        collectRows(menu);
+    }
+    ~MenuFarm() { environment_.tearDown(); }
+
+    void frame() {
+        engine::Director::getInstance()->mainLoop();
+        engine::Clock::advance(1.0 / 60.0);
+    }
+
+    GUIMenu* menu = nullptr;
+    std::vector<Esa*> rows;
+
+private:
+    void collectRows(engine::Node* root) {
+        std::deque<engine::Node*> queue{root};
+        while (!queue.empty()) {
+            engine::Node* node = queue.front();
+            queue.pop_front();
+            if (auto* row = dynamic_cast<Esa*>(node)) rows.push_back(row);
+            for (engine::Node* child : node->getChildren()) queue.push_back(child);
+        }
+    }
+    testsupport::HeadlessGameEnvironment environment_;
+};
+
+void BM_MainSceneFrameWithTheFeedWindowOpen(benchmark::State& state) {
+    MenuFarm farm;
+    for (auto _ : state) farm.frame();
+}
+BENCHMARK(BM_MainSceneFrameWithTheFeedWindowOpen)->Unit(benchmark::kMicrosecond);
+
+// The rows' and the menu's refresh alone.
+void BM_MenuAndRowsRefresh(benchmark::State& state) {
+    MenuFarm farm;
+    for (auto _ : state) {
+        for (Esa* row : farm.rows) row->update(1.0f / 60.0f);
+        farm.menu->update(1.0f / 60.0f);
+    }
+    state.counters["rows"] = static_cast<double>(farm.rows.size());
+}
+BENCHMARK(BM_MenuAndRowsRefresh)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
