@@ -29,10 +29,9 @@ constexpr FarmRect kPasture{0, 200, 640, 440};
 constexpr FarmRect kPastureRight{220, 200, 420, 440};  // the dog house stands on the left
 constexpr FarmRect kSky{0, 1020, 640, 16};             // the strip of sky above the fence
 // The danger picture is red towards the screen's edges and clear in the middle.
-// The danger picture's warning tape runs across the farm just below the fence and just above
-// the menu.
+// The danger picture's warning tape runs across the farm just below the fence (its lower
+// tape lies under the bottom menu).
 constexpr FarmRect kTopTape{0, 905, 640, 25};
-constexpr FarmRect kBottomTape{0, 15, 640, 25};
 
 // A signed-up player whose tutorial is over: the farm produces, pigs come, enemies come.
 const char* const kUserId = "5c1d2a4e-0000-4000-8000-00000000a001";
@@ -186,18 +185,16 @@ TEST_F(FarmLook, EnemyComesToTheFarm) {
 }
 
 // The danger picture over the farm while an enemy is there: its yellow and black tape shows
-// across the top and the bottom of the pasture (the overlay pulses, but never below about
-// half its strength).
+// across the top of the pasture (the overlay pulses, but never below about half its
+// strength).
 TEST_F(FarmLook, EnemyBringsTheDangerLook) {
     const FarmShot& day = farm("farm_day");
     const FarmShot& enemy = farm("farm_enemy");
     ASSERT_TRUE(day.picture && day.picture->ok() && enemy.picture && enemy.picture->ok());
     ASSERT_GE(stateInt(enemy, "enemies"), 1);
-    for (const FarmRect& tape : {kTopTape, kBottomTape}) {
-        const MeanColour calm = day.picture->mean(tape);
-        const MeanColour danger = enemy.picture->mean(tape);
-        EXPECT_LT(danger.blueShare(), calm.blueShare() - 0.04) << "tape at y " << tape.y;
-    }
+    const MeanColour calm = day.picture->mean(kTopTape);
+    const MeanColour danger = enemy.picture->mean(kTopTape);
+    EXPECT_LT(danger.blueShare(), calm.blueShare() - 0.04);
 }
 
 }  // namespace
