@@ -185,8 +185,9 @@ TEST_F(LaunchTest, MissingOrBrokenFarmLayoutLeavesAnEmptyFarm) {
     logs.clear();
     engine::Scene* scene = MainScene::createScene();
     ASSERT_NE(scene, nullptr);
+    // One line for the farm (the menu's own layout is missing too, and says so itself).
     EXPECT_EQ(loggedCount("MainScene"), 1);
-    EXPECT_EQ(loggedCount("no layout file"), 1);
+    EXPECT_EQ(loggedCount("no layout file for \"MainScene\""), 1);
     // A file that is not JSON.
     std::filesystem::create_directories(dataDir + "/layouts");
     std::filesystem::create_directories(dataDir + "/res/layouts");
