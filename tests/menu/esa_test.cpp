@@ -259,7 +259,7 @@ TEST_F(MenuTest, ABuyTapAfterTheCoinsFellBelowThePriceBuysNothing) {
     EXPECT_EQ(gm->getEsaNum(0), 0);
     EXPECT_EQ(gm->getCoin(), Coin(272));
     EXPECT_TRUE(logged("nothing is bought"));
-    EXPECT_EQ(popups().size(), 1u);
+    ASSERT_EQ(popups().size(), 1u);
     EXPECT_FALSE(buy->isTouchEnabled());
 }
 
