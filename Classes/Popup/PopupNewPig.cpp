@@ -30,6 +30,8 @@ bool PopupNewPig::init() {
     return true;
 }
 
+PopupNewPig::~PopupNewPig() { *handle_ = nullptr; }
+
 Coin PopupNewPig::discoveryBonus(int kind) {
     const int priced = kind == kGoldenPig ? kGoldenBonusKind : kind;
     if (priced < 0 || priced >= kPigKindCount) return 0;
@@ -66,15 +68,14 @@ void PopupNewPig::askChoice() {
     const std::string message =
         localize(kind_ == kGoldenPig ? "動画視聴かTwitterシェアしよう! \nボーナス2倍ゲットのチャンス!"
                                      : "動画視聴かTwitterシェアしよう! \n初登場ボーナス2倍ゲットのチャンス!");
-    // The alert answers later, possibly after the back key has closed the popup: it keeps
-    // the popup alive until then.
-    retain();
+    // A popup the back key closed has answered already; one destroyed since is not touched.
     AlertViewManager::getInstance()->showAlertView(
         title, message,
-        [this](AlertViewManager::ButtonType button) {
-            answer(static_cast<int>(button));
-            if (getParent()) close();
-            release();
+        [handle = handle_](AlertViewManager::ButtonType button) {
+            PopupNewPig* popup = *handle;
+            if (!popup) return;
+            popup->answer(static_cast<int>(button));
+            if (popup->getParent()) popup->close();
         },
         AlertViewManager::THREE, "Twitter", "動画視聴", localize("キャンセル"));
 }

@@ -4,6 +4,7 @@
 // asks, in an alert, whether to share on Twitter, watch a video or cancel; every choice pays
 // the bonus once, a watched video or a finished share pays it a second time. The farm is
 // paused while the popup is up. Main thread only.
+#include <memory>
 #include <string>
 
 #include "Classes/Pigs/Coin.h"
@@ -17,6 +18,7 @@ public:
     // Null when the layout "popupnewpig" cannot be loaded (said in the log).
     static PopupNewPig* create() { return createPopup<PopupNewPig>(); }
     bool init() override;
+    ~PopupNewPig() override;
 
     // Announces `kind` (0 to 49; out of range is logged and shows kind 0); `fromMating` puts
     // the new pig on the farm once a choice is made.
@@ -50,4 +52,7 @@ private:
     Coin bonus_ = 0;
     bool asking_ = false;
     bool answered_ = false;
+    // The alert answers later, possibly after the popup is gone: it reaches the popup
+    // through this handle, which the destructor clears.
+    std::shared_ptr<PopupNewPig*> handle_ = std::make_shared<PopupNewPig*>(this);
 };
