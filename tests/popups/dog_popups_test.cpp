@@ -53,6 +53,15 @@ TEST_F(DogTest, TheDogButtonOpensTheDogPopupWithTheCountAgainstTheCap) {
     EXPECT_TRUE(popups().empty());
 }
 
+TEST_F(DogTest, TheShippedFarmsDogHouseOpensTheDogPopup) {
+    ASSERT_NE(layoutFarm(), nullptr);
+    frames(2);
+    takeHeard();
+    tapNode("dog_button");
+    EXPECT_EQ(openNames(), std::vector<std::string>{"PopupDog"});
+    EXPECT_EQ(takeHeard(), std::vector<std::string>{"popup@1.0"});
+}
+
 TEST_F(DogTest, TheBoneButtonPulsesOnlyWhileABoneCanBeBought) {
     GameManager* gm = openFarm();
     PopupDog* dog = openDog();
