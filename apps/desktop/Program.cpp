@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -81,9 +82,20 @@ private:
     int nextTouch_ = 1;
 };
 
+// The program's file options name files as the user sees them: relative to the working
+// folder, not to the game's resource root that the game's own lookups use.
+Options withAbsolutePaths(Options options) {
+    for (std::string* path : {&options.dataDir, &options.settingsFile, &options.scriptFile, &options.stateJson,
+                              &options.screenshot, &options.audioLog}) {
+        if (!path->empty()) *path = std::filesystem::absolute(*path).lexically_normal().string();
+    }
+    return options;
+}
+
 }  // namespace
 
-int runProgram(const Options& options) {
+int runProgram(const Options& givenOptions) {
+    const Options options = withAbsolutePaths(givenOptions);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!options.dataDir.empty()) {
         files->createDirectory(options.dataDir);

@@ -269,5 +269,26 @@ TEST_F(ProgramTest, AnAudioLogThatCannotBeWrittenStopsTheRun) {
     EXPECT_NE(r.output.find("cannot write the audio log"), std::string::npos) << r.output;
 }
 
+TEST_F(ProgramTest, FileOptionsAreRelativeToTheWorkingFolder) {
+    // Every file option given as a relative path means the folder the program was started in.
+    seededDataDir();
+    write("play.txt", "100 wait 1\n");
+    write("offline.json", R"({"world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
+    const std::string command = std::string("cd ") + dataDir + " && " + PIGFARM_BINARY +
+                                " --headless --frames 120 --data-dir data --script play.txt --settings offline.json"
+                                " --state-json out.json --audio-log audio.log 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output.find("cannot read the script"), std::string::npos) << output;
+    rapidjson::Document doc;
+    ASSERT_TRUE(readJson(dataDir + "/out.json", doc)) << output;
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/audio.log"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/data/UserDataDB.db"));
+}
+
 }  // namespace
 }  // namespace gametest
