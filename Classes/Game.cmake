@@ -49,13 +49,5 @@ set_source_files_properties(System/Network/ServerSettings.cpp PROPERTIES
   COMPILE_DEFINITIONS "PIGFARM_DEFAULT_CA_FILE=\"${PIGFARM_DEPS_DIR}/devcert/ca.crt\"")
 target_link_libraries(pigfarm_game PUBLIC
   pigfarm_engine pigfarm_platform pigfarm_host pigfarm_common pigfarm_data pigfarm_audiomanager
-  pigfarm_network pigfarm_sheets)
-# The farm's widgets and its layout come from the engine's UI widgets and layout loader.
-if(TARGET pigfarm_ui AND TARGET pigfarm_loader)
-  target_link_libraries(pigfarm_game PUBLIC pigfarm_ui pigfarm_loader)
-  target_compile_definitions(pigfarm_game PUBLIC PIGFARM_HAS_UI=1)
-else()
-  message(STATUS "pigfarm_game: no engine UI widgets or layout loader yet; the farm layout is not loaded")
-  target_compile_definitions(pigfarm_game PUBLIC PIGFARM_HAS_UI=0)
-endif()
+  pigfarm_network pigfarm_sheets pigfarm_ui pigfarm_loader)
 pigfarm_warnings(pigfarm_game)

@@ -12,11 +12,9 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#if PIGFARM_HAS_UI
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/ui/ImageView.h"
-#endif
 
 namespace {
 
@@ -49,12 +47,10 @@ constexpr const char* kKouhaiMusic = "kouhai";
 // Shows a picture on an image or a sprite of a layout, whichever the node is.
 void showPicture(engine::Node* node, const std::string& picture) {
     if (!node) return;
-#if PIGFARM_HAS_UI
     if (auto* image = dynamic_cast<engine::ui::ImageView*>(node)) {
         image->loadTexture(picture, engine::ui::Widget::TextureResType::PLIST);
         return;
     }
-#endif
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setSpriteFrame(picture);
 }
 
@@ -162,7 +158,6 @@ void GameManager::movieKouhai() {
     playKouhaiDemo(kind);
 }
 
-#if PIGFARM_HAS_UI
 
 void GameManager::playKouhaiDemo(int kind) {
     engine::Node* demo = engine::loader::LayoutLoader::createNode(kKouhaiDemo);
@@ -196,11 +191,6 @@ void GameManager::playKouhaiDemo(int kind) {
     popupLayer_->addChild(demo);
 }
 
-#else  // a build without the layout loader: the mating announces its pig at once
-
-void GameManager::playKouhaiDemo(int kind) { openPopupNewPig(kind, true); }
-
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // The golden and silver pigs

@@ -10,11 +10,9 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Label.h"
-#if PIGFARM_HAS_UI
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
-#endif
 
 namespace {
 
@@ -26,7 +24,6 @@ constexpr int kSeCharin = 3;
 
 }  // namespace
 
-#if PIGFARM_HAS_UI
 
 using engine::ui::Widget;
 
@@ -126,13 +123,6 @@ void GameManager::truckRide() {
         })));
 }
 
-#else  // a build without the engine's widgets: a farm layout has no buttons or pictures
-
-void GameManager::bindFarmButtons() {}
-void GameManager::setTruckPulse(bool) {}
-void GameManager::truckRide() {}
-
-#endif
 
 void GameManager::truckShipment() {
     if (data_.stockCoin <= 0) return;

@@ -17,10 +17,8 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/platform/Clock.h"
-#if PIGFARM_HAS_UI
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#endif
 
 namespace {
 
@@ -198,7 +196,6 @@ std::vector<TimeLookPicture> timeLookPictures(bool isNight, int rank) {
     };
 }
 
-#if PIGFARM_HAS_UI
 
 void GameManager::applyTimeLook(bool isNight) {
     // The farm's pictures live in its sprite sheets.
@@ -217,11 +214,6 @@ void GameManager::applyTimeLook(bool isNight) {
     }
 }
 
-#else  // a build without the engine's widgets: the farm has no pictures to change
-
-void GameManager::applyTimeLook(bool) {}
-
-#endif
 
 void GameManager::timeChange() {
     const bool isNight = night();

@@ -9,10 +9,8 @@
 #include "engine/loader/LayoutLoader.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#if PIGFARM_HAS_UI
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#endif
 
 namespace {
 
@@ -64,7 +62,6 @@ void PopupTutorial::Setting(int step) {
     }
     step_ = step;
 
-#if PIGFARM_HAS_UI
     if (auto* stamp = dynamic_cast<engine::ui::Widget*>(find("tutorial_stamp"))) {
         stamp->setVisible(true);
         stamp->setScaleAnimeStart();
@@ -78,7 +75,6 @@ void PopupTutorial::Setting(int step) {
     } else {
         engine::log("PopupTutorial: the layout has no button \"tutorial_stamp\"; the hint cannot be closed by a tap");
     }
-#endif
 
     // The picture's name is used as it stands: a frame of the loaded sheets, else an image file.
     const std::string picture = tutorialTable[step_].image;
@@ -93,13 +89,11 @@ void PopupTutorial::Setting(int step) {
 }
 
 void PopupTutorial::update(float) {
-#if PIGFARM_HAS_UI
     if (auto* text = dynamic_cast<engine::ui::Text*>(find("tutorial_text"))) {
         text->ignoreContentAdaptWithSize(false);
         const std::string line = LocalizeManager::getInstance()->getStringForKey(tutorialTable[step_].text);
         if (text->getString() != line) text->setString(line);
     }
-#endif
 }
 
 void PopupTutorial::registerFactory() {

@@ -25,11 +25,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/NativeCallbacks.h"
 #include "support/RulesFixture.h"
-#if PIGFARM_HAS_UI
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/ui/ImageView.h"
-#endif
 
 namespace rulestest {
 namespace {
@@ -56,9 +54,7 @@ protected:
         GameData::setInstance(nullptr);
         GameManager::setPigPopupFactory(nullptr);
         LocalizeManager::getInstance()->initMap(savedLanguage_);
-#if PIGFARM_HAS_UI
         engine::loader::LayoutLoader::clearSearchDirectories();
-#endif
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         RulesTest::TearDown();
         // The audio log of a test ends with it.
@@ -70,11 +66,9 @@ protected:
     void SetUp() override {
         RulesTest::SetUp();
         savedLanguage_ = LocalizeManager::getInstance()->getMap();
-#if PIGFARM_HAS_UI
         // The shipped layouts, straight from the source tree.
         engine::loader::LayoutLoader::addSearchDirectory(
             (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
-#endif
     }
 
     // A whole rewarded video: requested, shown (the farm pauses), watched and closed.
@@ -285,7 +279,6 @@ TEST_F(BoostTest, TheMusicFollowsEnemyThenBoostThenNight) {
 // The mating
 // ---------------------------------------------------------------------------------------------
 
-#if PIGFARM_HAS_UI
 
 TEST_F(BoostTest, TheMatingVideoPaysShowsTheNewKindAndThenAnnouncesIt) {
     struct MatingCase {
@@ -360,7 +353,6 @@ TEST_F(BoostTest, ADamagedShowStillLetsTheMatingAnnounceItsPig) {
     EXPECT_TRUE(logged("kouhaidemo"));
 }
 
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // The lucky pigs

@@ -16,9 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/sheets/ParticleSystem.h"
 #include "support/RulesFixture.h"
-#if PIGFARM_HAS_UI
 #include "engine/ui/Widget.h"
-#endif
 
 namespace rulestest {
 namespace {
@@ -608,9 +606,7 @@ TEST_F(ProductionTest, TheTruckPulsesOnceTheStockHoldsThirtySecondsOfProduction)
     EXPECT_FALSE(gm->isTruckReady());
     gm->addStockCoin(1);
     EXPECT_TRUE(gm->isTruckReady());
-#if PIGFARM_HAS_UI
     EXPECT_NE(farmNode("track")->getActionByTag(255), nullptr);
-#endif
     gm->addStockCoin(1000);
     EXPECT_EQ(gm->getStockCoin(), 1090);
 }
@@ -656,7 +652,6 @@ TEST_F(ProductionTest, ShippedPigsAddTheirWeightedWorthToTheStockAndTheTruckPays
     EXPECT_EQ(store()->getStringForKey(gmkey::kStockCoin, "unset"), storedStock);
 }
 
-#if PIGFARM_HAS_UI
 
 // The shipment label: the farm's label whose text starts with "+".
 engine::Label* shipmentLabel(engine::Node* farm) {
@@ -857,7 +852,6 @@ TEST_F(ProductionTest, OnTheFarmLayoutPigsComeOutGetFedAreShippedAndTheTruckPays
     EXPECT_EQ(store()->getStringForKey(gmkey::kCoin, ""), coinToString(gm->getCoin()));
 }
 
-#endif  // PIGFARM_HAS_UI
 
 }  // namespace
 }  // namespace rulestest

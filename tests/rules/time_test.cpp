@@ -18,12 +18,10 @@
 #include "engine/platform/FileUtils.h"
 #include "host/NativeCallbacks.h"
 #include "support/RulesFixture.h"
-#if PIGFARM_HAS_UI
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#endif
 
 namespace rulestest {
 namespace {
@@ -485,7 +483,6 @@ TEST_F(TimeTest, AnEnemyOrABoostDelaysTheSwitch) {
     EXPECT_FALSE(gm->getData().nightShown);
 }
 
-#if PIGFARM_HAS_UI
 TEST_F(TimeTest, TimeChangeLoadsThePicturesIntoTheFarmsWidgets) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     struct FramesGone {
@@ -523,7 +520,6 @@ TEST_F(TimeTest, TimeChangeLoadsThePicturesIntoTheFarmsWidgets) {
         }
     }
 }
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Sharing and the share reward

@@ -24,10 +24,8 @@
 #include "engine/loader/LayoutLoader.h"
 #include "engine/scene/Sprite.h"
 #include "support/RulesFixture.h"
-#if PIGFARM_HAS_UI
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#endif
 
 namespace rulestest {
 namespace {
@@ -526,7 +524,6 @@ TEST_F(TutorialTest, AHandBobsOverWhatItPointsAtAndIsNeverDoubled) {
     gm->drawPigHand(nullptr);
 }
 
-#if PIGFARM_HAS_UI
 TEST_F(TutorialTest, AHintShowsItsStepAndClosesOnlyThroughItsStamp) {
     GameManager* gm = farm();
     PopupTutorial* popup = PopupTutorial::create();
@@ -569,7 +566,6 @@ TEST_F(TutorialTest, AHintOfAStepOutOfRangeShowsTheFirstAndSaysSo) {
     popup->Setting(-1);
     EXPECT_EQ(popup->getStep(), 0);
 }
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // A whole tutorial

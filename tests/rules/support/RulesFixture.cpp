@@ -11,12 +11,10 @@
 #include "engine/scene/Sprite.h"
 #include "tests/support/FarmStage.h"
 #include "tests/support/HeadlessGameEnvironment.h"
-#if PIGFARM_HAS_UI
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/loader/LayoutLoader.h"
-#endif
 
 namespace rulestest {
 
@@ -83,7 +81,6 @@ engine::Node* plainNode(const std::string& name, const engine::Vec2& position, c
 
 // A farm button: a real button when the engine has its widgets, else a plain node.
 engine::Node* farmButton(const std::string& name, const engine::Vec2& position, const engine::Size& size) {
-#if PIGFARM_HAS_UI
     engine::ui::Button* button = engine::ui::Button::create();
     button->setName(name);
     button->ignoreContentAdaptWithSize(false);
@@ -91,13 +88,9 @@ engine::Node* farmButton(const std::string& name, const engine::Vec2& position, 
     button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     button->setPosition(position);
     return button;
-#else
-    return plainNode(name, position, size);
-#endif
 }
 
 engine::Node* farmImage(const std::string& name, const engine::Vec2& position, const engine::Size& size) {
-#if PIGFARM_HAS_UI
     engine::ui::ImageView* image = engine::ui::ImageView::create();
     image->setName(name);
     image->ignoreContentAdaptWithSize(false);
@@ -105,27 +98,16 @@ engine::Node* farmImage(const std::string& name, const engine::Vec2& position, c
     image->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     image->setPosition(position);
     return image;
-#else
-    return plainNode(name, position, size);
-#endif
 }
 
 // The pasture's touch area: y from 300 to 900 over the farm's width.
 engine::Node* tapArea() {
-#if PIGFARM_HAS_UI
     engine::ui::Layout* area = engine::ui::Layout::create();
     area->setName("tap");
     area->setAnchorPoint(engine::Vec2(0, 0));
     area->setContentSize(engine::Size(640, 600));
     area->setPosition(engine::Vec2(0, 300));
     return area;
-#else
-    engine::Node* area = engine::Node::create();
-    area->setName("tap");
-    area->setContentSize(engine::Size(640, 600));
-    area->setPosition(engine::Vec2(0, 300));
-    return area;
-#endif
 }
 
 }  // namespace
@@ -184,7 +166,6 @@ GameManager* RulesTest::startFarm(engine::Scene* scene, engine::Node* base) {
 }
 
 GameManager* RulesTest::layoutFarm(int tutorial) {
-#if PIGFARM_HAS_UI
     engine::Director* director = engine::Director::getInstance();
     if (director->getFrameSize().width <= 0) {
         director->setFrameSize(kFarmWidth, kFarmHeight);
@@ -199,10 +180,6 @@ GameManager* RulesTest::layoutFarm(int tutorial) {
     base->setName("base");
     scene->addChild(base);
     return startFarm(scene, base);
-#else
-    (void)tutorial;
-    return nullptr;
-#endif
 }
 
 engine::Node* RulesTest::farmNode(const std::string& name) const { return actors::findNode(farmRoot, name); }
