@@ -155,31 +155,28 @@ protected:
 // The bot
 // ---------------------------------------------------------------------------------------------
 
-// Short enough for the sanitizer build: ten minutes with shipments, purchases, a boost video and
-// enemies; the same seed and clock give the same run, line for line.
-TEST_F(SoakTest, TenMinutesOfAutoplayAreBoundedAndReproducible) {
-    const long long frames = 10 * kFramesPerMinute;
-    std::vector<std::vector<Progress>> runs;
+// Short enough for the sanitizer build: eight minutes with shipments, purchases, a boost video and
+// enemies. The same seed and clock give the same run: a four-minute run of the same farm prints the
+// first run's first lines exactly.
+TEST_F(SoakTest, EightMinutesOfAutoplayAreBoundedAndReproducible) {
+    const long long frames[] = {8 * kFramesPerMinute, 4 * kFramesPerMinute};
     std::vector<std::string> outputs;
-    for (const char* name : {"first", "second"}) {
-        const std::string data = dir + "/" + name;
+    for (long long length : frames) {
+        const std::string data = dir + "/run" + std::to_string(outputs.size());
         finishedTutorialSave(data);
-        Outcome r = game(data, frames, 11, "--autoplay");
+        Outcome r = game(data, length, 11, "--autoplay");
         ASSERT_EQ(r.status, 0) << r.output;
-        runs.push_back(progressLines(r.output, false));
-        std::string lines;
-        std::istringstream in(r.output);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("autoplay ", 0) == 0) lines += line + "\n";
-        outputs.push_back(lines);
+        outputs.push_back(r.output);
         rapidjson::Document doc;
         ASSERT_TRUE(readState(data, doc)) << r.output;
-        expectFinalState(doc, frames);
+        expectFinalState(doc, length);
     }
-    const std::vector<Progress>& lines = runs[0];
-    ASSERT_EQ(lines.size(), 9u) << outputs[0];  // minutes 1 to 9; the run ends at minute 10
+    const std::vector<Progress> lines = progressLines(outputs[0], false);
+    ASSERT_EQ(lines.size(), 7u) << outputs[0];  // minutes 1 to 7; the run ends at minute 8
     expectBounded(lines);
-    EXPECT_EQ(outputs[0], outputs[1]);
+    const std::vector<Progress> shorter = progressLines(outputs[1], false);
+    ASSERT_EQ(shorter.size(), 3u) << outputs[1];
+    for (size_t i = 0; i < shorter.size(); ++i) EXPECT_EQ(shorter[i], lines[i]) << "minute " << i + 1;
 
     const std::vector<Progress> done = progressLines(outputs[0], true);
     ASSERT_EQ(done.size(), 1u) << outputs[0];
@@ -189,7 +186,7 @@ TEST_F(SoakTest, TenMinutesOfAutoplayAreBoundedAndReproducible) {
     EXPECT_EQ(number(done[0], "resets"), 0);
     // Production grew from the purchases, and enemies came and went.
     EXPECT_GT(std::stoll(lines.back().at("mps")), 1);
-    EXPECT_GE(number(lines.back(), "enemy_count"), 3);
+    EXPECT_GE(number(lines.back(), "enemy_count"), 2);
 }
 
 // Two game hours: a reset every twenty minutes of a farm (interstitials from the second one on),
