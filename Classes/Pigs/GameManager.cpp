@@ -121,9 +121,9 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
 
     // 6. The seven animations.
     for (int i = 0; i < kAnimationCount; ++i) {
-        const AnimationSpec& spec = kAnimationSpecs[i];
+        const AnimationSpec& animation = kAnimationSpecs[i];
         ENGINE_SAFE_RELEASE_NULL(animations_[i]);
-        animations_[i] = buildAnimation(spec.format, spec.first, spec.last, spec.delay, missing);
+        animations_[i] = buildAnimation(animation.format, animation.first, animation.last, animation.delay, missing);
         animations_[i]->retain();
     }
     if (missing > 0) engine::log("GameManager: %d animation frames are not loaded; those animations are still", missing);

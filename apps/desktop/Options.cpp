@@ -87,23 +87,23 @@ const std::vector<OptionSpec>& table() {
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const OptionSpec& candidate : table())
-            if (arg == candidate.name) spec = &candidate;
-        if (!spec) {
+            if (arg == candidate.name) option = &candidate;
+        if (!option) {
             error = "unknown option \"" + arg + "\"";
             return false;
         }
         std::string value;
-        if (spec->argument) {
+        if (option->argument) {
             if (i + 1 >= args.size()) {
-                error = std::string(spec->name) + " needs " + spec->argument;
+                error = std::string(option->name) + " needs " + option->argument;
                 return false;
             }
             value = args[++i];
         }
-        if (!spec->apply(options, value)) {
-            error = std::string("bad value \"") + value + "\" for " + spec->name;
+        if (!option->apply(options, value)) {
+            error = std::string("bad value \"") + value + "\" for " + option->name;
             return false;
         }
     }
@@ -113,9 +113,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 std::string usage() {
     std::ostringstream out;
     out << "usage: pigfarm [options]\n";
-    for (const OptionSpec& spec : table()) {
-        std::string left = std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : "");
-        out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << spec.help << "\n";
+    for (const OptionSpec& option : table()) {
+        std::string left = std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
+        out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << option.help << "\n";
     }
     return out.str();
 }
