@@ -67,14 +67,11 @@ engine::Node* GUIMenu::tabChild(const std::string& name) const { return findIn(t
 bool GUIMenu::init() {
     if (!Layer::init()) return false;
     // 1. The layout.
-    engine::Node* layout = engine::loader::LayoutLoader::createNode(kLayout);
+    engine::Node* layout = engine::loader::LayoutLoader::addLayoutTo(this, kLayout, "menu_ui");
     if (!layout) {
         engine::log("GUIMenu: the layout \"%s\" could not be loaded; the farm has no menu", kLayout);
         return false;
     }
-    layout->setName("menu_ui");
-    setContentSize(layout->getContentSize());
-    addChild(layout);
     scheduleUpdate();
 
     // 2. Every screen starts closed at the full height.

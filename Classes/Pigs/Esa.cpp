@@ -48,14 +48,11 @@ Esa* Esa::create() {
 
 bool Esa::init() {
     if (!Node::init()) return false;
-    engine::Node* layout = engine::loader::LayoutLoader::createNode(kLayout);
+    engine::Node* layout = engine::loader::LayoutLoader::addLayoutTo(this, kLayout, "foodmarket");
     if (!layout) {
         engine::log("Esa: the layout \"%s\" could not be loaded; the feed row is not shown", kLayout);
         return false;
     }
-    layout->setName("foodmarket");
-    setContentSize(layout->getContentSize());
-    addChild(layout);
     priceFitted_ = false;
     moneyFitted_ = false;
     scheduleUpdate();

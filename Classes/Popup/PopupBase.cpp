@@ -37,15 +37,12 @@ void reportMissingPicture(const std::string& picture) {
 
 bool PopupBase::initWithLayout(const std::string& layout, bool dropSeparatorForEnglish) {
     if (!Node::init()) return false;
-    engine::Node* root = engine::loader::LayoutLoader::createNode(layout);
+    engine::Node* root = engine::loader::LayoutLoader::addLayoutTo(this, layout, kLayoutName);
     if (!root) {
         engine::log("%s: the layout \"%s\" could not be loaded; the popup is not shown", getClassName().c_str(),
                     layout.c_str());
         return false;
     }
-    root->setName(kLayoutName);
-    setContentSize(root->getContentSize());
-    addChild(root);
     scheduleUpdate();
 
     if (dropSeparatorForEnglish &&

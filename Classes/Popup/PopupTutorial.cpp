@@ -30,14 +30,11 @@ PopupTutorial* PopupTutorial::create() {
 
 bool PopupTutorial::init() {
     if (!Node::init()) return false;
-    engine::Node* layout = engine::loader::LayoutLoader::createNode(kLayout);
+    engine::Node* layout = engine::loader::LayoutLoader::addLayoutTo(this, kLayout, "popup");
     if (!layout) {
         engine::log("PopupTutorial: the layout \"%s\" could not be loaded; no hint is shown", kLayout);
         return false;
     }
-    layout->setName("popup");
-    setContentSize(layout->getContentSize());
-    addChild(layout);
     scheduleUpdate();
     return true;
 }

@@ -527,6 +527,15 @@ Node* LayoutLoader::createNode(const std::string& name) {
     return createNodeFromString(text, label);
 }
 
+Node* LayoutLoader::addLayoutTo(Node* owner, const std::string& name, const std::string& childName) {
+    Node* layout = createNode(name);
+    if (!layout) return nullptr;
+    layout->setName(childName);
+    owner->setContentSize(layout->getContentSize());
+    owner->addChild(layout);
+    return layout;
+}
+
 ActionTimeline* LayoutLoader::createTimeline(const std::string& name) {
     std::string text;
     std::string label;

@@ -25,6 +25,9 @@ class LayoutLoader {
 public:
     // The node tree of the layout, autoreleased; null when it cannot be read.
     static Node* createNode(const std::string& name);
+    // Loads the layout as a child of `owner` named `childName`, and gives `owner` the layout's
+    // size, as a screen or popup built around one layout does; null when it cannot be read.
+    static Node* addLayoutTo(Node* owner, const std::string& name, const std::string& childName);
     // The layout's timeline, autoreleased (empty, duration 0, when the layout has none);
     // null when the layout cannot be read. Run it on the node createNode gave.
     static ActionTimeline* createTimeline(const std::string& name);
