@@ -1,11 +1,11 @@
 #include "Classes/Menu/GUIMenu.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "Classes/Pigs/Esa.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
+#include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Data/LocalizeManager.h"
@@ -32,20 +32,6 @@ const engine::Color4B kCaptionOutline(37, 18, 18, 255);
 // The menu buttons of the five screens, in screen order.
 const char* const kScreenButtons[GUIMenu::UI_COUNT] = {"food", "shop", "kouhai", "zukolo", "etc"};
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
-engine::Node* findIn(engine::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 GUIMenu* GUIMenu::create() {
@@ -58,11 +44,11 @@ GUIMenu* GUIMenu::create() {
     return nullptr;
 }
 
-engine::Node* GUIMenu::find(const std::string& name) const { return findIn(getChildByName("menu_ui"), name); }
+engine::Node* GUIMenu::find(const std::string& name) const { return actors::findNode(getChildByName("menu_ui"), name); }
 
 engine::Node* GUIMenu::tab() const { return find("tab"); }
 
-engine::Node* GUIMenu::tabChild(const std::string& name) const { return findIn(tab(), name); }
+engine::Node* GUIMenu::tabChild(const std::string& name) const { return actors::findNode(tab(), name); }
 
 bool GUIMenu::init() {
     if (!Layer::init()) return false;
@@ -130,7 +116,7 @@ void GUIMenu::Setting(UI ui) {
 
 void GUIMenu::setFace(int number) {
     auto* face = dynamic_cast<engine::Sprite*>(tabChild("ui_tabpig"));
-    if (face) face->setTexture(sret(localized("ui_tabpig%02d.png"), number));
+    if (face) face->setTexture(sret(actors::localized("ui_tabpig%02d.png"), number));
 }
 
 void GUIMenu::setFaceRandom() { setFace(Random::getRandom(4, 1)); }
@@ -295,7 +281,7 @@ void GUIMenu::updateHeaderPicture() {
     const char* picture = manager->isNowBoost() ? "tabwindow_head02.png"
                           : manager->isEnemy()  ? "tabwindow_head01.png"
                                                 : "tabwindow_head00.png";
-    const std::string name = localized(picture);
+    const std::string name = actors::localized(picture);
     if (name == headerPicture_) return;
     headerPicture_ = name;
     header->loadTextureNormal(name);
@@ -309,15 +295,15 @@ void GUIMenu::updateCounters() {
     rollCounter(shownMps_, manager->getMps());
     rollCounter(shownStock_, manager->getStockCoin());
     if (auto* text = dynamic_cast<engine::ui::Text*>(find("cashcount"))) {
-        text->setString(sret(localized("%s"), numSeparate(shownCoin_)));
+        text->setString(sret(actors::localized("%s"), numSeparate(shownCoin_)));
         text->fit();
     }
     if (auto* text = dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond"))) {
-        text->setString(sret(localized("%s"), numSeparate(shownMps_)));
+        text->setString(sret(actors::localized("%s"), numSeparate(shownMps_)));
         text->fit();
     }
     if (auto* text = dynamic_cast<engine::ui::Text*>(find("singlepigprice"))) {
-        text->setString(sret(localized("+%s"), numSeparate(shownStock_)));
+        text->setString(sret(actors::localized("+%s"), numSeparate(shownStock_)));
         text->fit();
     }
 }
@@ -345,7 +331,7 @@ void GUIMenu::update(float) {
     updateCounters();
     // 6. The last shipped pig's icon.
     if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
-        const std::string name = sret(localized("pigicon_%03d.png"), manager->getPigkind());
+        const std::string name = sret(actors::localized("pigicon_%03d.png"), manager->getPigkind());
         if (name != wallPicture_) {
             wallPicture_ = name;
             wall->setTexture(name);
