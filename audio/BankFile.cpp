@@ -11,22 +11,19 @@ namespace {
 constexpr const char* kMagic = "pigfarm-bank";
 constexpr int kVersion = 1;
 
-Result fail(std::string* error, const std::string& why)
-{
+Result fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return Result::ErrFileBad;
 }
 
-bool validToken(const std::string& s)
-{
+bool validToken(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
         if (c <= ' ' || c == 0x7f) return false;
     return true;
 }
 
-bool parseUnsigned(const std::string& text, uint64_t* out)
-{
+bool parseUnsigned(const std::string& text, uint64_t* out) {
     if (text.empty() || text.size() > 18) return false;
     uint64_t v = 0;
     for (char c : text) {
@@ -39,8 +36,7 @@ bool parseUnsigned(const std::string& text, uint64_t* out)
 
 }  // namespace
 
-Result parseBank(const std::vector<uint8_t>& bytes, BankImage* out, std::string* error)
-{
+Result parseBank(const std::vector<uint8_t>& bytes, BankImage* out, std::string* error) {
     if (!out) return Result::ErrInvalidParam;
     BankImage image;
     size_t pos = 0;
@@ -77,7 +73,8 @@ Result parseBank(const std::vector<uint8_t>& bytes, BankImage* out, std::string*
         } else if (kind == "string") {
             BankStringEntry entry;
             words >> entry.id >> entry.path;
-            if (!validToken(entry.id) || !validToken(entry.path)) return fail(error, where("string needs an id and a path"));
+            if (!validToken(entry.id) || !validToken(entry.path))
+                return fail(error, where("string needs an id and a path"));
             image.strings.push_back(entry);
         } else if (kind == "event") {
             BankEventEntry entry;
@@ -95,8 +92,8 @@ Result parseBank(const std::vector<uint8_t>& bytes, BankImage* out, std::string*
                     entry.loop = value == "1";
                 } else if (key == "data") {
                     size_t plus = value.find('+');
-                    if (plus == std::string::npos || !parseUnsigned(value.substr(0, plus), &entry.offset)
-                        || !parseUnsigned(value.substr(plus + 1), &entry.size))
+                    if (plus == std::string::npos || !parseUnsigned(value.substr(0, plus), &entry.offset) ||
+                        !parseUnsigned(value.substr(plus + 1), &entry.size))
                         return fail(error, where("bad data range \"" + value + "\""));
                     haveData = true;
                 } else {
@@ -120,8 +117,8 @@ Result parseBank(const std::vector<uint8_t>& bytes, BankImage* out, std::string*
 
 void BankBuilder::addBus(const std::string& id) { image_.buses.push_back(id); }
 
-void BankBuilder::addEvent(const std::string& id, const std::string& busId, bool loop, const std::vector<uint8_t>& wav)
-{
+void BankBuilder::addEvent(const std::string& id, const std::string& busId, bool loop,
+                           const std::vector<uint8_t>& wav) {
     BankEventEntry entry;
     entry.id = id;
     entry.busId = busId;
@@ -134,8 +131,7 @@ void BankBuilder::addEvent(const std::string& id, const std::string& busId, bool
 
 void BankBuilder::addString(const std::string& id, const std::string& path) { image_.strings.push_back({id, path}); }
 
-std::vector<uint8_t> BankBuilder::bytes() const
-{
+std::vector<uint8_t> BankBuilder::bytes() const {
     std::ostringstream text;
     text << kMagic << ' ' << kVersion << '\n';
     for (const std::string& bus : image_.buses) text << "bus " << bus << '\n';
@@ -150,8 +146,7 @@ std::vector<uint8_t> BankBuilder::bytes() const
     return out;
 }
 
-std::string idForPath(const std::string& path)
-{
+std::string idForPath(const std::string& path) {
     // FNV-1a, 64 bits: stable across runs and machines.
     uint64_t h = 14695981039346656037ull;
     for (unsigned char c : path) {

@@ -9,13 +9,11 @@ namespace {
 constexpr float kSampleScale = 1.0f / 32768.0f;
 }
 
-Mixer::Mixer(int voiceCount) : voices_(size_t(std::max(voiceCount, 1)))
-{
+Mixer::Mixer(int voiceCount) : voices_(size_t(std::max(voiceCount, 1))) {
     std::fill(std::begin(busVolume_), std::end(busVolume_), 1.0f);
 }
 
-void Mixer::setOutputFormat(int sampleRate, int channels)
-{
+void Mixer::setOutputFormat(int sampleRate, int channels) {
     std::lock_guard<std::mutex> lock(mutex_);
     sampleRate_ = std::max(sampleRate, 1000);
     channels_ = channels == 1 ? 1 : 2;
@@ -23,13 +21,9 @@ void Mixer::setOutputFormat(int sampleRate, int channels)
         if (v.active) v.step = stepFor(v.pcm);
 }
 
-uint64_t Mixer::stepFor(const PcmData* pcm) const
-{
-    return (uint64_t(pcm->sampleRate) << 32) / uint64_t(sampleRate_);
-}
+uint64_t Mixer::stepFor(const PcmData* pcm) const { return (uint64_t(pcm->sampleRate) << 32) / uint64_t(sampleRate_); }
 
-Mixer::Voice* Mixer::find(VoiceId id)
-{
+Mixer::Voice* Mixer::find(VoiceId id) {
     if (id.index < 0 || size_t(id.index) >= voices_.size()) return nullptr;
     Voice& v = voices_[size_t(id.index)];
     return v.active && v.generation == id.generation ? &v : nullptr;
@@ -37,8 +31,7 @@ Mixer::Voice* Mixer::find(VoiceId id)
 
 const Mixer::Voice* Mixer::find(VoiceId id) const { return const_cast<Mixer*>(this)->find(id); }
 
-VoiceId Mixer::start(const PcmData* pcm, int bus, float volume, bool loop)
-{
+VoiceId Mixer::start(const PcmData* pcm, int bus, float volume, bool loop) {
     if (!pcm || pcm->frames() == 0 || bus < 0 || bus >= kMaxBuses) return {};
     std::lock_guard<std::mutex> lock(mutex_);
     for (size_t i = 0; i < voices_.size(); ++i) {
@@ -59,14 +52,12 @@ VoiceId Mixer::start(const PcmData* pcm, int bus, float volume, bool loop)
     return {};
 }
 
-void Mixer::setVolume(VoiceId id, float volume)
-{
+void Mixer::setVolume(VoiceId id, float volume) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (Voice* v = find(id)) v->volume = std::max(volume, 0.0f);
 }
 
-void Mixer::beginStop(Voice& v, bool allowFadeOut)
-{
+void Mixer::beginStop(Voice& v, bool allowFadeOut) {
     if (!allowFadeOut) {
         v.active = false;
         return;
@@ -77,68 +68,58 @@ void Mixer::beginStop(Voice& v, bool allowFadeOut)
     v.fadeLeft = v.fadeTotal;
 }
 
-void Mixer::stop(VoiceId id, bool allowFadeOut)
-{
+void Mixer::stop(VoiceId id, bool allowFadeOut) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (Voice* v = find(id)) beginStop(*v, allowFadeOut);
 }
 
-bool Mixer::isPlaying(VoiceId id) const
-{
+bool Mixer::isPlaying(VoiceId id) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return find(id) != nullptr;
 }
 
-void Mixer::stopBus(int bus, bool allowFadeOut)
-{
+void Mixer::stopBus(int bus, bool allowFadeOut) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Voice& v : voices_)
         if (v.active && v.bus == bus) beginStop(v, allowFadeOut);
 }
 
-void Mixer::stopAllUsing(const PcmData* pcm)
-{
+void Mixer::stopAllUsing(const PcmData* pcm) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Voice& v : voices_)
         if (v.active && v.pcm == pcm) v.active = false;
 }
 
-void Mixer::setBusVolume(int bus, float volume)
-{
+void Mixer::setBusVolume(int bus, float volume) {
     if (bus < 0 || bus >= kMaxBuses) return;
     std::lock_guard<std::mutex> lock(mutex_);
     busVolume_[bus] = std::max(volume, 0.0f);
 }
 
-float Mixer::busVolume(int bus) const
-{
+float Mixer::busVolume(int bus) const {
     if (bus < 0 || bus >= kMaxBuses) return 0.0f;
     std::lock_guard<std::mutex> lock(mutex_);
     return busVolume_[bus];
 }
 
-void Mixer::setSuspended(bool suspended)
-{
+void Mixer::setSuspended(bool suspended) {
     std::lock_guard<std::mutex> lock(mutex_);
     suspended_ = suspended;
 }
 
-bool Mixer::suspended() const
-{
+bool Mixer::suspended() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return suspended_;
 }
 
-int Mixer::playingCount() const
-{
+int Mixer::playingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     int n = 0;
     for (const Voice& v : voices_) n += v.active ? 1 : 0;
     return n;
 }
 
-void Mixer::render(float* out, int frames)
-{
+void Mixer::render(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + size_t(frames) * size_t(channels_), 0.0f);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -151,8 +132,7 @@ void Mixer::render(float* out, int frames)
 // Adds one voice with linear interpolation between source frames. The level moves from
 // where the last buffer left it to the new target across this buffer, so volume changes
 // and bus changes do not click.
-void Mixer::mixVoice(Voice& v, float* out, int frames)
-{
+void Mixer::mixVoice(Voice& v, float* out, int frames) {
     const PcmData& pcm = *v.pcm;
     const int16_t* s = pcm.samples.data();
     const uint64_t length = pcm.frames();

@@ -64,7 +64,7 @@ private:
         uint64_t step = 0;
         int bus = 0;
         float volume = 1.0f;
-        float gain = 0.0f;      // level reached at the end of the last render
+        float gain = 0.0f;  // level reached at the end of the last render
         bool loop = false;
         bool fading = false;
         int fadeLeft = 0;

@@ -8,8 +8,7 @@ namespace audio {
 
 NullDevice::NullDevice(int updatesPerSecond) : updatesPerSecond_(std::max(updatesPerSecond, 1)) {}
 
-Result NullDevice::open(Mixer* mixer, int sampleRate, int channels, std::string* error)
-{
+Result NullDevice::open(Mixer* mixer, int sampleRate, int channels, std::string* error) {
     if (!mixer) return Result::ErrInvalidParam;
     mixer_ = mixer;
     mixer->setOutputFormat(sampleRate, channels);
@@ -18,14 +17,12 @@ Result NullDevice::open(Mixer* mixer, int sampleRate, int channels, std::string*
     return Result::Ok;
 }
 
-void NullDevice::close()
-{
+void NullDevice::close() {
     mixer_ = nullptr;
     buffer_.reset();
 }
 
-void NullDevice::update()
-{
+void NullDevice::update() {
     if (!mixer_ || paused_) return;
     mixer_->render(buffer_.get(), framesPerUpdate_);
     framesMixed_ += framesPerUpdate_;

@@ -8,16 +8,14 @@
 namespace audio {
 namespace detail {
 
-void Runtime::diagnose(const std::string& message) const
-{
+void Runtime::diagnose(const std::string& message) const {
     if (options.diagnostics)
         options.diagnostics(message);
     else
         std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-void Runtime::log(AudioLogEntry::Kind kind, const std::string& event, const std::string& bus, float volume) const
-{
+void Runtime::log(AudioLogEntry::Kind kind, const std::string& event, const std::string& bus, float volume) const {
     if (!options.audioLog) return;
     AudioLogEntry entry;
     entry.kind = kind;
@@ -27,8 +25,7 @@ void Runtime::log(AudioLogEntry::Kind kind, const std::string& event, const std:
     options.audioLog(entry);
 }
 
-void Runtime::shutdown()
-{
+void Runtime::shutdown() {
     if (device) device->close();
     device.reset();
     instances.clear();
@@ -39,38 +36,32 @@ void Runtime::shutdown()
     initialized = false;
 }
 
-bool Runtime::exists(uint32_t handle) const
-{
+bool Runtime::exists(uint32_t handle) const {
     return instances.count(handle) || events.count(handle) || banks.count(handle) || busById(handle);
 }
 
-Runtime::InstanceData* Runtime::instance(uint32_t handle)
-{
+Runtime::InstanceData* Runtime::instance(uint32_t handle) {
     auto it = instances.find(handle);
     return it == instances.end() ? nullptr : &it->second;
 }
 
-Runtime::EventData* Runtime::event(uint32_t handle)
-{
+Runtime::EventData* Runtime::event(uint32_t handle) {
     auto it = events.find(handle);
     return it == events.end() ? nullptr : &it->second;
 }
 
-const std::string* Runtime::busById(uint32_t handle) const
-{
+const std::string* Runtime::busById(uint32_t handle) const {
     for (const auto& [id, bus] : buses)
         if (bus.handle == handle) return &id;
     return nullptr;
 }
 
-std::string Runtime::pathOf(const std::string& id) const
-{
+std::string Runtime::pathOf(const std::string& id) const {
     auto it = pathById.find(id);
     return it == pathById.end() ? "{" + id + "}" : it->second;
 }
 
-void Runtime::rebuildStrings()
-{
+void Runtime::rebuildStrings() {
     pathById.clear();
     idByPath.clear();
     for (const auto& [handle, bank] : banks)
@@ -80,15 +71,13 @@ void Runtime::rebuildStrings()
         }
 }
 
-PlaybackState Runtime::stateOf(InstanceData& inst) const
-{
+PlaybackState Runtime::stateOf(InstanceData& inst) const {
     if (inst.voice.valid() && !mixer->isPlaying(inst.voice)) inst.voice = {};
     if (!inst.voice.valid()) return PlaybackState::Stopped;
     return inst.stopping ? PlaybackState::Stopping : PlaybackState::Playing;
 }
 
-Result Runtime::loadSamples(EventData& ev)
-{
+Result Runtime::loadSamples(EventData& ev) {
     if (ev.loading == LoadingState::Loaded) return Result::Ok;
     auto pcm = std::make_unique<PcmData>();
     std::string why;
@@ -103,15 +92,13 @@ Result Runtime::loadSamples(EventData& ev)
     return Result::Ok;
 }
 
-void Runtime::unloadSamples(EventData& ev)
-{
+void Runtime::unloadSamples(EventData& ev) {
     if (ev.pcm) mixer->stopAllUsing(ev.pcm.get());
     ev.pcm.reset();
     ev.loading = LoadingState::Unloaded;
 }
 
-Result Runtime::loadBank(const std::string& file, Bank* out)
-{
+Result Runtime::loadBank(const std::string& file, Bank* out) {
     for (const auto& [handle, bank] : banks)
         if (bank.file == file) return Result::ErrBankAlreadyLoaded;
     std::ifstream in(file, std::ios::binary);
@@ -142,9 +129,8 @@ Result Runtime::loadBank(const std::string& file, Bank* out)
         return Result::ErrFileBad;
     }
     for (const BankEventEntry& e : bank.image.events) {
-        bool busKnown = buses.count(e.busId)
-                        || std::find(bank.image.buses.begin(), bank.image.buses.end(), e.busId)
-                               != bank.image.buses.end();
+        bool busKnown = buses.count(e.busId) ||
+                        std::find(bank.image.buses.begin(), bank.image.buses.end(), e.busId) != bank.image.buses.end();
         if (!busKnown) {
             diagnose("audio: bank " + file + ": event " + e.id + " plays on an unknown bus " + e.busId);
             return Result::ErrFileBad;
@@ -187,8 +173,7 @@ Result Runtime::loadBank(const std::string& file, Bank* out)
     return Result::Ok;
 }
 
-Result Runtime::unloadBank(uint32_t handle)
-{
+Result Runtime::unloadBank(uint32_t handle) {
     auto it = banks.find(handle);
     if (it == banks.end()) return Result::ErrInvalidHandle;
     BankData& bank = it->second;
@@ -212,8 +197,7 @@ Result Runtime::unloadBank(uint32_t handle)
     return Result::Ok;
 }
 
-Result Runtime::startInstance(uint32_t handle)
-{
+Result Runtime::startInstance(uint32_t handle) {
     InstanceData* inst = instance(handle);
     if (!inst) return Result::ErrInvalidHandle;
     EventData& ev = events.at(inst->event);
@@ -229,11 +213,9 @@ Result Runtime::startInstance(uint32_t handle)
     return Result::Ok;
 }
 
-void Runtime::reap()
-{
+void Runtime::reap() {
     for (auto it = instances.begin(); it != instances.end();)
-        it = it->second.released && stateOf(it->second) == PlaybackState::Stopped ? instances.erase(it)
-                                                                                 : std::next(it);
+        it = it->second.released && stateOf(it->second) == PlaybackState::Stopped ? instances.erase(it) : std::next(it);
 }
 
 }  // namespace detail

@@ -25,8 +25,7 @@ public:
     ~SdlDevice() override { close(); }
     const char* name() const override { return "sdl"; }
 
-    Result open(Mixer* mixer, int sampleRate, int channels, std::string* error) override
-    {
+    Result open(Mixer* mixer, int sampleRate, int channels, std::string* error) override {
         if (!mixer) return Result::ErrInvalidParam;
 #ifdef PIGFARM_HAVE_ALSA
         snd_lib_error_set_handler(quietAlsa);
@@ -57,8 +56,7 @@ public:
         return Result::Ok;
     }
 
-    void close() override
-    {
+    void close() override {
         if (device_) SDL_CloseAudioDevice(device_);
         device_ = 0;
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -66,8 +64,7 @@ public:
         mixer_ = nullptr;
     }
 
-    void setPaused(bool paused) override
-    {
+    void setPaused(bool paused) override {
         if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
     }
 
@@ -75,8 +72,7 @@ public:
 
 private:
     // Runs on SDL's audio thread: no allocation, only the mixer's short lock.
-    static void callback(void* user, Uint8* stream, int bytes)
-    {
+    static void callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<SdlDevice*>(user);
         int frames = bytes / int(sizeof(float)) / self->mixer_->channels();
         self->mixer_->render(reinterpret_cast<float*>(stream), frames);
@@ -92,11 +88,10 @@ private:
 std::unique_ptr<OutputDevice> makeSdlDevice() { return std::make_unique<SdlDevice>(); }
 
 std::unique_ptr<OutputDevice> openOutputDevice(Backend backend, Mixer* mixer, int sampleRate, int channels,
-                                               const DiagnosticSink& diagnostics)
-{
+                                               const DiagnosticSink& diagnostics) {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
-    bool wantSdl = backend == Backend::Sdl
-                   || (backend == Backend::Automatic && !(driver && std::strcmp(driver, "dummy") == 0));
+    bool wantSdl = backend == Backend::Sdl ||
+                   (backend == Backend::Automatic && !(driver && std::strcmp(driver, "dummy") == 0));
     if (wantSdl) {
         std::unique_ptr<OutputDevice> sdl = makeSdlDevice();
         std::string error;

@@ -17,33 +17,29 @@ bool validVolume(float v) { return std::isfinite(v) && v >= 0.0f; }
 
 }  // namespace
 
-void setDefaultRuntimeOptions(const RuntimeOptions& options)
-{
+void setDefaultRuntimeOptions(const RuntimeOptions& options) {
     std::lock_guard<std::mutex> lock(g_optionsMutex);
     g_options = options;
 }
 
-RuntimeOptions defaultRuntimeOptions()
-{
+RuntimeOptions defaultRuntimeOptions() {
     std::lock_guard<std::mutex> lock(g_optionsMutex);
     return g_options;
 }
 
-using detail::Runtime;
 using detail::kDefaultSampleRate;
+using detail::Runtime;
 
 // ---- Handle ------------------------------------------------------------------------------
 
-bool Handle::isValid() const
-{
+bool Handle::isValid() const {
     auto rt = runtime_.lock();
     return rt && id_ != 0 && rt->exists(id_);
 }
 
 // ---- EventInstance -----------------------------------------------------------------------
 
-Result EventInstance::setVolume(float volume)
-{
+Result EventInstance::setVolume(float volume) {
     auto rt = runtime_.lock();
     Runtime::InstanceData* inst = rt ? rt->instance(id_) : nullptr;
     if (!inst) return Result::ErrInvalidHandle;
@@ -53,8 +49,7 @@ Result EventInstance::setVolume(float volume)
     return Result::Ok;
 }
 
-Result EventInstance::getVolume(float* volume) const
-{
+Result EventInstance::getVolume(float* volume) const {
     auto rt = runtime_.lock();
     Runtime::InstanceData* inst = rt ? rt->instance(id_) : nullptr;
     if (!inst) return Result::ErrInvalidHandle;
@@ -63,14 +58,12 @@ Result EventInstance::getVolume(float* volume) const
     return Result::Ok;
 }
 
-Result EventInstance::start()
-{
+Result EventInstance::start() {
     auto rt = runtime_.lock();
     return rt ? rt->startInstance(id_) : Result::ErrInvalidHandle;
 }
 
-Result EventInstance::stop(StopMode mode)
-{
+Result EventInstance::stop(StopMode mode) {
     auto rt = runtime_.lock();
     Runtime::InstanceData* inst = rt ? rt->instance(id_) : nullptr;
     if (!inst) return Result::ErrInvalidHandle;
@@ -81,8 +74,7 @@ Result EventInstance::stop(StopMode mode)
     return Result::Ok;
 }
 
-Result EventInstance::release()
-{
+Result EventInstance::release() {
     auto rt = runtime_.lock();
     Runtime::InstanceData* inst = rt ? rt->instance(id_) : nullptr;
     if (!inst) return Result::ErrInvalidHandle;
@@ -91,8 +83,7 @@ Result EventInstance::release()
     return Result::Ok;
 }
 
-Result EventInstance::getPlaybackState(PlaybackState* state) const
-{
+Result EventInstance::getPlaybackState(PlaybackState* state) const {
     auto rt = runtime_.lock();
     Runtime::InstanceData* inst = rt ? rt->instance(id_) : nullptr;
     if (!inst) return Result::ErrInvalidHandle;
@@ -103,8 +94,7 @@ Result EventInstance::getPlaybackState(PlaybackState* state) const
 
 // ---- EventDescription --------------------------------------------------------------------
 
-Result EventDescription::createInstance(EventInstance* out) const
-{
+Result EventDescription::createInstance(EventInstance* out) const {
     auto rt = runtime_.lock();
     if (!rt || !rt->event(id_)) return Result::ErrInvalidHandle;
     if (!out) return Result::ErrInvalidParam;
@@ -116,15 +106,13 @@ Result EventDescription::createInstance(EventInstance* out) const
     return Result::Ok;
 }
 
-Result EventDescription::loadSampleData()
-{
+Result EventDescription::loadSampleData() {
     auto rt = runtime_.lock();
     Runtime::EventData* ev = rt ? rt->event(id_) : nullptr;
     return ev ? rt->loadSamples(*ev) : Result::ErrInvalidHandle;
 }
 
-Result EventDescription::unloadSampleData()
-{
+Result EventDescription::unloadSampleData() {
     auto rt = runtime_.lock();
     Runtime::EventData* ev = rt ? rt->event(id_) : nullptr;
     if (!ev) return Result::ErrInvalidHandle;
@@ -132,8 +120,7 @@ Result EventDescription::unloadSampleData()
     return Result::Ok;
 }
 
-Result EventDescription::getSampleLoadingState(LoadingState* state) const
-{
+Result EventDescription::getSampleLoadingState(LoadingState* state) const {
     auto rt = runtime_.lock();
     Runtime::EventData* ev = rt ? rt->event(id_) : nullptr;
     if (!ev) return Result::ErrInvalidHandle;
@@ -142,8 +129,7 @@ Result EventDescription::getSampleLoadingState(LoadingState* state) const
     return Result::Ok;
 }
 
-Result EventDescription::getPath(std::string* path) const
-{
+Result EventDescription::getPath(std::string* path) const {
     auto rt = runtime_.lock();
     Runtime::EventData* ev = rt ? rt->event(id_) : nullptr;
     if (!ev) return Result::ErrInvalidHandle;
@@ -152,8 +138,7 @@ Result EventDescription::getPath(std::string* path) const
     return Result::Ok;
 }
 
-Result EventDescription::getInstanceCount(int* count) const
-{
+Result EventDescription::getInstanceCount(int* count) const {
     auto rt = runtime_.lock();
     if (!rt || !rt->event(id_)) return Result::ErrInvalidHandle;
     if (!count) return Result::ErrInvalidParam;
@@ -162,8 +147,7 @@ Result EventDescription::getInstanceCount(int* count) const
     return Result::Ok;
 }
 
-Result EventDescription::isLooping(bool* looping) const
-{
+Result EventDescription::isLooping(bool* looping) const {
     auto rt = runtime_.lock();
     Runtime::EventData* ev = rt ? rt->event(id_) : nullptr;
     if (!ev) return Result::ErrInvalidHandle;
@@ -174,8 +158,7 @@ Result EventDescription::isLooping(bool* looping) const
 
 // ---- Bus ---------------------------------------------------------------------------------
 
-Result Bus::setVolume(float volume)
-{
+Result Bus::setVolume(float volume) {
     auto rt = runtime_.lock();
     const std::string* id = rt ? rt->busById(id_) : nullptr;
     if (!id) return Result::ErrInvalidHandle;
@@ -187,8 +170,7 @@ Result Bus::setVolume(float volume)
     return Result::Ok;
 }
 
-Result Bus::getVolume(float* volume) const
-{
+Result Bus::getVolume(float* volume) const {
     auto rt = runtime_.lock();
     const std::string* id = rt ? rt->busById(id_) : nullptr;
     if (!id) return Result::ErrInvalidHandle;
@@ -197,8 +179,7 @@ Result Bus::getVolume(float* volume) const
     return Result::Ok;
 }
 
-Result Bus::stopAllEvents(StopMode mode)
-{
+Result Bus::stopAllEvents(StopMode mode) {
     auto rt = runtime_.lock();
     const std::string* id = rt ? rt->busById(id_) : nullptr;
     if (!id) return Result::ErrInvalidHandle;
@@ -211,8 +192,7 @@ Result Bus::stopAllEvents(StopMode mode)
     return Result::Ok;
 }
 
-Result Bus::getPath(std::string* path) const
-{
+Result Bus::getPath(std::string* path) const {
     auto rt = runtime_.lock();
     const std::string* id = rt ? rt->busById(id_) : nullptr;
     if (!id) return Result::ErrInvalidHandle;
@@ -223,14 +203,12 @@ Result Bus::getPath(std::string* path) const
 
 // ---- Bank --------------------------------------------------------------------------------
 
-Result Bank::unload()
-{
+Result Bank::unload() {
     auto rt = runtime_.lock();
     return rt ? rt->unloadBank(id_) : Result::ErrInvalidHandle;
 }
 
-Result Bank::getEventCount(int* count) const
-{
+Result Bank::getEventCount(int* count) const {
     auto rt = runtime_.lock();
     if (!rt || !rt->banks.count(id_)) return Result::ErrInvalidHandle;
     if (!count) return Result::ErrInvalidParam;
@@ -240,8 +218,7 @@ Result Bank::getEventCount(int* count) const
 
 // ---- CoreSystem --------------------------------------------------------------------------
 
-Result CoreSystem::setSoftwareFormat(int sampleRate, SpeakerMode mode, int rawSpeakers)
-{
+Result CoreSystem::setSoftwareFormat(int sampleRate, SpeakerMode mode, int rawSpeakers) {
     if (runtime_->initialized) return Result::ErrInitialized;
     if (sampleRate < 0 || (sampleRate > 0 && (sampleRate < 8000 || sampleRate > 192000)) || rawSpeakers < 0)
         return Result::ErrInvalidParam;
@@ -252,16 +229,14 @@ Result CoreSystem::setSoftwareFormat(int sampleRate, SpeakerMode mode, int rawSp
     return Result::Ok;
 }
 
-Result CoreSystem::getSoftwareFormat(int* sampleRate, SpeakerMode* mode, int* rawSpeakers) const
-{
+Result CoreSystem::getSoftwareFormat(int* sampleRate, SpeakerMode* mode, int* rawSpeakers) const {
     if (sampleRate) *sampleRate = runtime_->mixer ? runtime_->mixer->sampleRate() : runtime_->sampleRate;
     if (mode) *mode = runtime_->speakerMode;
     if (rawSpeakers) *rawSpeakers = runtime_->rawSpeakers;
     return Result::Ok;
 }
 
-Result CoreSystem::mixerSuspend()
-{
+Result CoreSystem::mixerSuspend() {
     if (!runtime_->initialized) return Result::ErrUninitialized;
     runtime_->mixer->setSuspended(true);
     runtime_->device->setPaused(true);
@@ -269,8 +244,7 @@ Result CoreSystem::mixerSuspend()
     return Result::Ok;
 }
 
-Result CoreSystem::mixerResume()
-{
+Result CoreSystem::mixerResume() {
     if (!runtime_->initialized) return Result::ErrUninitialized;
     runtime_->mixer->setSuspended(false);
     runtime_->device->setPaused(false);
@@ -278,8 +252,7 @@ Result CoreSystem::mixerResume()
     return Result::Ok;
 }
 
-Result CoreSystem::getChannelsPlaying(int* channels, int* realChannels) const
-{
+Result CoreSystem::getChannelsPlaying(int* channels, int* realChannels) const {
     if (!channels) return Result::ErrInvalidParam;
     int playing = runtime_->mixer ? runtime_->mixer->playingCount() : 0;
     *channels = playing;
@@ -287,8 +260,7 @@ Result CoreSystem::getChannelsPlaying(int* channels, int* realChannels) const
     return Result::Ok;
 }
 
-Result CoreSystem::getOutputName(std::string* name) const
-{
+Result CoreSystem::getOutputName(std::string* name) const {
     if (!name) return Result::ErrInvalidParam;
     if (!runtime_->device) return Result::ErrUninitialized;
     *name = runtime_->device->name();
@@ -300,15 +272,13 @@ const NullDevice* CoreSystem::nullDevice() const { return dynamic_cast<const Nul
 // ---- StudioSystem ------------------------------------------------------------------------
 
 StudioSystem::StudioSystem(const RuntimeOptions& options)
-    : runtime_(std::make_shared<Runtime>(options)), core_(new CoreSystem(runtime_.get()))
-{
+    : runtime_(std::make_shared<Runtime>(options)), core_(new CoreSystem(runtime_.get())) {
     runtime_->self = runtime_;
 }
 
 StudioSystem::~StudioSystem() = default;
 
-Result StudioSystem::create(StudioSystem** system, unsigned headerVersion)
-{
+Result StudioSystem::create(StudioSystem** system, unsigned headerVersion) {
     if (!system) return Result::ErrInvalidParam;
     *system = nullptr;
     // Patch levels are compatible; another major or minor version is not.
@@ -317,15 +287,13 @@ Result StudioSystem::create(StudioSystem** system, unsigned headerVersion)
     return Result::Ok;
 }
 
-Result StudioSystem::getCoreSystem(CoreSystem** core)
-{
+Result StudioSystem::getCoreSystem(CoreSystem** core) {
     if (!core) return Result::ErrInvalidParam;
     *core = core_.get();
     return Result::Ok;
 }
 
-Result StudioSystem::initialize(int maxChannels, unsigned, unsigned, void*)
-{
+Result StudioSystem::initialize(int maxChannels, unsigned, unsigned, void*) {
     Runtime& rt = *runtime_;
     if (rt.initialized) return Result::ErrInitialized;
     if (maxChannels < 1) return Result::ErrInvalidParam;
@@ -344,24 +312,21 @@ Result StudioSystem::initialize(int maxChannels, unsigned, unsigned, void*)
     return Result::Ok;
 }
 
-Result StudioSystem::update()
-{
+Result StudioSystem::update() {
     if (!runtime_->initialized) return Result::ErrUninitialized;
     runtime_->device->update();
     runtime_->reap();
     return Result::Ok;
 }
 
-Result StudioSystem::release()
-{
+Result StudioSystem::release() {
     runtime_->shutdown();
     runtime_.reset();
     delete this;
     return Result::Ok;
 }
 
-Result StudioSystem::loadBankFile(const std::string& filename, unsigned, Bank* bank)
-{
+Result StudioSystem::loadBankFile(const std::string& filename, unsigned, Bank* bank) {
     if (!bank) return Result::ErrInvalidParam;
     *bank = Bank();
     if (!runtime_->initialized) return Result::ErrUninitialized;
@@ -369,8 +334,7 @@ Result StudioSystem::loadBankFile(const std::string& filename, unsigned, Bank* b
     return runtime_->loadBank(filename, bank);
 }
 
-Result StudioSystem::getEvent(const std::string& path, EventDescription* description) const
-{
+Result StudioSystem::getEvent(const std::string& path, EventDescription* description) const {
     if (!description) return Result::ErrInvalidParam;
     *description = EventDescription();
     if (!runtime_->initialized) return Result::ErrUninitialized;
@@ -382,8 +346,7 @@ Result StudioSystem::getEvent(const std::string& path, EventDescription* descrip
     return Result::Ok;
 }
 
-Result StudioSystem::getBus(const std::string& path, Bus* bus) const
-{
+Result StudioSystem::getBus(const std::string& path, Bus* bus) const {
     if (!bus) return Result::ErrInvalidParam;
     *bus = Bus();
     if (!runtime_->initialized) return Result::ErrUninitialized;

@@ -9,27 +9,23 @@ namespace {
 uint32_t readU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-void putU32(std::vector<uint8_t>& out, uint32_t v)
-{
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
-void putU16(std::vector<uint8_t>& out, uint16_t v)
-{
+void putU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
 void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-Result fail(std::string* error, const char* why, Result code = Result::ErrFileBad)
-{
+Result fail(std::string* error, const char* why, Result code = Result::ErrFileBad) {
     if (error) *error = why;
     return code;
 }
 
 }  // namespace
 
-Result parseWav(const uint8_t* data, size_t size, PcmData* out, std::string* error)
-{
+Result parseWav(const uint8_t* data, size_t size, PcmData* out, std::string* error) {
     if (!out || (!data && size)) return fail(error, "no buffer", Result::ErrInvalidParam);
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
         return fail(error, "not a RIFF WAVE image");
@@ -69,8 +65,7 @@ Result parseWav(const uint8_t* data, size_t size, PcmData* out, std::string* err
     return fail(error, "no data chunk");
 }
 
-std::vector<uint8_t> encodeWav(const PcmData& pcm)
-{
+std::vector<uint8_t> encodeWav(const PcmData& pcm) {
     uint32_t dataBytes = uint32_t(pcm.samples.size() * 2);
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);

@@ -6,9 +6,7 @@ void TableHost::define(const std::string& name, const std::string& signature, Me
     methods_[{name, signature}] = std::move(method);
 }
 
-void TableHost::undefine(const std::string& name, const std::string& signature) {
-    methods_.erase({name, signature});
-}
+void TableHost::undefine(const std::string& name, const std::string& signature) { methods_.erase({name, signature}); }
 
 const Method* TableHost::find(const std::string& name, const std::string& signature) const {
     auto it = methods_.find({name, signature});

@@ -1,6 +1,5 @@
 #include "HostBridge.h"
 
-
 namespace host {
 namespace {
 
@@ -34,8 +33,7 @@ bool callBool(const std::string& name, const std::string& signature, const Args&
     return b && *b;
 }
 
-std::optional<std::string> callString(const std::string& name, const std::string& signature,
-                                      const Args& args) {
+std::optional<std::string> callString(const std::string& name, const std::string& signature, const Args& args) {
     Value result = invoke(name, signature, args);
     if (const std::string* s = std::get_if<std::string>(&result)) return *s;
     return std::nullopt;

@@ -16,7 +16,6 @@ std::shared_ptr<Host> currentHost();
 
 void callVoid(const std::string& name, const std::string& signature, const Args& args = {});
 bool callBool(const std::string& name, const std::string& signature, const Args& args = {});
-std::optional<std::string> callString(const std::string& name, const std::string& signature,
-                                      const Args& args = {});
+std::optional<std::string> callString(const std::string& name, const std::string& signature, const Args& args = {});
 
 }  // namespace host

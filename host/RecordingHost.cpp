@@ -13,8 +13,7 @@ RecordingHost::RecordingHost() {
         if (entry.signature.back() == 'Z') entry.answer = false;
         entry.method = [this, name](const Args& args) {
             std::lock_guard<std::mutex> lock(mutex_);
-            auto it = std::find_if(entries_.begin(), entries_.end(),
-                                   [&](const auto& e) { return e.first == name; });
+            auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == name; });
             calls_.push_back({name, it->second.signature, args});
             return it->second.answer;
         };
@@ -39,8 +38,7 @@ void RecordingHost::answer(const std::string& name, Value value) {
 
 void RecordingHost::remove(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [&](const auto& e) { return e.first == name; }),
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == name; }),
                    entries_.end());
 }
 

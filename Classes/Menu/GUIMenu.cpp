@@ -27,7 +27,8 @@ constexpr float kDragDistance = 5.0f;
 // The counters roll a fifteenth of the gap each frame.
 constexpr int kRollDivisor = 15;
 // The static captions, outlined at start.
-const char* const kCaptions[] = {"Text_1", "Text_1_0", "Text_1_0_0", "Text_1_0_0_0", "Text_1_0_0_0_0", "Text_1_0_0_0_0_0"};
+const char* const kCaptions[] = {"Text_1",       "Text_1_0",       "Text_1_0_0",
+                                 "Text_1_0_0_0", "Text_1_0_0_0_0", "Text_1_0_0_0_0_0"};
 const engine::Color4B kCaptionOutline(37, 18, 18, 255);
 // The menu buttons of the five screens, in screen order.
 const char* const kScreenButtons[GUIMenu::UI_COUNT] = {"food", "shop", "kouhai", "zukolo", "etc"};

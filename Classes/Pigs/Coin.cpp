@@ -13,8 +13,7 @@ namespace {
 constexpr std::size_t kDisplayBufferSize = 4096;
 
 // Integer part of a fixed-point text ("-123.000" -> "-123").
-std::string integerPart(const std::string& fixed)
-{
+std::string integerPart(const std::string& fixed) {
     const std::size_t dot = fixed.find('.');
     std::string digits = dot == std::string::npos ? fixed : fixed.substr(0, dot);
     if (digits == "-0" || digits == "-" || digits.empty()) {
@@ -23,19 +22,15 @@ std::string integerPart(const std::string& fixed)
     return digits;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Text form
 // ---------------------------------------------------------------------------------------------
 
-std::string coinToString(const Coin& value)
-{
-    return value.str();
-}
+std::string coinToString(const Coin& value) { return value.str(); }
 
-Coin coinFromString(const std::string& text)
-{
+Coin coinFromString(const std::string& text) {
     Coin value;
     if (!tryParseCoin(text, value)) {
         throw std::runtime_error("Unexpected character encountered in input.");
@@ -43,8 +38,7 @@ Coin coinFromString(const std::string& text)
     return value;
 }
 
-bool tryParseCoin(const std::string& text, Coin& out)
-{
+bool tryParseCoin(const std::string& text, Coin& out) {
     std::size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
     if (start == text.size()) {
         return false;
@@ -67,13 +61,9 @@ bool tryParseCoin(const std::string& text, Coin& out)
 // Decimal float conversions
 // ---------------------------------------------------------------------------------------------
 
-DecFloat coinToDecFloat(const Coin& value)
-{
-    return DecFloat(coinToString(value));
-}
+DecFloat coinToDecFloat(const Coin& value) { return DecFloat(coinToString(value)); }
 
-Coin decFloatToCoin(const DecFloat& value)
-{
+Coin decFloatToCoin(const DecFloat& value) {
     Coin result;
     if (tryParseCoin(value.str(), result)) {
         return result;
@@ -83,24 +73,16 @@ Coin decFloatToCoin(const DecFloat& value)
     return Coin(integerPart(value.str(0, std::ios_base::fixed)));
 }
 
-Coin floorDec(const DecFloat& value)
-{
-    return decFloatToCoin(DecFloat(floor(value)));
-}
+Coin floorDec(const DecFloat& value) { return decFloatToCoin(DecFloat(floor(value))); }
 
-Coin ceilDec(const DecFloat& value)
-{
-    return decFloatToCoin(DecFloat(ceil(value)));
-}
+Coin ceilDec(const DecFloat& value) { return decFloatToCoin(DecFloat(ceil(value))); }
 
-Coin scaleCoin(const Coin& amount, const Coin& numerator, const Coin& denominator,
-               CoinRounding rounding)
-{
+Coin scaleCoin(const Coin& amount, const Coin& numerator, const Coin& denominator, CoinRounding rounding) {
     if (denominator == 0) {
         return 0;
     }
     const Coin product = amount * numerator;
-    Coin quotient = product / denominator; // truncates towards zero
+    Coin quotient = product / denominator;  // truncates towards zero
     const Coin remainder = product - quotient * denominator;
     if (remainder != 0) {
         const bool negative = (product < 0) != (denominator < 0);
@@ -118,12 +100,10 @@ Coin scaleCoin(const Coin& amount, const Coin& numerator, const Coin& denominato
 // ---------------------------------------------------------------------------------------------
 
 const char* const keta[kKetaCount] = {
-    "万", "億", "兆", "京", "垓", "序", "穣", "溝", "澗",
-    "正", "載", "極", "恒", "阿", "那", "不", "無",
+        "万", "億", "兆", "京", "垓", "序", "穣", "溝", "澗", "正", "載", "極", "恒", "阿", "那", "不", "無",
 };
 
-std::string insertKeta(const std::string& digits)
-{
+std::string insertKeta(const std::string& digits) {
     const std::size_t length = digits.size();
     std::string result;
     result.reserve(length + length / 4 * 3);
@@ -141,8 +121,7 @@ std::string insertKeta(const std::string& digits)
     return result;
 }
 
-std::string numSeparate(const Coin& value)
-{
+std::string numSeparate(const Coin& value) {
     const std::string format = LocalizeManager::getInstance()->getStringForKey("%s");
     std::string text;
     try {

@@ -302,12 +302,12 @@ void Enemy::sendDog() {
     // alive until the run is over.
     std::shared_ptr<void> self = actors::keepAlive(this);
     dog->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kDogRunSeconds, getPosition()), engine::DelayTime::create(kDogWaitSeconds),
-        engine::CallFunc::create([this, self] { dogStrike(); }),
-        engine::MoveTo::create(kDogRunSeconds, engine::Vec2(-dog->getContentSize().width * 0.5f, y)),
-        engine::CallFunc::create([] {
-            if (GameManager* current = GameManager::getInstance()) current->dogOn();
-        })));
+            engine::MoveTo::create(kDogRunSeconds, getPosition()), engine::DelayTime::create(kDogWaitSeconds),
+            engine::CallFunc::create([this, self] { dogStrike(); }),
+            engine::MoveTo::create(kDogRunSeconds, engine::Vec2(-dog->getContentSize().width * 0.5f, y)),
+            engine::CallFunc::create([] {
+                if (GameManager* current = GameManager::getInstance()) current->dogOn();
+            })));
 }
 
 void Enemy::dogStrike() {
@@ -348,9 +348,9 @@ void Enemy::steal() {
         label->setTextColor(engine::Color4B(255, 0, 0, 255));
         above->addChild(label, kStealTextZ);
         label->runAction(engine::Sequence::create(
-            engine::Spawn::create(engine::FadeOut::create(kStealTextSeconds),
-                                  engine::MoveBy::create(kStealTextSeconds, engine::Vec2(0.0f, kStealTextOffset))),
-            engine::RemoveSelf::create()));
+                engine::Spawn::create(engine::FadeOut::create(kStealTextSeconds),
+                                      engine::MoveBy::create(kStealTextSeconds, engine::Vec2(0.0f, kStealTextOffset))),
+                engine::RemoveSelf::create()));
     }
     ++steals_;
     AudioManager::getInstance()->playSe(kSeEatFirst + row(), 0.5f);

@@ -89,7 +89,8 @@ Coin Esa::production(int index, int count, int rank) {
 
 Coin Esa::firstPrice(int index) {
     if (index < 0 || index >= kEsaCount) return Coin(0);
-    const double price = std::ceil(GameData::getInstance()->getPrice() * static_cast<double>(esaTable[index].ranks[0].price));
+    const double price =
+            std::ceil(GameData::getInstance()->getPrice() * static_cast<double>(esaTable[index].ranks[0].price));
     if (!std::isfinite(price) || price < 0) return Coin(0);
     return Coin(price);
 }
@@ -103,7 +104,8 @@ std::vector<Esa::PilePiece> Esa::pileLayout(int count) {
     const float base = 5.75f - (static_cast<float>(hundreds) + 0.75f * static_cast<float>(std::min(tens, 3)) +
                                 0.5f * static_cast<float>(std::min(ones, 3)));
     for (int i = hundreds - 1; i >= 0; --i)
-        pieces.push_back({base + 45.0f + static_cast<float>(i % 3) * 90.0f, 45.0f + static_cast<float>(i / 3) * 20.0f, 1.0f});
+        pieces.push_back(
+                {base + 45.0f + static_cast<float>(i % 3) * 90.0f, 45.0f + static_cast<float>(i / 3) * 20.0f, 1.0f});
     const float widthHundreds = 90.0f * static_cast<float>(std::min(hundreds, 3));
     for (int j = tens - 1; j >= 0; --j)
         pieces.push_back({base + 33.75f + widthHundreds + static_cast<float>(j % 3) * 67.5f,
@@ -142,7 +144,8 @@ void Esa::Setting(int index) {
             price->setString(numSeparate(firstPrice(index_)));
             const size_t length = price->getStringLength();
             if (!priceFitted_ && length > kPriceFitLength)
-                price->setFontSize(price->getFontSize() * static_cast<float>(kPriceFitLength) / static_cast<float>(length));
+                price->setFontSize(price->getFontSize() * static_cast<float>(kPriceFitLength) /
+                                   static_cast<float>(length));
             priceFitted_ = true;
         }
         if (auto* first = dynamic_cast<engine::ui::Widget*>(find("firstbuy"))) {

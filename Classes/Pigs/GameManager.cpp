@@ -41,13 +41,13 @@ struct AnimationSpec {
 
 // In the order of GameManager::AnimationIndex.
 const AnimationSpec kAnimationSpecs[GameManager::kAnimationCount] = {
-    {"ui_fever_effect%02d.png", 0, 2, 0.25f},  // fever
-    {"ui_fever_effect%02d.png", 3, 5, 0.25f},  // silver fever
-    {"master00_%02d.png", 0, 4, 0.25f},        // master boost
-    {"bg_dog00_%02d.png", 0, 1, 2.0f},         // dog by day
-    {"bg_dog00_%02d.png", 2, 2, 0.25f},        // dog away by day
-    {"bg_dog01_%02d.png", 0, 1, 2.0f},         // dog by night
-    {"bg_dog01_%02d.png", 2, 2, 0.25f},        // dog away by night
+        {"ui_fever_effect%02d.png", 0, 2, 0.25f},  // fever
+        {"ui_fever_effect%02d.png", 3, 5, 0.25f},  // silver fever
+        {"master00_%02d.png", 0, 4, 0.25f},        // master boost
+        {"bg_dog00_%02d.png", 0, 1, 2.0f},         // dog by day
+        {"bg_dog00_%02d.png", 2, 2, 0.25f},        // dog away by day
+        {"bg_dog01_%02d.png", 0, 1, 2.0f},         // dog by night
+        {"bg_dog01_%02d.png", 2, 2, 0.25f},        // dog away by night
 };
 
 // An animation of the cached frames format % first .. format % last. Frames that are not
@@ -103,8 +103,7 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
     if (engine::Node* master = farmChild("master")) {
         engine::Animation* idle = buildAnimation("master00_%02d.png", 0, 3, 0.1225f, missing);
         master->setVisible(false);
-        if (!idle->getFrames().empty())
-            master->runAction(engine::RepeatForever::create(engine::Animate::create(idle)));
+        if (!idle->getFrames().empty()) master->runAction(engine::RepeatForever::create(engine::Animate::create(idle)));
     }
 
     // 3. The layer pigs and enemies live in.
@@ -126,7 +125,8 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
         animations_[i] = buildAnimation(animation.format, animation.first, animation.last, animation.delay, missing);
         animations_[i]->retain();
     }
-    if (missing > 0) engine::log("GameManager: %d animation frames are not loaded; those animations are still", missing);
+    if (missing > 0)
+        engine::log("GameManager: %d animation frames are not loaded; those animations are still", missing);
 
     // 7. The dog on guard.
     runForever("bg_dog", kDogDay);
@@ -159,26 +159,26 @@ void GameManager::loginMain(std::function<void()> callback) {
 
     std::string newId = DBData::createUserId();
     std::string body = sret(
-        "\"userId\":\"%s\",\"os\":\"%s\",\"mps\":\"%s\",\"point\":\"%d\",\"language\":\"%s\",\"game_type\":\"%d\","
-        "\"name\":\"%s\",\"comment\":\"%s\"",
-        newId, kSignupOs, coinToString(nowMps), kSignupPoint, getCurrentLanguageCode(), kGameType, localized(""),
-        localized(""));
+            "\"userId\":\"%s\",\"os\":\"%s\",\"mps\":\"%s\",\"point\":\"%d\",\"language\":\"%s\",\"game_type\":\"%d\","
+            "\"name\":\"%s\",\"comment\":\"%s\"",
+            newId, kSignupOs, coinToString(nowMps), kSignupPoint, getCurrentLanguageCode(), kGameType, localized(""),
+            localized(""));
     DBManager* db = DBManager::getInstance();
     if (!db) {
         engine::log("GameManager::loginMain: no server-command node; the sign-up waits for the next start");
         return;
     }
     db->pushScriptApi(
-        kSignupScript, body, 1,
-        [newId, callback](std::string) {
-            UserDefaultCache::getInstance()->setStringForKey(gmkey::kLoginUserId, newId);
-            if (callback) callback();
-        },
-        [](int) {
-            AudioManager::getInstance()->destroy();
-            engine::Director::getInstance()->end();
-        },
-        true, false, true);
+            kSignupScript, body, 1,
+            [newId, callback](std::string) {
+                UserDefaultCache::getInstance()->setStringForKey(gmkey::kLoginUserId, newId);
+                if (callback) callback();
+            },
+            [](int) {
+                AudioManager::getInstance()->destroy();
+                engine::Director::getInstance()->end();
+            },
+            true, false, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,11 +246,11 @@ void GameManager::handleBackKey() {
         return;
     }
     AlertViewManager::getInstance()->showAlertView(
-        localized("アプリを終了しますか？"), "",
-        [](AlertViewManager::ButtonType button) {
-            if (button == AlertViewManager::BUTTON_1) engine::Director::getInstance()->end();
-        },
-        AlertViewManager::TWO, localized("はい"), localized("いいえ"));
+            localized("アプリを終了しますか？"), "",
+            [](AlertViewManager::ButtonType button) {
+                if (button == AlertViewManager::BUTTON_1) engine::Director::getInstance()->end();
+            },
+            AlertViewManager::TWO, localized("はい"), localized("いいえ"));
 }
 
 void GameManager::applyStopRequest() {

@@ -10,10 +10,10 @@
 #include "Classes/System/Data/GameData.h"
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 
 namespace {
@@ -158,11 +158,10 @@ void GameManager::movieKouhai() {
     playKouhaiDemo(kind);
 }
 
-
 void GameManager::playKouhaiDemo(int kind) {
     engine::Node* demo = engine::loader::LayoutLoader::createNode(kKouhaiDemo);
     engine::loader::ActionTimeline* timeline =
-        demo ? engine::loader::LayoutLoader::createTimeline(kKouhaiDemo) : nullptr;
+            demo ? engine::loader::LayoutLoader::createTimeline(kKouhaiDemo) : nullptr;
     if (!demo || !timeline || !popupLayer_) {
         // Without the show the mating still announces its pig.
         engine::log("GameManager::movieKouhai: the layout \"%s\" cannot be shown; the new pig is announced at once",
@@ -190,7 +189,6 @@ void GameManager::playKouhaiDemo(int kind) {
     });
     popupLayer_->addChild(demo);
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // The golden and silver pigs

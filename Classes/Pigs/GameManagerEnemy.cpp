@@ -9,8 +9,8 @@
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "engine/base/Log.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -210,9 +210,9 @@ void GameManager::updateDangerLook() {
     overlay->setOpacity(255);
     overlay->setVisible(danger);
     if (!danger) return;
-    auto* pulse = engine::RepeatForever::create(engine::Sequence::create(
-        engine::FadeTo::create(kDangerHalfPulseSeconds, kDangerDimOpacity),
-        engine::FadeTo::create(kDangerHalfPulseSeconds, 255), nullptr));
+    auto* pulse = engine::RepeatForever::create(
+            engine::Sequence::create(engine::FadeTo::create(kDangerHalfPulseSeconds, kDangerDimOpacity),
+                                     engine::FadeTo::create(kDangerHalfPulseSeconds, 255), nullptr));
     pulse->setTag(kDangerPulseTag);
     overlay->runAction(pulse);
 }

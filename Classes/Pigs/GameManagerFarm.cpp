@@ -24,7 +24,6 @@ constexpr int kSeCharin = 3;
 
 }  // namespace
 
-
 using engine::ui::Widget;
 
 void GameManager::bindFarmButtons() {
@@ -87,7 +86,7 @@ void GameManager::tapAt(engine::Node* area, const engine::Vec2& worldPoint) {
     if (!farm_) return;
     touch_ = farm_->convertToNodeSpace(worldPoint);
     if (area->getBoundingBox().containsPoint(area->getParent() ? area->getParent()->convertToNodeSpace(worldPoint)
-                                                                : worldPoint))
+                                                               : worldPoint))
         addTap();
 }
 
@@ -113,16 +112,15 @@ void GameManager::truckRide() {
     const float porkX = pork ? pork->getPositionX() : x0;
     AudioManager::getInstance()->playSe(kSeCar, 1.0f);
     truck->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.7f, engine::Vec2(porkX, y)), engine::DelayTime::create(0.1f),
-        engine::CallFunc::create([this] { truckShipment(); }),
-        engine::MoveTo::create(0.4f, engine::Vec2(-0.5f * truck->getContentSize().width, y)),
-        engine::Place::create(engine::Vec2(farm_->getContentSize().width, y)),
-        engine::MoveTo::create(1.0f, engine::Vec2(x0, y)), engine::CallFunc::create([this, truck] {
-            truck->setTouchEnabled(true);
-            tutorialTruckEnd();
-        })));
+            engine::MoveTo::create(0.7f, engine::Vec2(porkX, y)), engine::DelayTime::create(0.1f),
+            engine::CallFunc::create([this] { truckShipment(); }),
+            engine::MoveTo::create(0.4f, engine::Vec2(-0.5f * truck->getContentSize().width, y)),
+            engine::Place::create(engine::Vec2(farm_->getContentSize().width, y)),
+            engine::MoveTo::create(1.0f, engine::Vec2(x0, y)), engine::CallFunc::create([this, truck] {
+                truck->setTouchEnabled(true);
+                tutorialTruckEnd();
+            })));
 }
-
 
 void GameManager::truckShipment() {
     if (data_.stockCoin <= 0) return;
@@ -142,10 +140,11 @@ void GameManager::truckShipment() {
     if (truck) label->setPosition(truck->getPositionX(), truck->getPositionY() + 120.0f);
     farm_->addChild(label);
     label->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::FadeOut::create(1.0f), engine::MoveBy::create(1.0f, engine::Vec2(0, 50))),
-        engine::RemoveSelf::create()));
+            engine::Spawn::create(engine::FadeOut::create(1.0f), engine::MoveBy::create(1.0f, engine::Vec2(0, 50))),
+            engine::RemoveSelf::create()));
     AdUtils::feedBack();
     if (engine::Node* pork = farmChild("porkhouse"))
-        pork->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f)));
+        pork->runAction(
+                engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f)));
     data_.truckReady = false;
 }

@@ -8,16 +8,16 @@ namespace gmkey {
 inline constexpr const char* kCoin = "coin_true";
 inline constexpr const char* kStockCoin = "stock_coin_true";
 inline constexpr const char* kTutorial = "tutorial";
-inline constexpr const char* kPigHistory = "pig_history";   // _0 .. _49
-inline constexpr const char* kEsaNum = "num";               // _0 .. _10
-inline constexpr const char* kEsaRank = "rank";             // _0 .. _10
+inline constexpr const char* kPigHistory = "pig_history";  // _0 .. _49
+inline constexpr const char* kEsaNum = "num";              // _0 .. _10
+inline constexpr const char* kEsaRank = "rank";            // _0 .. _10
 inline constexpr const char* kPigHouse = "pig_house";
 inline constexpr const char* kDogHouse = "dog_house";
 inline constexpr const char* kDogCount = "dog_count";
 inline constexpr const char* kEnemyCount = "enemy_count";
-inline constexpr const char* kEnemyHistory = "enemy_history";            // _0 .. _3
-inline constexpr const char* kEnemyHistoryKind = "enemy_history_kind";   // _0 .. _3
-inline constexpr const char* kEnemyHistoryTime = "enemy_history_time";   // _0 .. _3
+inline constexpr const char* kEnemyHistory = "enemy_history";           // _0 .. _3
+inline constexpr const char* kEnemyHistoryKind = "enemy_history_kind";  // _0 .. _3
+inline constexpr const char* kEnemyHistoryTime = "enemy_history_time";  // _0 .. _3
 inline constexpr const char* kEnemyHistoryStart = "enemy_history_start";
 inline constexpr const char* kAround = "around";
 inline constexpr const char* kBackgroundTime = "background_time";
@@ -39,8 +39,6 @@ inline constexpr const char* kInsteCount = "inste_count";
 inline constexpr int kEnemyHistorySlots = 4;
 
 // "<base>_<index>".
-inline std::string storedKey(const char* base, int index) {
-    return std::string(base) + "_" + std::to_string(index);
-}
+inline std::string storedKey(const char* base, int index) { return std::string(base) + "_" + std::to_string(index); }
 
 }  // namespace gmkey

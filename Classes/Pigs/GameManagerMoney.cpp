@@ -95,9 +95,7 @@ int GameManager::getDogHouseRank() const { return store()->getIntegerForKey(gmke
 
 void GameManager::setDogHouseRank(int rank) { store()->setIntegerForKey(gmkey::kDogHouse, rank); }
 
-bool GameManager::isPigHistory(int kind) const {
-    return kind >= 0 && kind < kPigKindCount && data_.pigHistory[kind];
-}
+bool GameManager::isPigHistory(int kind) const { return kind >= 0 && kind < kPigKindCount && data_.pigHistory[kind]; }
 
 void GameManager::setPigHistory(int kind) {
     // The lucky pigs are never recorded.

@@ -77,8 +77,7 @@ Coin feedTerm(int esa, int n, int64_t product) {
     double unit = std::ceil(growth * static_cast<double>(product));
     if (!std::isfinite(unit)) {
         // Far beyond anything a farm can buy: counted at the largest double instead of failing.
-        engine::log("GameManager::getMps: %d units of feed %d exceed the double range; counted at its limit", n,
-                    esa);
+        engine::log("GameManager::getMps: %d units of feed %d exceed the double range; counted at its limit", n, esa);
         unit = DBL_MAX;
     }
     long double term = static_cast<long double>(n) * static_cast<long double>(unit);
@@ -117,8 +116,8 @@ Coin GameManager::getMps() {
     }
     const int around = UserDefaultCache::getInstance()->getIntegerForKey(gmkey::kAround, 0);
     const float tenths = static_cast<float>(around) * kResetTenthsPerRound;
-    const Coin factor = tenths > static_cast<float>(kResetDivisor) ? Coin(static_cast<int64_t>(tenths))
-                                                                   : Coin(kResetDivisor);
+    const Coin factor =
+            tenths > static_cast<float>(kResetDivisor) ? Coin(static_cast<int64_t>(tenths)) : Coin(kResetDivisor);
     g_mpsCache = sum * factor / kResetDivisor;
     g_mpsValid = true;
     return g_mpsCache;
@@ -193,7 +192,7 @@ void GameManager::releasePigs() {
     int copies = 1;
     if (isNowBoost())
         copies = UserDefaultCache::getInstance()->getBoolForKey(gmkey::kMovieBoost, false) ? kSilverBoostCopies
-                                                                                          : kBoostCopies;
+                                                                                           : kBoostCopies;
     auto release = [&](int kind) {
         for (int i = 0; i < copies; ++i) createPigs(kind, false);
     };
@@ -314,8 +313,8 @@ void GameManager::dropFeed(const engine::Vec2& at) {
         ground->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         ground->setPosition(at);
         farm_->addChild(ground, kFeedGroundZ);
-        ground->runAction(
-            engine::Sequence::create(engine::FadeOut::create(kFeedGroundFadeSeconds), engine::RemoveSelf::create()));
+        ground->runAction(engine::Sequence::create(engine::FadeOut::create(kFeedGroundFadeSeconds),
+                                                   engine::RemoveSelf::create()));
     }
     AudioManager::getInstance()->playSe(kSeEsa, kSeEsaVolume);
 }

@@ -8,8 +8,8 @@
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "Classes/System/Data/LocalizeManager.h"
 #include "Classes/System/DB/DBManager.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
@@ -47,15 +47,15 @@ void sendEventLog(int kind, int value, const std::string& text) {
         return;
     }
     const std::string body = sret(
-        localized("\"userId\":\"%s\",\"name\":\"%s\",\"os\":\"%s\",\"game_type\":\"%d\",\"kind\":\"%d\","
-                  "\"value\":\"%d\",\"value_str\":\"%s\",\"version\":\"%s\",\"language\":\"%s\",\"reset\":\"%d\","
-                  "\"play_time\":\"%d\",\"login_count\":\"%d\",\"movie_count\":\"%d\",\"inste_count\":\"%d\""),
-        store()->getStringForKey(gmkey::kLoginUserId, ""), "", kLogOs, kGameType, kind, value, text, kLogVersion,
-        getCurrentLanguageCode(), store()->getIntegerForKey(gmkey::kAround, 0), playTimeTotal(),
-        store()->getIntegerForKey("login_day_count", 1), store()->getIntegerForKey("movie_count", 0),
-        store()->getIntegerForKey(gmkey::kInsteCount, 0));
+            localized("\"userId\":\"%s\",\"name\":\"%s\",\"os\":\"%s\",\"game_type\":\"%d\",\"kind\":\"%d\","
+                      "\"value\":\"%d\",\"value_str\":\"%s\",\"version\":\"%s\",\"language\":\"%s\",\"reset\":\"%d\","
+                      "\"play_time\":\"%d\",\"login_count\":\"%d\",\"movie_count\":\"%d\",\"inste_count\":\"%d\""),
+            store()->getStringForKey(gmkey::kLoginUserId, ""), "", kLogOs, kGameType, kind, value, text, kLogVersion,
+            getCurrentLanguageCode(), store()->getIntegerForKey(gmkey::kAround, 0), playTimeTotal(),
+            store()->getIntegerForKey("login_day_count", 1), store()->getIntegerForKey("movie_count", 0),
+            store()->getIntegerForKey(gmkey::kInsteCount, 0));
     db->pushScriptApi(
-        kLogScript, body, kPostRequest, [](std::string) {}, [](int) {}, false, true, false);
+            kLogScript, body, kPostRequest, [](std::string) {}, [](int) {}, false, true, false);
 }
 
 }  // namespace
@@ -73,7 +73,9 @@ void GameManager::resetAround() {
     if (scene)
         engine::Director::getInstance()->replaceScene(scene);
     else
-        engine::log("GameManager::resetAround: the new main scene could not be built; the reset farm shows at the next start");
+        engine::log(
+                "GameManager::resetAround: the new main scene could not be built; the reset farm shows at the next "
+                "start");
     stockLocked_ = true;
     if (getAround() >= kFirstResetWithAd) {
         store()->setIntegerForKey(gmkey::kInsteCount, store()->getIntegerForKey(gmkey::kInsteCount, 0) + 1);

@@ -36,11 +36,12 @@ constexpr size_t kDecFloatDigits = 50;
 // The reminders: one per id, each this many seconds after the departure. Even ids invite
 // the player back, odd ids tell how much of the collection is complete.
 constexpr int kReminderDelays[] = {
-    600,     3600,    10800,   28800,   43200,   86400,   172800,  259200,
-    432000,  604800,  1209600, 1728000, 2592000, 5184000, 8640000,
+        600,    3600,   10800,   28800,   43200,   86400,   172800,  259200,
+        432000, 604800, 1209600, 1728000, 2592000, 5184000, 8640000,
 };
 constexpr int kReminderCount = static_cast<int>(sizeof(kReminderDelays) / sizeof(kReminderDelays[0]));
-constexpr const char* kReminderInvite = "🐱ねこが待ってるよ‼️今なら新猫ゲットのチャンス❓🆕";
+constexpr const char* kReminderInvite =
+        "🐱ねこが待ってるよ‼️今なら新猫ゲットのチャンス❓🆕";
 constexpr const char* kReminderCompletion = "🐱今現在のねこコンプ率%s%%！！";
 // The collection the completion counts: the kinds before the silver and golden pigs.
 constexpr int kCollectionKinds = 48;
@@ -182,20 +183,17 @@ void GameManager::openAwayBonusPopup(const Coin& amount) {
 std::vector<TimeLookPicture> timeLookPictures(bool isNight, int rank) {
     const char* s = isNight ? "01" : "00";
     auto picture = [s](const char* pattern) -> std::string { return sret(localized(pattern), s); };
-    auto housePicture = [s, rank](const char* pattern) -> std::string {
-        return sret(localized(pattern), rank, s);
-    };
+    auto housePicture = [s, rank](const char* pattern) -> std::string { return sret(localized(pattern), rank, s); };
     return {
-        {"bg", false, picture("bg_0%s.png"), ""},
-        {"porkhouse", true, picture("porkhouse%s.png"), picture("porkhouse%s.png")},
-        {"pighouse", true, housePicture("pighouse%02d_%s.png"), housePicture("pighouse%02d_%ss.png")},
-        {"pighouseshade", false, housePicture("pighouseshade%02d_%s.png"), ""},
-        {"track", true, picture("truck%s.png"), picture("truck%s.png")},
-        {"fence", false, picture("fence%s.png"), ""},
-        {"bg_alert", false, picture("bg_0%s_danger.png"), ""},
+            {"bg", false, picture("bg_0%s.png"), ""},
+            {"porkhouse", true, picture("porkhouse%s.png"), picture("porkhouse%s.png")},
+            {"pighouse", true, housePicture("pighouse%02d_%s.png"), housePicture("pighouse%02d_%ss.png")},
+            {"pighouseshade", false, housePicture("pighouseshade%02d_%s.png"), ""},
+            {"track", true, picture("truck%s.png"), picture("truck%s.png")},
+            {"fence", false, picture("fence%s.png"), ""},
+            {"bg_alert", false, picture("bg_0%s_danger.png"), ""},
     };
 }
-
 
 void GameManager::applyTimeLook(bool isNight) {
     // The farm's pictures live in its sprite sheets.
@@ -213,7 +211,6 @@ void GameManager::applyTimeLook(bool isNight) {
         }
     }
 }
-
 
 void GameManager::timeChange() {
     const bool isNight = night();

@@ -53,7 +53,7 @@ void addHand(engine::Node* parent, const engine::Vec2& at) {
     hand->setPosition(at);
     parent->addChild(hand);
     hand->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveBy::create(0.5f, engine::Vec2(0, 30)), engine::MoveBy::create(0.5f, engine::Vec2(0, -30)))));
+            engine::MoveBy::create(0.5f, engine::Vec2(0, 30)), engine::MoveBy::create(0.5f, engine::Vec2(0, -30)))));
 }
 
 }  // namespace
@@ -150,15 +150,15 @@ void GameManager::updateTutorial() {
                 AdUtils::sendEvent("tutorial_middle_end", false);
                 AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
-                    localized("チュートリアル中間ボーナス"), localized("1000円ゲット！"),
-                    [](AlertViewManager::ButtonType button) {
-                        if (button != AlertViewManager::BUTTON_1) return;
-                        if (GameManager* manager = GameManager::getInstance()) {
-                            manager->addCoin(kMiddleBonus);
-                            manager->addTutorial();
-                        }
-                    },
-                    AlertViewManager::ONE, "GET");
+                        localized("チュートリアル中間ボーナス"), localized("1000円ゲット！"),
+                        [](AlertViewManager::ButtonType button) {
+                            if (button != AlertViewManager::BUTTON_1) return;
+                            if (GameManager* manager = GameManager::getInstance()) {
+                                manager->addCoin(kMiddleBonus);
+                                manager->addTutorial();
+                            }
+                        },
+                        AlertViewManager::ONE, "GET");
                 break;
             default:  // 4, 6, 8 wait for events; 10 and later for the alert
                 break;
@@ -184,16 +184,16 @@ void GameManager::updateTutorial() {
                 AdUtils::sendEvent("tutorial_end", true);
                 AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
-                    localized("チュートリアル完了ボーナス"), localized("2000円ゲット！"),
-                    [](AlertViewManager::ButtonType button) {
-                        if (button != AlertViewManager::BUTTON_1) return;
-                        if (GameManager* manager = GameManager::getInstance()) {
-                            manager->addCoin(kEndBonus);
-                            manager->addTutorial();
-                        }
-                        AdUtils::attRequest([] {});
-                    },
-                    AlertViewManager::ONE, localized("GET"));
+                        localized("チュートリアル完了ボーナス"), localized("2000円ゲット！"),
+                        [](AlertViewManager::ButtonType button) {
+                            if (button != AlertViewManager::BUTTON_1) return;
+                            if (GameManager* manager = GameManager::getInstance()) {
+                                manager->addCoin(kEndBonus);
+                                manager->addTutorial();
+                            }
+                            AdUtils::attRequest([] {});
+                        },
+                        AlertViewManager::ONE, localized("GET"));
                 break;
             default:  // 1 waits for a feed purchase; 4 and later for the alert
                 break;

@@ -12,18 +12,18 @@
 // Index ranges
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kPigKindCount = 50;       // kinds 0 to 49 have a record
-constexpr int kCollectablePigCount = 48; // kinds 0 to 47 fill the album
+constexpr int kPigKindCount = 50;         // kinds 0 to 49 have a record
+constexpr int kCollectablePigCount = 48;  // kinds 0 to 47 fill the album
 constexpr int kSilverPig = 48;
 constexpr int kGoldenPig = 49;
-constexpr int kNoPig = 50;               // "no pig" in spawn lists; has no record
-constexpr int kKouhaiPigCount = 14;      // kinds that come only from mating
-constexpr int kEsaCount = 11;            // feeds 0 to 10
-constexpr int kEsaRankCount = 4;         // feed ranks 0 to 3
-constexpr int kPighouseRankCount = 6;    // pig-house ranks 0 to 5
-constexpr int kDoghouseRankCount = 5;    // dog-house ranks 0 to 4
-constexpr int kBonePriceCount = 10;      // dogs on guard 0 to 9
-constexpr int kEnemyKindCount = 4;       // wolf, dragon, giant pig, UFO
+constexpr int kNoPig = 50;             // "no pig" in spawn lists; has no record
+constexpr int kKouhaiPigCount = 14;    // kinds that come only from mating
+constexpr int kEsaCount = 11;          // feeds 0 to 10
+constexpr int kEsaRankCount = 4;       // feed ranks 0 to 3
+constexpr int kPighouseRankCount = 6;  // pig-house ranks 0 to 5
+constexpr int kDoghouseRankCount = 5;  // dog-house ranks 0 to 4
+constexpr int kBonePriceCount = 10;    // dogs on guard 0 to 9
+constexpr int kEnemyKindCount = 4;     // wolf, dragon, giant pig, UFO
 constexpr int kTutorialStepCount = 12;
 
 // ---------------------------------------------------------------------------------------------
@@ -36,28 +36,28 @@ struct PigsRecord {
 };
 
 struct KouhaiRecord {
-    int64_t amount; // coins added when a mating completes
+    int64_t amount;  // coins added when a mating completes
     const char* name;
     const char* description;
-    int32_t kinds[kKouhaiPigCount]; // kinds mating can produce, tried in order
+    int32_t kinds[kKouhaiPigCount];  // kinds mating can produce, tried in order
 };
 
 struct EsaRankRecord {
-    int64_t price; // rank 0: a unit's base price; rank r >= 1: the upgrade's price
+    int64_t price;  // rank 0: a unit's base price; rank r >= 1: the upgrade's price
     const char* name;
     const char* description;
 };
 
 struct EsaRecord {
     const char* category;
-    const char* subText; // empty in every record
-    int64_t mps;         // production per unit
+    const char* subText;  // empty in every record
+    int64_t mps;          // production per unit
     EsaRankRecord ranks[kEsaRankCount];
 };
 
 struct PighouseRecord {
     int64_t price;
-    int64_t tap; // production one tap on the pig house releases as pigs
+    int64_t tap;  // production one tap on the pig house releases as pigs
     const char* name;
     const char* description;
 };
@@ -78,7 +78,7 @@ struct EnemyRecord {
 
 struct TutorialRecord {
     const char* text;
-    const char* image; // the guide character
+    const char* image;  // the guide character
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -74,18 +74,18 @@ struct MoodLook {
 };
 // Indexed by mood 0..11; 12 hides the balloon.
 const MoodLook kMoodLooks[] = {
-    {nullptr, {}},                     // 0 none
-    {"♥", {255, 0, 0}},                // 1
-    {";_;", {0, 0, 255}},              // 2
-    {"怒", {255, 0, 0}},               // 3
-    {"zzz", {0, 0, 0}},                // 4
-    {nullptr, {}},                     // 5 eating
-    {"^_-", {0, 255, 0}},              // 6
-    {"...", {0, 0, 0}},                // 7
-    {nullptr, {}},                     // 8 on the way to feed
-    {"New", {0, 0, 255}},              // 9
-    {"Boost", {166, 166, 166}},        // 10
-    {"$", {255, 255, 0}},              // 11
+        {nullptr, {}},               // 0 none
+        {"♥", {255, 0, 0}},          // 1
+        {";_;", {0, 0, 255}},        // 2
+        {"怒", {255, 0, 0}},         // 3
+        {"zzz", {0, 0, 0}},          // 4
+        {nullptr, {}},               // 5 eating
+        {"^_-", {0, 255, 0}},        // 6
+        {"...", {0, 0, 0}},          // 7
+        {nullptr, {}},               // 8 on the way to feed
+        {"New", {0, 0, 255}},        // 9
+        {"Boost", {166, 166, 166}},  // 10
+        {"$", {255, 255, 0}},        // 11
 };
 constexpr int kMoodLookCount = static_cast<int>(sizeof(kMoodLooks) / sizeof(kMoodLooks[0]));
 
@@ -329,17 +329,16 @@ void Pigs::changeAi() {
             esaUpdate();
             break;
         case kHop:
-            runAction(engine::Sequence::create(
-                engine::JumpBy::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f), engine::Vec2::ZERO, kHopHeight, 1),
-                engine::CallFunc::create([this] { changeAi(); })));
+            runAction(engine::Sequence::create(engine::JumpBy::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f),
+                                                                      engine::Vec2::ZERO, kHopHeight, 1),
+                                               engine::CallFunc::create([this] { changeAi(); })));
             break;
         case kEaten: {
             engine::Vec2 enemy = manager && manager->isEnemy() ? manager->getEnemyPos() : getPosition();
             actors::loopAnimation(body_, walkAnimations_[direction_]);
-            runAction(engine::Sequence::create(engine::MoveTo::create(kEatenMoveSeconds, enemy),
-                                               engine::FadeOut::create(kEatenFadeSeconds),
-                                               engine::CallFunc::create([this] { setDie(true); }),
-                                               engine::RemoveSelf::create()));
+            runAction(engine::Sequence::create(
+                    engine::MoveTo::create(kEatenMoveSeconds, enemy), engine::FadeOut::create(kEatenFadeSeconds),
+                    engine::CallFunc::create([this] { setDie(true); }), engine::RemoveSelf::create()));
             break;
         }
         case kGoToShip: {
@@ -463,8 +462,8 @@ void Pigs::jump(const engine::Vec2& target, float duration) {
 
 Coin Pigs::payout(int kind, int64_t weight) {
     if (!validKind(kind)) return 0;
-    const double value = static_cast<double>(weight) / static_cast<double>(kFullWeight) *
-                         static_cast<double>(moneyKindTable[kind]);
+    const double value =
+            static_cast<double>(weight) / static_cast<double>(kFullWeight) * static_cast<double>(moneyKindTable[kind]);
     if (!(value > 0.0)) return 0;
     return Coin(value);
 }
@@ -486,8 +485,8 @@ void Pigs::ship() {
         engine::Animation* spin = actors::retainedAnimation(names, kCoinFrames, kCoinFrameDelay);
         actors::loopAnimation(coin, spin);
         spin->release();
-        coin->runAction(engine::Sequence::create(engine::MoveBy::create(kCoinRiseSeconds, engine::Vec2(0.0f, kCoinRise)),
-                                                 engine::RemoveSelf::create()));
+        coin->runAction(engine::Sequence::create(
+                engine::MoveBy::create(kCoinRiseSeconds, engine::Vec2(0.0f, kCoinRise)), engine::RemoveSelf::create()));
     }
 
     // The pig's worth, more for a pig fed past full grown.
@@ -534,9 +533,19 @@ void Pigs::changeMental() {
 
 void Pigs::setMentalDefault() {
     const bool dark = night();
-    const std::vector<float> weights = {0,           kMoodWeight, kMoodWeight, kMoodWeight, dark ? kSleepyNight : kSleepyDay,
-                                        kMoodWeight, kMoodWeight, kMoodWeight, 0,           0,
-                                        0,           0,           dark ? kQuietNight : kQuietDay};
+    const std::vector<float> weights = {0,
+                                        kMoodWeight,
+                                        kMoodWeight,
+                                        kMoodWeight,
+                                        dark ? kSleepyNight : kSleepyDay,
+                                        kMoodWeight,
+                                        kMoodWeight,
+                                        kMoodWeight,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        dark ? kQuietNight : kQuietDay};
     nextMental_ = Random::getRandomCheatNum(weights);
 }
 

@@ -116,9 +116,10 @@ engine::ui::Widget* PopupBase::onTap(const std::string& name, std::function<void
         return nullptr;
     }
     if (enableTouch) widget->setTouchEnabled(true);
-    widget->addTouchEventListener([handler = std::move(handler)](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-        if (type == engine::ui::Widget::TouchEventType::ENDED && handler) handler();
-    });
+    widget->addTouchEventListener(
+            [handler = std::move(handler)](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+                if (type == engine::ui::Widget::TouchEventType::ENDED && handler) handler();
+            });
     return widget;
 }
 

@@ -58,7 +58,8 @@ void PopupEsa::Setting(int kind, Esa* row) {
     bindClose("cancelbutton", [this] {
         if (row_) row_->itemUpdate();
     });
-    onTap("buybutton", [this] { buy(); }, false);
+    onTap(
+            "buybutton", [this] { buy(); }, false);
     show("chirashibutton", false);
     wrapText("popuptext00");
     wrapText("popuptext02");

@@ -19,7 +19,7 @@ std::map<std::string, PigPopupMaker>& makers() {
 void registerPigPopup(const std::string& popup, PigPopupMaker maker) {
     makers()[popup] = std::move(maker);
     GameManager::setPigPopupFactory(
-        [](const std::string& name, int kind, bool fromMating) { return makePigPopup(name, kind, fromMating); });
+            [](const std::string& name, int kind, bool fromMating) { return makePigPopup(name, kind, fromMating); });
 }
 
 engine::Node* makePigPopup(const std::string& popup, int kind, bool fromMating) {

@@ -31,7 +31,8 @@ Coin PopupGold::goldReward(const Coin& mps, double factor) {
 
 bool PopupGold::init() {
     if (!PopupVideoOffer::init()) return false;
-    if (GameManager* gm = manager()) gm->setRewardCoin(goldReward(gm->getMps(), GameData::getInstance()->getGoldBonus()));
+    if (GameManager* gm = manager())
+        gm->setRewardCoin(goldReward(gm->getMps(), GameData::getInstance()->getGoldBonus()));
     return true;
 }
 

@@ -66,18 +66,18 @@ void PopupNewPig::askChoice() {
     const std::string name = localize(pigsTable[kind_].name);
     const std::string title = sret(localize(localize("%s出現!")), name);
     const std::string message =
-        localize(kind_ == kGoldenPig ? "動画視聴かTwitterシェアしよう! \nボーナス2倍ゲットのチャンス!"
-                                     : "動画視聴かTwitterシェアしよう! \n初登場ボーナス2倍ゲットのチャンス!");
+            localize(kind_ == kGoldenPig ? "動画視聴かTwitterシェアしよう! \nボーナス2倍ゲットのチャンス!"
+                                         : "動画視聴かTwitterシェアしよう! \n初登場ボーナス2倍ゲットのチャンス!");
     // A popup the back key closed has answered already; one destroyed since is not touched.
     AlertViewManager::getInstance()->showAlertView(
-        title, message,
-        [handle = handle_](AlertViewManager::ButtonType button) {
-            PopupNewPig* popup = *handle;
-            if (!popup) return;
-            popup->answer(static_cast<int>(button));
-            if (popup->getParent()) popup->close();
-        },
-        AlertViewManager::THREE, "Twitter", "動画視聴", localize("キャンセル"));
+            title, message,
+            [handle = handle_](AlertViewManager::ButtonType button) {
+                PopupNewPig* popup = *handle;
+                if (!popup) return;
+                popup->answer(static_cast<int>(button));
+                if (popup->getParent()) popup->close();
+            },
+            AlertViewManager::THREE, "Twitter", "動画視聴", localize("キャンセル"));
 }
 
 void PopupNewPig::answer(int choice) {

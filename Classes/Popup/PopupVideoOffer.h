@@ -18,9 +18,9 @@ public:
 protected:
     struct Texts {
         const char* title;
-        const char* line;      // the main line, filled into the localized "%s"
-        int pictureKind;       // the pig shown
-        int movieId;           // the video request the reward follows
+        const char* line;  // the main line, filled into the localized "%s"
+        int pictureKind;   // the pig shown
+        int movieId;       // the video request the reward follows
     };
     explicit PopupVideoOffer(Texts texts) : texts_(texts) {}
     // The price line: the golden pig shows its reward, the silver pig nothing.

@@ -126,11 +126,10 @@ void GameApp::applicationWillEnterForeground() {
     if (!manager) return;
     manager->setBackgroundTime();
     if (manager->getMovieStatus() != 0 || !manager->getFarm()) return;
-    manager->getFarm()->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                                           engine::CallFunc::create([] {
-                                                               if (AdUtils::isInterstitial())
-                                                                   AdUtils::showInterstitial(false);
-                                                           })));
+    manager->getFarm()->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([] {
+                                         if (AdUtils::isInterstitial()) AdUtils::showInterstitial(false);
+                                     })));
 }
 
 void GameApp::applicationDestroy() { AudioManager::getInstance()->destroy(); }

@@ -128,12 +128,12 @@ void MainScene::addStrips(float width, float height, bool tablet) {
         engine::Vec2 position;
     };
     const std::vector<Strip> strips =
-        tablet ? std::vector<Strip>{{"left", kSideMargin, height, {0, 0}, {-kSideMargin, 0}},
-                                    {"right", kSideMargin, height, {0, 0}, {width - 2 * kSideMargin, 0}},
-                                    {"down", kTabletWidth, b, {0, 1}, {0, b}},
-                                    {"up", kTabletWidth, g, {0, 1}, {0, height}}}
-               : std::vector<Strip>{{"upper", kPlayWidth, g, {0, 1}, {0, height}},
-                                    {"under", kPlayWidth, b, {0, 1}, {0, b}}};
+            tablet ? std::vector<Strip>{{"left", kSideMargin, height, {0, 0}, {-kSideMargin, 0}},
+                                        {"right", kSideMargin, height, {0, 0}, {width - 2 * kSideMargin, 0}},
+                                        {"down", kTabletWidth, b, {0, 1}, {0, b}},
+                                        {"up", kTabletWidth, g, {0, 1}, {0, height}}}
+                   : std::vector<Strip>{{"upper", kPlayWidth, g, {0, 1}, {0, height}},
+                                        {"under", kPlayWidth, b, {0, 1}, {0, b}}};
     for (const Strip& strip : strips) {
         engine::Rect rect(0, 0, strip.w, strip.h);
         engine::Sprite* sprite = engine::Sprite::create("ui_tile.png", rect);

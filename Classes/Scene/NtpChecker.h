@@ -36,8 +36,8 @@ public:
     // Starts one check; `target` is retained until its member function has been called.
     template <typename T>
     void check(T* target, void (T::*callback)(NtpResult)) {
-        start(target, target ? Notify([target, callback](NtpResult result) { (target->*callback)(result); })
-                             : Notify());
+        start(target,
+              target ? Notify([target, callback](NtpResult result) { (target->*callback)(result); }) : Notify());
     }
 
     // The response action of the check.

@@ -127,15 +127,15 @@ void SplashScene::bonus(NtpResult result) {
         return;
     }
     AlertViewManager::getInstance()->showAlertView(
-        "", L("端末の時間に不正の疑いを検知しました。正規の時間に戻してから再度起動してください\n"),
-        [](AlertViewManager::ButtonType button) {
-            if (button != AlertViewManager::BUTTON_1) {
-                endApplication();
-                return;
-            }
-            if (g_current) NtpChecker::getInstance()->check(g_current, &SplashScene::bonus);
-        },
-        AlertViewManager::TWO, L("再試行"), L("キャンセル"));
+            "", L("端末の時間に不正の疑いを検知しました。正規の時間に戻してから再度起動してください\n"),
+            [](AlertViewManager::ButtonType button) {
+                if (button != AlertViewManager::BUTTON_1) {
+                    endApplication();
+                    return;
+                }
+                if (g_current) NtpChecker::getInstance()->check(g_current, &SplashScene::bonus);
+            },
+            AlertViewManager::TWO, L("再試行"), L("キャンセル"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,8 +173,8 @@ void SplashScene::checked(HttpClient*, HttpResponse* response) {
             GAME_LOG("splash: the downloaded settings do not read; the saved ones stay");
         }
     } else if (response) {
-        GAME_LOG(sret("splash: the settings download failed (status %d, %s)", static_cast<int>(response->getResponseCode()),
-                      std::string(response->getErrorBuffer())));
+        GAME_LOG(sret("splash: the settings download failed (status %d, %s)",
+                      static_cast<int>(response->getResponseCode()), std::string(response->getErrorBuffer())));
     }
     loadJson();
 }
@@ -189,15 +189,15 @@ void SplashScene::loadJson() {
         return;
     }
     AlertViewManager::getInstance()->showAlertView(
-        "", L("データのダウンロードに失敗しました\n電波を確認してみてください"),
-        [](AlertViewManager::ButtonType button) {
-            if (button != AlertViewManager::BUTTON_1) {
-                endApplication();
-                return;
-            }
-            if (g_current) g_current->downloadStart();
-        },
-        AlertViewManager::TWO, L("再試行"), L("キャンセル"));
+            "", L("データのダウンロードに失敗しました\n電波を確認してみてください"),
+            [](AlertViewManager::ButtonType button) {
+                if (button != AlertViewManager::BUTTON_1) {
+                    endApplication();
+                    return;
+                }
+                if (g_current) g_current->downloadStart();
+            },
+            AlertViewManager::TWO, L("再試行"), L("キャンセル"));
 }
 
 // ---------------------------------------------------------------------------------------------

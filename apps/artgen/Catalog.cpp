@@ -29,11 +29,13 @@ void addPigs(Catalog& c) {
     for (int kind = 0; kind < kPigKinds; ++kind) {
         SheetRow sheet{"img/pig", format("pig%03d", kind), {}};
         for (int f = 0; f < kPigFramesPerKind; ++f) {
-            sheet.frames.push_back({format("pig_%03d_%02d.png", kind, f), [kind, f] { return paintPigFrame(kind, f); }});
+            sheet.frames.push_back(
+                    {format("pig_%03d_%02d.png", kind, f), [kind, f] { return paintPigFrame(kind, f); }});
         }
         c.sheets.push_back(std::move(sheet));
         c.images.push_back({"img/piglist", format("pigicon_%03d.png", kind), [kind] { return paintPigIcon(kind); }});
-        c.images.push_back({"img/pigsns", format("pigsnsicon_%03d.png", kind), [kind] { return paintPigShareCard(kind); }});
+        c.images.push_back(
+                {"img/pigsns", format("pigsnsicon_%03d.png", kind), [kind] { return paintPigShareCard(kind); }});
     }
 }
 
@@ -44,14 +46,17 @@ void addEnemies(Catalog& c) {
     for (int kind = 0; kind < kEnemyKinds; ++kind) {
         SheetRow sheet{"img/enemy", format("enemy%02d", kind), {}};
         for (int f = 0; f < kEnemyFrames; ++f) {
-            sheet.frames.push_back({format("enemy%02d_%02d.png", kind, f), [kind, f] { return paintEnemyFrame(kind, f); }});
+            sheet.frames.push_back(
+                    {format("enemy%02d_%02d.png", kind, f), [kind, f] { return paintEnemyFrame(kind, f); }});
         }
         c.sheets.push_back(std::move(sheet));
-        c.images.push_back({"img/enemylist", format("enemyicon_%03d.png", kind), [kind] { return paintEnemyIcon(kind); }});
+        c.images.push_back(
+                {"img/enemylist", format("enemyicon_%03d.png", kind), [kind] { return paintEnemyIcon(kind); }});
     }
-    c.sheets.push_back({"img/enemy", "dogatk",
-                        {{"dogatk00.png", [] { return paintDogAttack(0); }},
-                         {"dogatk01.png", [] { return paintDogAttack(1); }}}});
+    c.sheets.push_back(
+            {"img/enemy", "dogatk", {{"dogatk00.png", [] { return paintDogAttack(0); }}, {"dogatk01.png", [] {
+                                                                                              return paintDogAttack(1);
+                                                                                          }}}});
     for (int night = 0; night < 2; ++night) {
         SheetRow sheet{"img/main", format("bg_dog%02d", night), {}};
         for (int f = 0; f < 3; ++f) {
@@ -72,7 +77,8 @@ void addFarm(Catalog& c) {
         c.images.push_back({"img/main", format("bg_%03d_danger.png", night), [n] { return paintDanger(n); }});
         c.images.push_back({"img/main", format("fence%02d.png", night), [n] { return paintFence(n); }});
         c.images.push_back({"img/main", format("truck%02d.png", night), [n] { return paintTruck(n); }});
-        c.images.push_back({"img/main/porkhouse", format("porkhouse%02d.png", night), [n] { return paintPorkHouse(n); }});
+        c.images.push_back(
+                {"img/main/porkhouse", format("porkhouse%02d.png", night), [n] { return paintPorkHouse(n); }});
         for (int rank = 0; rank < kPigHouseRanks; ++rank) {
             c.images.push_back({"img/main/pighouse", format("pighouse%02d_", rank) + format("%02d.png", night),
                                 [rank, n] { return paintPigHouse(rank, n, false); }});
@@ -84,7 +90,8 @@ void addFarm(Catalog& c) {
     }
     c.images.push_back({"img/main/food", "foodground000.png", [] { return paintFoodGround(); }});
     c.images.push_back({"img/main/food", "foodParticle.png", [] { return paintFoodGrain(); }});
-    c.files.push_back({"img/main/food", "foodParticle.plist", [](const std::string& path) { writeFoodParticle(path); }});
+    c.files.push_back(
+            {"img/main/food", "foodParticle.plist", [](const std::string& path) { writeFoodParticle(path); }});
     c.images.push_back({"img/common", "ui_tile.png", [] { return paintTile(); }});
 }
 
@@ -99,7 +106,8 @@ void addEffects(Catalog& c) {
     for (int f = 0; f < 5; ++f) dash.frames.push_back({format("dash%03d.png", f), [f] { return paintDash(f); }});
     c.sheets.push_back(std::move(dash));
     SheetRow master{"img/main/master", "master00", {}};
-    for (int f = 0; f < 5; ++f) master.frames.push_back({format("master00_%02d.png", f), [f] { return paintMaster(f); }});
+    for (int f = 0; f < 5; ++f)
+        master.frames.push_back({format("master00_%02d.png", f), [f] { return paintMaster(f); }});
     c.sheets.push_back(std::move(master));
     // The boost cut-in: frames 0..2 in the first sheet, the silver ones 3..5 in the second.
     for (int s = 0; s < 2; ++s) {
@@ -110,7 +118,8 @@ void addEffects(Catalog& c) {
         c.sheets.push_back(std::move(cutin));
     }
     for (int e = 0; e < 5; ++e) {
-        c.images.push_back({"img/main/master", format("tutorial_master%02d.png", e), [e] { return paintTutorialMaster(e); }});
+        c.images.push_back(
+                {"img/main/master", format("tutorial_master%02d.png", e), [e] { return paintTutorialMaster(e); }});
     }
     c.images.push_back({"img/common", "tutorial_arrow.png", [] { return paintTutorialArrow(); }});
     c.images.push_back({"img/common", "splash.png", [] { return paintSplash(); }});
@@ -130,10 +139,12 @@ void addShop(Catalog& c) {
         }
     }
     for (int rank = 0; rank < kPigHouseRanks; ++rank) {
-        c.images.push_back({"img/shop/shopitem", format("ui_pighouse_%03d.png", rank), [rank] { return paintShopPigHouse(rank); }});
+        c.images.push_back({"img/shop/shopitem", format("ui_pighouse_%03d.png", rank),
+                            [rank] { return paintShopPigHouse(rank); }});
     }
     for (int rank = 0; rank < kDogHouseRanks; ++rank) {
-        c.images.push_back({"img/shop/shopitem", format("ui_doghouse_%03d.png", rank), [rank] { return paintShopDogHouse(rank); }});
+        c.images.push_back({"img/shop/shopitem", format("ui_doghouse_%03d.png", rank),
+                            [rank] { return paintShopDogHouse(rank); }});
     }
     c.images.push_back({"img/shop/shopitem", "bone_003.png", [] { return paintBone(); }});
 }
@@ -146,7 +157,8 @@ Canvas paintTabHeader(unsigned top, unsigned bottom) {
     Canvas out(640, 80);
     cairo_t* cr = out.cr();
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, 80);
-    cairo_pattern_add_color_stop_rgb(fill, 0, ((top >> 16) & 255) / 255.0, ((top >> 8) & 255) / 255.0, (top & 255) / 255.0);
+    cairo_pattern_add_color_stop_rgb(fill, 0, ((top >> 16) & 255) / 255.0, ((top >> 8) & 255) / 255.0,
+                                     (top & 255) / 255.0);
     cairo_pattern_add_color_stop_rgb(fill, 1, ((bottom >> 16) & 255) / 255.0, ((bottom >> 8) & 255) / 255.0,
                                      (bottom & 255) / 255.0);
     roundRectPath(cr, 0, 0, 640, 96, 18);

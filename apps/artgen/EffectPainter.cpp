@@ -1,8 +1,8 @@
 #include "apps/artgen/Painters.h"
 
 #include "apps/artgen/Fonts.h"
-#include "apps/artgen/Plist.h"
 #include "apps/artgen/PixelOps.h"
+#include "apps/artgen/Plist.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -11,7 +11,8 @@ namespace artgen {
 
 namespace {
 void checkFrame(const char* what, int frame, int count) {
-    if (frame < 0 || frame >= count) throw std::out_of_range(std::string("no ") + what + " frame " + std::to_string(frame));
+    if (frame < 0 || frame >= count)
+        throw std::out_of_range(std::string("no ") + what + " frame " + std::to_string(frame));
 }
 }  // namespace
 

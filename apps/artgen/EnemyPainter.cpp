@@ -15,15 +15,15 @@ constexpr int kEnemyFrameSize = 192;
 // Each enemy's emoji and how big it stands in its frame.
 struct EnemyLook {
     char32_t emoji;
-    double size;       // share of the frame
-    Recolour colour;   // the giant pig is the emoji pig, darkened and reddened
+    double size;      // share of the frame
+    Recolour colour;  // the giant pig is the emoji pig, darkened and reddened
     bool flip;
 };
 const EnemyLook kLooks[kEnemyKinds] = {
-    {0x1F43A, 0.74, {-1, 1, 0}, false},     // wolf
-    {0x1F409, 0.86, {-1, 1, 0}, false},     // dragon
-    {0x1F416, 0.96, {340, 1.8, -0.62}, false},  // giant pig
-    {0x1F6F8, 0.8, {-1, 1, 0}, false},      // UFO
+        {0x1F43A, 0.74, {-1, 1, 0}, false},         // wolf
+        {0x1F409, 0.86, {-1, 1, 0}, false},         // dragon
+        {0x1F416, 0.96, {340, 1.8, -0.62}, false},  // giant pig
+        {0x1F6F8, 0.8, {-1, 1, 0}, false},          // UFO
 };
 
 Canvas enemyBody(int kind, double extraScaleX, double extraScaleY, double degrees, double dy) {

@@ -105,8 +105,8 @@ Canvas paintBackground(bool night) {
     }
     for (int i = 0; i < 26; ++i) {
         static const char32_t kFlowers[] = {0x1F33C, 0x1F33B, 0x1F337, 0x1F340};
-        drawEmoji(cr, kFlowers[i % 4], rnd.next() * kFarmWidth, kSkyHeight + 40 + rnd.next() * (kFarmHeight - kSkyHeight - 60),
-                  22 + rnd.next() * 10);
+        drawEmoji(cr, kFlowers[i % 4], rnd.next() * kFarmWidth,
+                  kSkyHeight + 40 + rnd.next() * (kFarmHeight - kSkyHeight - 60), 22 + rnd.next() * 10);
     }
     if (night) {
         nightShade(out);
@@ -236,18 +236,18 @@ namespace {
 // How each pig-house rank is built, from the shabby shed to the phantom palace.
 struct HouseStyle {
     unsigned wall, roof, trim;
-    double width;      // share of the canvas
+    double width;  // share of the canvas
     double height;
     bool planks, holes, columns, glow, ghostly;
-    char32_t ornament; // emoji on the roof, 0 for none
+    char32_t ornament;  // emoji on the roof, 0 for none
 };
 const HouseStyle kHouses[kPigHouseRanks] = {
-    {0x9e8d7a, 0x6d6256, 0x5d4037, 0.62, 0.5, true, true, false, false, false, 0},
-    {0xc62828, 0x5d4037, 0xffffff, 0.7, 0.56, true, false, false, false, false, 0},
-    {0xd32f2f, 0x4e342e, 0xffffff, 0.86, 0.62, true, false, false, false, false, 0x1F33E},
-    {0xfafafa, 0xffb300, 0xffd54f, 0.88, 0.66, false, false, true, false, false, 0x1F48E},
-    {0xffd54f, 0xff8f00, 0xfff59d, 0.9, 0.7, false, false, true, true, false, 0x1F451},
-    {0xce93d8, 0x7e57c2, 0xe1bee7, 0.92, 0.74, false, false, true, true, true, 0x1F308},
+        {0x9e8d7a, 0x6d6256, 0x5d4037, 0.62, 0.5, true, true, false, false, false, 0},
+        {0xc62828, 0x5d4037, 0xffffff, 0.7, 0.56, true, false, false, false, false, 0},
+        {0xd32f2f, 0x4e342e, 0xffffff, 0.86, 0.62, true, false, false, false, false, 0x1F33E},
+        {0xfafafa, 0xffb300, 0xffd54f, 0.88, 0.66, false, false, true, false, false, 0x1F48E},
+        {0xffd54f, 0xff8f00, 0xfff59d, 0.9, 0.7, false, false, true, true, false, 0x1F451},
+        {0xce93d8, 0x7e57c2, 0xe1bee7, 0.92, 0.74, false, false, true, true, true, 0x1F308},
 };
 
 constexpr int kHouseWidth = 280;
@@ -264,7 +264,8 @@ Canvas paintPigHouse(int rank, bool night, bool pressed) {
     const double x = (kHouseWidth - w) / 2, y = kHouseHeight - 12 - h * 0.62;
     const double wallH = h * 0.62;
     if (st.glow) {
-        cairo_pattern_t* g = cairo_pattern_create_radial(kHouseWidth / 2.0, y, 20, kHouseWidth / 2.0, y, kHouseWidth * 0.6);
+        cairo_pattern_t* g =
+                cairo_pattern_create_radial(kHouseWidth / 2.0, y, 20, kHouseWidth / 2.0, y, kHouseWidth * 0.6);
         addStop(g, 0, st.ghostly ? 0xea80fc : 0xffecb3, 0.8);
         addStop(g, 1, st.ghostly ? 0xea80fc : 0xffecb3, 0);
         cairo_set_source(cr, g);

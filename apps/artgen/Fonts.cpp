@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace artgen {
 

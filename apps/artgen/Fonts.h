@@ -28,7 +28,7 @@ void drawEmoji(cairo_t* cr, char32_t codePoint, double cx, double cy, double siz
 struct TextStyle {
     double size = 48;
     unsigned fill = 0xffffff;
-    unsigned fillBottom = 0xffffff;   // vertical gradient from fill to fillBottom
+    unsigned fillBottom = 0xffffff;  // vertical gradient from fill to fillBottom
     unsigned outline = 0x000000;
     double outlineWidth = 6;
 };

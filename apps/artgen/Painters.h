@@ -20,8 +20,8 @@ constexpr int kFeedRanks = 4;
 // ---- enemies and dogs ----
 Canvas paintEnemyFrame(int kind, int frame);
 Canvas paintEnemyIcon(int kind);
-Canvas paintDogAttack(int frame);               // dogatk00, dogatk01: the dog running left
-Canvas paintDogHouse(bool night, int frame);    // bg_dog0N_00..02: on guard (0, 1), away (2)
+Canvas paintDogAttack(int frame);             // dogatk00, dogatk01: the dog running left
+Canvas paintDogHouse(bool night, int frame);  // bg_dog0N_00..02: on guard (0, 1), away (2)
 
 // ---- farm ----
 Canvas paintBackground(bool night);
@@ -36,21 +36,21 @@ Canvas paintFoodGrain();
 Canvas paintTile();
 
 // ---- shop pictures (ShopPainter.cpp) ----
-Canvas paintFeedItem(int feed, int rank);        // ui_fooditem_%03d_%03d.png
-Canvas paintShopPigHouse(int rank);              // ui_pighouse_%03d.png
-Canvas paintShopDogHouse(int rank);              // ui_doghouse_%03d.png
-Canvas paintBone();                              // bone_003.png
+Canvas paintFeedItem(int feed, int rank);  // ui_fooditem_%03d_%03d.png
+Canvas paintShopPigHouse(int rank);        // ui_pighouse_%03d.png
+Canvas paintShopDogHouse(int rank);        // ui_doghouse_%03d.png
+Canvas paintBone();                        // bone_003.png
 
 // ---- effects, guide, words ----
 Canvas paintCoin(int frame);
 Canvas paintDash(int frame);
-Canvas paintFeverCutin(int frame);              // 0..2 fever, 3..5 silver fever
-Canvas paintMaster(int frame);                  // master00_00..04: cheering during a boost
-Canvas paintTutorialMaster(int expression);     // tutorial_master00..04
+Canvas paintFeverCutin(int frame);           // 0..2 fever, 3..5 silver fever
+Canvas paintMaster(int frame);               // master00_00..04: cheering during a boost
+Canvas paintTutorialMaster(int expression);  // tutorial_master00..04
 Canvas paintBalloon();
 Canvas paintTutorialArrow();
 Canvas paintKouhaiWord(bool golden);
-Canvas paintSplash();                           // splash.png: the picture of the start screen
+Canvas paintSplash();  // splash.png: the picture of the start screen
 
 // Writes the feed-drop particle description (its texture is "foodParticle.png").
 void writeFoodParticle(const std::string& path);

@@ -30,38 +30,62 @@ Point spotPoint(Spot spot, View view) {
     switch (view) {
         case View::Front:
             switch (spot) {
-                case Spot::Head: return {0.5, 0.1};
-                case Spot::Eyes: return {0.5, 0.38};
-                case Spot::Cheek: return {0.25, 0.5};
-                case Spot::Neck: return {0.5, 0.68};
-                case Spot::Hand: return {0.88, 0.72};
-                case Spot::Above: return {0.5, -0.12};
-                case Spot::Back: return {0.12, 0.5};
-                case Spot::Belly: return {0.5, 0.8};
+                case Spot::Head:
+                    return {0.5, 0.1};
+                case Spot::Eyes:
+                    return {0.5, 0.38};
+                case Spot::Cheek:
+                    return {0.25, 0.5};
+                case Spot::Neck:
+                    return {0.5, 0.68};
+                case Spot::Hand:
+                    return {0.88, 0.72};
+                case Spot::Above:
+                    return {0.5, -0.12};
+                case Spot::Back:
+                    return {0.12, 0.5};
+                case Spot::Belly:
+                    return {0.5, 0.8};
             }
             break;
         case View::Side:
             switch (spot) {
-                case Spot::Head: return {0.3, 0.14};
-                case Spot::Eyes: return {0.2, 0.38};
-                case Spot::Cheek: return {0.14, 0.52};
-                case Spot::Neck: return {0.42, 0.6};
-                case Spot::Hand: return {0.1, 0.8};
-                case Spot::Above: return {0.5, -0.1};
-                case Spot::Back: return {0.66, 0.28};
-                case Spot::Belly: return {0.6, 0.66};
+                case Spot::Head:
+                    return {0.3, 0.14};
+                case Spot::Eyes:
+                    return {0.2, 0.38};
+                case Spot::Cheek:
+                    return {0.14, 0.52};
+                case Spot::Neck:
+                    return {0.42, 0.6};
+                case Spot::Hand:
+                    return {0.1, 0.8};
+                case Spot::Above:
+                    return {0.5, -0.1};
+                case Spot::Back:
+                    return {0.66, 0.28};
+                case Spot::Belly:
+                    return {0.6, 0.66};
             }
             break;
         case View::Back:
             switch (spot) {
-                case Spot::Head: return {0.5, 0.16};
-                case Spot::Eyes: return {-1, 0};
-                case Spot::Cheek: return {-1, 0};
-                case Spot::Neck: return {0.5, 0.5};
-                case Spot::Hand: return {0.88, 0.68};
-                case Spot::Above: return {0.5, -0.1};
-                case Spot::Back: return {0.5, 0.5};
-                case Spot::Belly: return {0.5, 0.82};
+                case Spot::Head:
+                    return {0.5, 0.16};
+                case Spot::Eyes:
+                    return {-1, 0};
+                case Spot::Cheek:
+                    return {-1, 0};
+                case Spot::Neck:
+                    return {0.5, 0.5};
+                case Spot::Hand:
+                    return {0.88, 0.68};
+                case Spot::Above:
+                    return {0.5, -0.1};
+                case Spot::Back:
+                    return {0.5, 0.5};
+                case Spot::Belly:
+                    return {0.5, 0.82};
             }
             break;
     }
@@ -74,9 +98,12 @@ struct Head {
 };
 Head headOf(View view) {
     switch (view) {
-        case View::Front: return {0.5, 0.38, 0.33};
-        case View::Side: return {0.27, 0.4, 0.21};
-        case View::Back: return {0.5, 0.36, 0.26};
+        case View::Front:
+            return {0.5, 0.38, 0.33};
+        case View::Side:
+            return {0.27, 0.4, 0.21};
+        case View::Back:
+            return {0.5, 0.36, 0.26};
     }
     return {0.5, 0.4, 0.3};
 }
@@ -87,9 +114,12 @@ struct Oval {
 };
 Oval bodyOf(View view) {
     switch (view) {
-        case View::Front: return {0.5, 0.74, 0.3, 0.14};
-        case View::Side: return {0.6, 0.55, 0.3, 0.22};
-        case View::Back: return {0.5, 0.66, 0.36, 0.27};
+        case View::Front:
+            return {0.5, 0.74, 0.3, 0.14};
+        case View::Side:
+            return {0.6, 0.55, 0.3, 0.22};
+        case View::Back:
+            return {0.5, 0.66, 0.36, 0.27};
     }
     return {0.5, 0.6, 0.3, 0.2};
 }
@@ -147,7 +177,8 @@ void drawFrontPig(cairo_t* cr, const Box& b, int step) {
     ellipsePath(cr, b.px(o.u), b.py(o.v), o.ru * b.s, o.rv * b.s);
     cairo_pattern_t* g = cairo_pattern_create_radial(b.px(0.45), b.py(0.7), 0, b.px(0.5), b.py(0.76), o.ru * b.s);
     auto add = [g](double at, unsigned c) {
-        cairo_pattern_add_color_stop_rgb(g, at, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0);
+        cairo_pattern_add_color_stop_rgb(g, at, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                                         (c & 0xff) / 255.0);
     };
     add(0, shade(sk.base, 1.03));
     add(0.7, sk.base);
@@ -190,7 +221,8 @@ void drawBackPig(cairo_t* cr, const Box& b, int step) {
     ellipsePath(cr, b.px(o.u), b.py(o.v), o.ru * b.s, o.rv * b.s);
     cairo_pattern_t* g = cairo_pattern_create_radial(b.px(0.5), b.py(0.55), 0, b.px(0.5), b.py(0.66), o.ru * b.s);
     auto add = [g](double at, unsigned c) {
-        cairo_pattern_add_color_stop_rgb(g, at, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0);
+        cairo_pattern_add_color_stop_rgb(g, at, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                                         (c & 0xff) / 255.0);
     };
     add(0, shade(sk.base, 1.04));
     add(0.7, sk.base);
@@ -324,7 +356,8 @@ void drawPattern(cairo_t* cr, const Box& b, View view, Pattern pattern, unsigned
             cairo_stroke(cr);
             break;
         }
-        case Pattern::None: break;
+        case Pattern::None:
+            break;
     }
     cairo_restore(cr);
 }
@@ -334,10 +367,13 @@ void drawPattern(cairo_t* cr, const Box& b, View view, Pattern pattern, unsigned
 // ---------------------------------------------------------------------------------------
 void drawBehind(cairo_t* cr, const Box& b, View view, const PigKind& k) {
     if (k.features & kAura) {
-        cairo_pattern_t* g = cairo_pattern_create_radial(b.px(0.5), b.py(0.55), 0.1 * b.s, b.px(0.5), b.py(0.55), 0.62 * b.s);
+        cairo_pattern_t* g =
+                cairo_pattern_create_radial(b.px(0.5), b.py(0.55), 0.1 * b.s, b.px(0.5), b.py(0.55), 0.62 * b.s);
         const unsigned c = k.featureColour;
-        cairo_pattern_add_color_stop_rgba(g, 0, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, 0.9);
-        cairo_pattern_add_color_stop_rgba(g, 1, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                                          (c & 0xff) / 255.0, 0.9);
+        cairo_pattern_add_color_stop_rgba(g, 1, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                                          (c & 0xff) / 255.0, 0);
         cairo_set_source(cr, g);
         cairo_paint(cr);
         cairo_pattern_destroy(g);
@@ -352,8 +388,8 @@ void drawBehind(cairo_t* cr, const Box& b, View view, const PigKind& k) {
             cairo_move_to(cr, b.px(u0), b.py(v0));
             cairo_curve_to(cr, b.px(u0 + dir * 0.2), b.py(v0 - 0.35), b.px(u0 + dir * 0.42), b.py(v0 - 0.3),
                            b.px(u0 + dir * 0.45), b.py(v0 - 0.2));
-            cairo_curve_to(cr, b.px(u0 + dir * 0.35), b.py(v0 - 0.05), b.px(u0 + dir * 0.2), b.py(v0 + 0.1),
-                           b.px(u0), b.py(v0 + 0.08));
+            cairo_curve_to(cr, b.px(u0 + dir * 0.35), b.py(v0 - 0.05), b.px(u0 + dir * 0.2), b.py(v0 + 0.1), b.px(u0),
+                           b.py(v0 + 0.08));
             cairo_close_path(cr);
             setColour(cr, c);
             cairo_fill_preserve(cr);
@@ -440,7 +476,8 @@ void drawOnTop(cairo_t* cr, const Box& b, View view, const PigKind& k) {
     const Head h = headOf(view);
     const double top = h.v - h.r * (view == View::Front ? 0.75 : 0.8);
     if (k.features & kSpikyHair) spikes(cr, b, h.u, top + 0.08, h.r * 1.5, 0.24, 7, k.featureColour);
-    if (k.features & kBoarFace) spikes(cr, b, h.u + (view == View::Side ? 0.2 : 0), top + 0.1, h.r * 1.4, 0.12, 9, 0x3e2723);
+    if (k.features & kBoarFace)
+        spikes(cr, b, h.u + (view == View::Side ? 0.2 : 0), top + 0.1, h.r * 1.4, 0.12, 9, 0x3e2723);
     if (k.features & kMohawk) spikes(cr, b, h.u, top + 0.06, h.r * 0.5, 0.28, 5, k.featureColour);
     if (k.features & kPompadour) {
         ellipsePath(cr, b.px(h.u - (view == View::Side ? 0.08 : 0)), b.py(top), h.r * 0.85 * b.s, 0.12 * b.s);
@@ -479,8 +516,8 @@ void drawOnTop(cairo_t* cr, const Box& b, View view, const PigKind& k) {
                 cairo_move_to(cr, b.px(u - 0.045), b.py(v + 0.04));
                 cairo_curve_to(cr, b.px(u - 0.03), b.py(v - 0.08), b.px(u + sideLean), b.py(v - 0.14),
                                b.px(u + sideLean * 1.6), b.py(v - 0.2));
-                cairo_curve_to(cr, b.px(u + sideLean), b.py(v - 0.08), b.px(u + 0.05), b.py(v - 0.02),
-                               b.px(u + 0.045), b.py(v + 0.04));
+                cairo_curve_to(cr, b.px(u + sideLean), b.py(v - 0.08), b.px(u + 0.05), b.py(v - 0.02), b.px(u + 0.045),
+                               b.py(v + 0.04));
                 cairo_close_path(cr);
                 setColour(cr, k.featureColour);
                 cairo_fill_preserve(cr);
@@ -552,7 +589,8 @@ void drawOnTop(cairo_t* cr, const Box& b, View view, const PigKind& k) {
         setColour(cr, 0x212121);
         cairo_set_line_width(cr, 0.03 * b.s);
         cairo_move_to(cr, b.px(u0), b.py(v0));
-        cairo_curve_to(cr, b.px(u0 + 0.2), b.py(v0 + 0.05), b.px(u0 + 0.05), b.py(v0 - 0.2), b.px(u0 + 0.18), b.py(v0 - 0.25));
+        cairo_curve_to(cr, b.px(u0 + 0.2), b.py(v0 + 0.05), b.px(u0 + 0.05), b.py(v0 - 0.2), b.px(u0 + 0.18),
+                       b.py(v0 - 0.25));
         cairo_stroke(cr);
         cairo_move_to(cr, b.px(u0 + 0.18), b.py(v0 - 0.33));
         cairo_line_to(cr, b.px(u0 + 0.25), b.py(v0 - 0.2));
@@ -609,9 +647,15 @@ void drawPig(Canvas& out, const PigKind& k, int kindIndex, View view, int step, 
 
     Canvas body(w, h);
     switch (view) {
-        case View::Front: drawFrontPig(body.cr(), b, step); break;
-        case View::Side: drawSidePig(body.cr(), b, step); break;
-        case View::Back: drawBackPig(body.cr(), b, step); break;
+        case View::Front:
+            drawFrontPig(body.cr(), b, step);
+            break;
+        case View::Side:
+            drawSidePig(body.cr(), b, step);
+            break;
+        case View::Back:
+            drawBackPig(body.cr(), b, step);
+            break;
     }
     recolour(body, k.colour, skin().hue);
     drawPattern(body.cr(), b, view, k.pattern, k.patternColour, kindIndex);
@@ -631,9 +675,12 @@ void drawPig(Canvas& out, const PigKind& k, int kindIndex, View view, int step, 
 
 View viewOf(Facing f) {
     switch (f) {
-        case Facing::Down: return View::Front;
-        case Facing::Up: return View::Back;
-        default: return View::Side;
+        case Facing::Down:
+            return View::Front;
+        case Facing::Up:
+            return View::Back;
+        default:
+            return View::Side;
     }
 }
 

@@ -26,9 +26,7 @@ void forEachPixel(Canvas& canvas, F&& change) {
             double g = ((p >> 8) & 0xff) / double(a);
             double b = (p & 0xff) / double(a);
             change(r, g, b);
-            auto pack = [a](double v) {
-                return unsigned(std::lround(std::clamp(v, 0.0, 1.0) * a));
-            };
+            auto pack = [a](double v) { return unsigned(std::lround(std::clamp(v, 0.0, 1.0) * a)); };
             row[x] = (a << 24) | (pack(r) << 16) | (pack(g) << 8) | pack(b);
         }
     }
@@ -55,9 +53,12 @@ Hsl rgbToHsl(double r, double g, double b) {
     const double d = mx - mn;
     out.s = out.l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
     double h;
-    if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
-    else if (mx == g) h = (b - r) / d + 2;
-    else h = (r - g) / d + 4;
+    if (mx == r)
+        h = (g - b) / d + (g < b ? 6 : 0);
+    else if (mx == g)
+        h = (b - r) / d + 2;
+    else
+        h = (r - g) / d + 4;
     out.h = h * 60;
     return out;
 }

@@ -18,9 +18,9 @@ void hslToRgb(const Hsl& hsl, double& r, double& g, double& b);
 // A recolouring: hue turned to `hue` (relative to `baseHue`, so shading keeps its spread),
 // saturation multiplied, lightness pushed towards white (light > 0) or black (light < 0).
 struct Recolour {
-    double hue = -1;      // target hue in degrees; negative keeps the hue
-    double sat = 1.0;     // saturation factor
-    double light = 0.0;   // -1..1
+    double hue = -1;     // target hue in degrees; negative keeps the hue
+    double sat = 1.0;    // saturation factor
+    double light = 0.0;  // -1..1
 };
 
 // Applies a recolouring to every pixel; baseHue is the hue of the source's main colour.

@@ -9,7 +9,7 @@ namespace artgen {
 PlistWriter::PlistWriter() {
     doc_.InsertEndChild(doc_.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
     doc_.InsertEndChild(doc_.NewUnknown(
-        "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\""));
+            "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\""));
     tinyxml2::XMLElement* root = doc_.NewElement("plist");
     root->SetAttribute("version", "1.0");
     doc_.InsertEndChild(root);

@@ -50,12 +50,18 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--out") out = value();
-        else if (arg == "--jobs") jobs = unsigned(std::max(1, std::atoi(value().c_str())));
-        else if (arg == "--only") only = value();
-        else if (arg == "--list") list = true;
-        else if (arg == "--emoji-font") fonts.emoji = value();
-        else if (arg == "--text-font") fonts.text = value();
+        if (arg == "--out")
+            out = value();
+        else if (arg == "--jobs")
+            jobs = unsigned(std::max(1, std::atoi(value().c_str())));
+        else if (arg == "--only")
+            only = value();
+        else if (arg == "--list")
+            list = true;
+        else if (arg == "--emoji-font")
+            fonts.emoji = value();
+        else if (arg == "--text-font")
+            fonts.text = value();
         else {
             usage();
             return 2;

@@ -138,7 +138,7 @@ std::vector<Purchase> offers(GameManager& manager) {
     const int dogHouse = manager.getDogHouseRank() + 1;
     if (dogHouse > 0 && dogHouse < kDoghouseRankCount)
         list.push_back(
-            {Coin(doghouseTable[dogHouse].price), [dogHouse](GameManager& m) { m.setDogHouseRank(dogHouse); }});
+                {Coin(doghouseTable[dogHouse].price), [dogHouse](GameManager& m) { m.setDogHouseRank(dogHouse); }});
     const int64_t dogs = manager.getDogCount();
     if (dogs >= 0 && dogs < kMaxDogs && dogs < maxDogsForRank(manager.getDogHouseRank()))
         list.push_back({Coin(bonePrice[dogs]), [](GameManager& m) { m.addDogCount(); }});
@@ -311,7 +311,7 @@ void Autoplay::observe() {
         counters_.peakPending = std::max(counters_.peakPending, manager->getPendingReleaseCount());
     }
     counters_.peakActionTargets =
-        std::max(counters_.peakActionTargets, director->getActionManager()->getNumberOfTargets());
+            std::max(counters_.peakActionTargets, director->getActionManager()->getNumberOfTargets());
     counters_.peakNodes = std::max(counters_.peakNodes, countNodes(director->getRunningScene()));
     counters_.peakListeners = std::max(counters_.peakListeners, director->getEventDispatcher()->getListenerCount());
 }

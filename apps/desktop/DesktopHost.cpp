@@ -101,8 +101,7 @@ void showAlertDialog(DesktopHost* host, const host::Args& args) {
             return;
         }
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                   dialog);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, dialog);
 }
 
 // A full-screen stand-in for an ad with a countdown; `done` runs on the host thread.
@@ -120,19 +119,18 @@ void showAdOverlay(DesktopHost* host, const std::string& name, const std::string
     auto* swallow = engine::EventListenerTouchOneByOne::create();
     swallow->setSwallowTouches(true);
     swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow,
-                                                                                                   overlay);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, overlay);
     auto left = std::make_shared<int>(frames);
     overlay->schedule(
-        [host, overlay, count, left, done](float) {
-            if (--*left > 0) {
-                count->setString(std::to_string((*left + 59) / 60));
-                return;
-            }
-            host->post(done);
-            overlay->removeFromParent();
-        },
-        0.0f, "countdown");
+            [host, overlay, count, left, done](float) {
+                if (--*left > 0) {
+                    count->setString(std::to_string((*left + 59) / 60));
+                    return;
+                }
+                host->post(done);
+                overlay->removeFromParent();
+            },
+            0.0f, "countdown");
 }
 
 std::string newUuid() {
@@ -220,9 +218,9 @@ void DesktopHost::defineMethods() {
     define("feedBack", "()V", [none](const host::Args&) {
         if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
             if (!scene->getActionByTag(kShakeTag)) {
-                engine::Action* shake = engine::Sequence::create(
-                    engine::MoveBy::create(0.03f, engine::Vec2(8, 0)), engine::MoveBy::create(0.06f, engine::Vec2(-16, 0)),
-                    engine::MoveBy::create(0.03f, engine::Vec2(8, 0)));
+                engine::Action* shake = engine::Sequence::create(engine::MoveBy::create(0.03f, engine::Vec2(8, 0)),
+                                                                 engine::MoveBy::create(0.06f, engine::Vec2(-16, 0)),
+                                                                 engine::MoveBy::create(0.03f, engine::Vec2(8, 0)));
                 shake->setTag(kShakeTag);
                 scene->runAction(shake);
             }
@@ -242,9 +240,8 @@ void DesktopHost::defineMethods() {
         if (a.size() >= 2) events("property " + host::toString(a[0]) + " " + host::toString(a[1]));
         return none;
     });
-    define("ironBanner", "(I)V", [=](const host::Args& a) {
-        return events("banner " + host::toString(a.empty() ? none : a[0])), none;
-    });
+    define("ironBanner", "(I)V",
+           [=](const host::Args& a) { return events("banner " + host::toString(a.empty() ? none : a[0])), none; });
     define("destroyBanner", "()V", [=](const host::Args&) { return events("destroyBanner"), none; });
     define("showLocalNotification", "(Ljava/lang/String;II)V", [none](const host::Args& a) {
         if (a.size() >= 3)
@@ -259,7 +256,7 @@ void DesktopHost::defineMethods() {
     define("share", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", [this, none](const host::Args& a) {
         if (a.size() < 5) return none;
         appendLine("host-share.log", "share " + host::toString(a[0]) + " " + host::toString(a[1]) + " " +
-                                         host::toString(a[2]) + " " + host::toString(a[3]));
+                                             host::toString(a[2]) + " " + host::toString(a[3]));
         int bonus = integer(a[4]);
         post([bonus] { native::onShareCallback(bonus); });
         return none;

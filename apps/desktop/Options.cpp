@@ -31,53 +31,53 @@ bool parseInteger(const std::string& text, long long low, long long high, long l
 
 const std::vector<OptionSpec>& table() {
     static const std::vector<OptionSpec> specs = {
-        {"--headless", nullptr, "run without a window (null renderer, null audio device)",
-         [](Options& o, const std::string&) { return o.headless = true; }},
-        {"--frames", "N", "stop after N frames",
-         [](Options& o, const std::string& v) {
-             long long n;
-             if (!parseInteger(v, 0, 1000000000000LL, n)) return false;
-             o.frames = n;
-             return true;
-         }},
-        {"--data-dir", "DIR", "the writable directory (player database, downloads, host logs)",
-         [](Options& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
-        {"--seed", "N", "seed of the game's random numbers (0 to 4294967295)",
-         [](Options& o, const std::string& v) {
-             long long n;
-             if (!parseInteger(v, 0, 4294967295LL, n)) return false;
-             o.seed = static_cast<uint32_t>(n);
-             return true;
-         }},
-        {"--settings", "FILE", "JSON settings file (database pass phrase, servers)",
-         [](Options& o, const std::string& v) { return !(o.settingsFile = v).empty(); }},
-        {"--script", "FILE", "scripted input, one event a line (FRAME tap X Y, ...)",
-         [](Options& o, const std::string& v) { return !(o.scriptFile = v).empty(); }},
-        {"--clock", "TIME", "the device clock starts at this local time (ISO 8601)",
-         [](Options& o, const std::string& v) {
-             o.clock = parseIsoTime(v);
-             return o.clock.has_value();
-         }},
-        {"--state-json", "FILE", "write the farm's state as JSON at exit",
-         [](Options& o, const std::string& v) { return !(o.stateJson = v).empty(); }},
-        {"--lang", "CODE", "device language (ja, en, ...) instead of the environment's",
-         [](Options& o, const std::string& v) { return !(o.language = v).empty(); }},
-        {"--window", "WxH", "window size in pixels (default 900 high, the phone's shape)",
-         [](Options& o, const std::string& v) {
-             DisplaySettings window;
-             if (!parseWindowOption(v, window)) return false;
-             o.windowWidth = window.windowWidth;
-             o.windowHeight = window.windowHeight;
-             return true;
-         }},
-        {"--screenshot", "FILE", "write what the last frame shows to a PNG file (also with --headless)",
-         [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
-        {"--audio-log", "FILE", "write one line per sound started and per bus change (frame, event, bus, volume)",
-         [](Options& o, const std::string& v) { return !(o.audioLog = v).empty(); }},
-        {"--autoplay", nullptr,
-         "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
-         [](Options& o, const std::string&) { return o.autoplay = true; }},
-        {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
+            {"--headless", nullptr, "run without a window (null renderer, null audio device)",
+             [](Options& o, const std::string&) { return o.headless = true; }},
+            {"--frames", "N", "stop after N frames",
+             [](Options& o, const std::string& v) {
+                 long long n;
+                 if (!parseInteger(v, 0, 1000000000000LL, n)) return false;
+                 o.frames = n;
+                 return true;
+             }},
+            {"--data-dir", "DIR", "the writable directory (player database, downloads, host logs)",
+             [](Options& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
+            {"--seed", "N", "seed of the game's random numbers (0 to 4294967295)",
+             [](Options& o, const std::string& v) {
+                 long long n;
+                 if (!parseInteger(v, 0, 4294967295LL, n)) return false;
+                 o.seed = static_cast<uint32_t>(n);
+                 return true;
+             }},
+            {"--settings", "FILE", "JSON settings file (database pass phrase, servers)",
+             [](Options& o, const std::string& v) { return !(o.settingsFile = v).empty(); }},
+            {"--script", "FILE", "scripted input, one event a line (FRAME tap X Y, ...)",
+             [](Options& o, const std::string& v) { return !(o.scriptFile = v).empty(); }},
+            {"--clock", "TIME", "the device clock starts at this local time (ISO 8601)",
+             [](Options& o, const std::string& v) {
+                 o.clock = parseIsoTime(v);
+                 return o.clock.has_value();
+             }},
+            {"--state-json", "FILE", "write the farm's state as JSON at exit",
+             [](Options& o, const std::string& v) { return !(o.stateJson = v).empty(); }},
+            {"--lang", "CODE", "device language (ja, en, ...) instead of the environment's",
+             [](Options& o, const std::string& v) { return !(o.language = v).empty(); }},
+            {"--window", "WxH", "window size in pixels (default 900 high, the phone's shape)",
+             [](Options& o, const std::string& v) {
+                 DisplaySettings window;
+                 if (!parseWindowOption(v, window)) return false;
+                 o.windowWidth = window.windowWidth;
+                 o.windowHeight = window.windowHeight;
+                 return true;
+             }},
+            {"--screenshot", "FILE", "write what the last frame shows to a PNG file (also with --headless)",
+             [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
+            {"--audio-log", "FILE", "write one line per sound started and per bus change (frame, event, bus, volume)",
+             [](Options& o, const std::string& v) { return !(o.audioLog = v).empty(); }},
+            {"--autoplay", nullptr,
+             "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
+             [](Options& o, const std::string&) { return o.autoplay = true; }},
+            {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
     };
     return specs;
 }
@@ -114,7 +114,8 @@ std::string usage() {
     std::ostringstream out;
     out << "usage: pigfarm [options]\n";
     for (const OptionSpec& option : table()) {
-        std::string left = std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
+        std::string left =
+                std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
         out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << option.help << "\n";
     }
     return out.str();

@@ -15,14 +15,14 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string settingsFile;
     std::string scriptFile;
-    std::optional<double> clock;      // device clock start, seconds since the epoch
+    std::optional<double> clock;  // device clock start, seconds since the epoch
     std::string stateJson;
-    std::string language;             // device language override ("ja", "en", ...)
-    int windowWidth = 0;              // --window WxH; 0 x 0: 900 high in the frame's shape
+    std::string language;  // device language override ("ja", "en", ...)
+    int windowWidth = 0;   // --window WxH; 0 x 0: 900 high in the frame's shape
     int windowHeight = 0;
-    std::string screenshot;           // PNG of what the last frame shows
-    std::string audioLog;             // one line per sound started and per bus change
-    bool autoplay = false;            // a bot plays and prints one progress line per game minute
+    std::string screenshot;  // PNG of what the last frame shows
+    std::string audioLog;    // one line per sound started and per bus change
+    bool autoplay = false;   // a bot plays and prints one progress line per game minute
     bool help = false;
 };
 

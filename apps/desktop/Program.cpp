@@ -103,11 +103,11 @@ int runProgram(const Options& givenOptions) {
     }
     if (!options.language.empty()) engine::Application::getInstance()->setLanguageOverride(options.language);
     if (options.seed) Random::setSeed(*options.seed);
-    if (!options.settingsFile.empty() && !DataManager::getInstance()->usePassphraseFromSettingsFile(options.settingsFile))
+    if (!options.settingsFile.empty() &&
+        !DataManager::getInstance()->usePassphraseFromSettingsFile(options.settingsFile))
         return 1;
     // The servers: the settings file may move them away from their loopback defaults.
-    if (!options.settingsFile.empty() && !ServerSettings::getInstance()->loadFromFile(options.settingsFile))
-        return 1;
+    if (!options.settingsFile.empty() && !ServerSettings::getInstance()->loadFromFile(options.settingsFile)) return 1;
 
     Script script;
     if (!options.scriptFile.empty()) {

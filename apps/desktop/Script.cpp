@@ -77,8 +77,7 @@ std::vector<ScriptEvent> parseScript(const std::string& text, const std::string&
         ScriptEvent event;
         std::string reason;
         if (!parseLine(line, event, reason)) {
-            engine::log("script %s:%d: %s; line skipped: %s", sourceName.c_str(), number, reason.c_str(),
-                        line.c_str());
+            engine::log("script %s:%d: %s; line skipped: %s", sourceName.c_str(), number, reason.c_str(), line.c_str());
             continue;
         }
         event.line = number;

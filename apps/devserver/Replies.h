@@ -10,10 +10,10 @@ namespace devserver {
 // out with HTTP 200, as the real server does, since the client reads the document only
 // from a 200 reply. The last few are broken replies for testing the transport checks.
 struct CannedReply {
-  const char* name;  // as given in the X-Devserver-Reply header or a control call
-  int httpStatus;
-  const char* contentType;
-  const char* body;  // null for "success": the script runs and answers normally
+    const char* name;  // as given in the X-Devserver-Reply header or a control call
+    int httpStatus;
+    const char* contentType;
+    const char* body;  // null for "success": the script runs and answers normally
 };
 
 const std::vector<CannedReply>& cannedReplies();

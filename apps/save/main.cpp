@@ -44,11 +44,20 @@ std::string escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -97,8 +106,9 @@ bool hasTables() {
     if (!db) return false;
     sqlite3_stmt* stmt = nullptr;
     int count = 0;
-    if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table' and name in "
-                               "('intdata','stringdata','booldata','doubledata');",
+    if (sqlite3_prepare_v2(db,
+                           "select count(*) from sqlite_master where type='table' and name in "
+                           "('intdata','stringdata','booldata','doubledata');",
                            -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW)
         count = sqlite3_column_int(stmt, 0);
@@ -134,11 +144,13 @@ int get(const std::string& type, const std::string& key) {
     DataManager* data = DataManager::getInstance();
     if (type == "int") return printOne(data->selectIntDataList(), key, [](int v) { std::printf("%d\n", v); });
     if (type == "string")
-        return printOne(data->selectStringDataList(), key, [](const std::string& v) { std::printf("%s\n", v.c_str()); });
+        return printOne(data->selectStringDataList(), key,
+                        [](const std::string& v) { std::printf("%s\n", v.c_str()); });
     if (type == "bool")
         return printOne(data->selectBoolDataList(), key, [](bool v) { std::printf("%s\n", v ? "true" : "false"); });
     if (type == "double")
-        return printOne(data->selectDoubleDataList(), key, [](double v) { std::printf("%s\n", formatDouble(v).c_str()); });
+        return printOne(data->selectDoubleDataList(), key,
+                        [](double v) { std::printf("%s\n", formatDouble(v).c_str()); });
     return usage();
 }
 
@@ -148,7 +160,8 @@ int set(const std::string& type, const std::string& key, const std::string& text
     bool stored = false;
     if (type == "int") {
         int value;
-        if (!parseInt(text, value)) return std::fprintf(stderr, "pigfarm-save: not a 32-bit integer: %s\n", text.c_str()), 1;
+        if (!parseInt(text, value))
+            return std::fprintf(stderr, "pigfarm-save: not a 32-bit integer: %s\n", text.c_str()), 1;
         data->insertOrUpdateIntData(key, value);
         auto map = data->selectIntDataList();
         stored = map.count(key) && map[key] == value;
@@ -158,13 +171,15 @@ int set(const std::string& type, const std::string& key, const std::string& text
         stored = map.count(key) && map[key] == text;
     } else if (type == "bool") {
         bool value;
-        if (!parseBool(text, value)) return std::fprintf(stderr, "pigfarm-save: not true, false, 1 or 0: %s\n", text.c_str()), 1;
+        if (!parseBool(text, value))
+            return std::fprintf(stderr, "pigfarm-save: not true, false, 1 or 0: %s\n", text.c_str()), 1;
         data->insertOrUpdateBoolData(key, value);
         auto map = data->selectBoolDataList();
         stored = map.count(key) && map[key] == value;
     } else if (type == "double") {
         double value;
-        if (!parseDouble(text, value)) return std::fprintf(stderr, "pigfarm-save: not a finite number: %s\n", text.c_str()), 1;
+        if (!parseDouble(text, value))
+            return std::fprintf(stderr, "pigfarm-save: not a finite number: %s\n", text.c_str()), 1;
         data->insertOrUpdateDoubleData(key, value);
         stored = data->selectDoubleDataList().count(key) > 0;
     } else {

@@ -22,8 +22,8 @@ float oscillator(Wave wave, double phase);
 class Noise {
 public:
     explicit Noise(uint32_t seed = 0x9e3779b9u) : state_(seed ? seed : 1) {}
-    float next();                           // -1..1
-    float uniform(float lo, float hi);      // lo..hi
+    float next();                       // -1..1
+    float uniform(float lo, float hi);  // lo..hi
 private:
     uint32_t state_;
 };

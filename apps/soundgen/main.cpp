@@ -4,12 +4,12 @@
 //   pigfarm-soundgen OUT_DIR [--wav WAV_DIR]
 //
 // --wav also writes every sound as NAME.wav, to listen to them one by one.
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "apps/soundgen/Effects.h"
 #include "apps/soundgen/Music.h"
@@ -24,8 +24,7 @@ const char* const kEffectsBus = "bus:/SE";
 // Music that keeps playing when the farm's music is stopped (the mating screen's).
 const char* const kNotPausedMusic = "kouhai";
 
-audio::PcmData toPcm(const soundgen::Buffer& samples)
-{
+audio::PcmData toPcm(const soundgen::Buffer& samples) {
     audio::PcmData pcm;
     pcm.sampleRate = uint32_t(soundgen::kRate);
     pcm.channels = 1;
@@ -34,8 +33,7 @@ audio::PcmData toPcm(const soundgen::Buffer& samples)
     return pcm;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
@@ -45,8 +43,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string outDir, wavDir;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

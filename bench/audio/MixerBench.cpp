@@ -11,8 +11,7 @@
 
 namespace {
 
-audio::PcmData tone(size_t frames, double freq, uint32_t rate)
-{
+audio::PcmData tone(size_t frames, double freq, uint32_t rate) {
     audio::PcmData pcm;
     pcm.sampleRate = rate;
     pcm.samples.resize(frames);
@@ -20,8 +19,7 @@ audio::PcmData tone(size_t frames, double freq, uint32_t rate)
     return pcm;
 }
 
-void BM_Mix(benchmark::State& state)
-{
+void BM_Mix(benchmark::State& state) {
     const int voices = int(state.range(0));
     const int deviceRate = int(state.range(1));
     const int frames = 1024;
@@ -40,8 +38,8 @@ void BM_Mix(benchmark::State& state)
         ++buffers;
     }
     double bufferSeconds = double(frames) / deviceRate;
-    state.counters["core"] = benchmark::Counter(bufferSeconds, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+    state.counters["core"] = benchmark::Counter(
+            bufferSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["voices"] = voices;
 }
 

@@ -41,8 +41,8 @@ void BM_MainLoopWithWalkingSprites(benchmark::State& state) {
         walk->addSpriteFrameWithName("pig_000_0" + std::to_string((i % 4) * 2 + 1) + ".png");
         walk->setDelayPerUnit(0.25f);
         pig->runAction(RepeatForever::create(Animate::create(walk)));
-        pig->runAction(RepeatForever::create(Sequence::create(MoveBy::create(3.0f, Vec2(50, 10)),
-                                                              MoveBy::create(3.0f, Vec2(-50, -10)))));
+        pig->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(3.0f, Vec2(50, 10)), MoveBy::create(3.0f, Vec2(-50, -10)))));
         pig->setLocalZOrder(i % 7);
         layer->addChild(pig);
     }

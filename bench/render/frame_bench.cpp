@@ -128,14 +128,10 @@ void drawFarm(benchmark::State& state, int pixelWidth, int pixelHeight) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
-void BM_DrawFarm300Pigs640x1136(benchmark::State& state) {
-    drawFarm(state, 640, 1136);
-}
+void BM_DrawFarm300Pigs640x1136(benchmark::State& state) { drawFarm(state, 640, 1136); }
 BENCHMARK(BM_DrawFarm300Pigs640x1136)->Unit(benchmark::kMillisecond);
 
-void BM_DrawFarm300Pigs507x900(benchmark::State& state) {
-    drawFarm(state, 507, 900);
-}
+void BM_DrawFarm300Pigs507x900(benchmark::State& state) { drawFarm(state, 507, 900); }
 BENCHMARK(BM_DrawFarm300Pigs507x900)->Unit(benchmark::kMillisecond);
 
 }  // namespace

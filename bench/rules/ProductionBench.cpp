@@ -15,9 +15,9 @@
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -88,9 +88,11 @@ public:
         base->addChild(farm);
         base->addChild(menu, 4);
         manager_->Setting();
-        base->schedule([this](float) {
-            if (stepping_) manager_->update();
-        }, 0.0f, "farm");
+        base->schedule(
+                [this](float) {
+                    if (stepping_) manager_->update();
+                },
+                0.0f, "farm");
         director->runWithScene(scene);
         frame();
     }

@@ -4,18 +4,14 @@
 
 namespace engine {
 
-bool Action::isDone() const {
-    return true;
-}
+bool Action::isDone() const { return true; }
 
 void Action::startWithTarget(Node* target) {
     _target = target;
     _originalTarget = target;
 }
 
-void Action::stop() {
-    _target = nullptr;
-}
+void Action::stop() { _target = nullptr; }
 
 void Action::step(float) {}
 
@@ -27,9 +23,7 @@ bool ActionInterval::initWithDuration(float duration) {
     return true;
 }
 
-bool ActionInterval::isDone() const {
-    return _elapsed >= _duration;
-}
+bool ActionInterval::isDone() const { return _elapsed >= _duration; }
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

@@ -163,9 +163,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     return r;
 }
 
-Repeat::~Repeat() {
-    ENGINE_SAFE_RELEASE_NULL(_inner);
-}
+Repeat::~Repeat() { ENGINE_SAFE_RELEASE_NULL(_inner); }
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -209,9 +207,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return r;
 }
 
-RepeatForever::~RepeatForever() {
-    ENGINE_SAFE_RELEASE_NULL(_inner);
-}
+RepeatForever::~RepeatForever() { ENGINE_SAFE_RELEASE_NULL(_inner); }
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -50,17 +50,13 @@ void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(_cleanup);
 }
 
-Show* Show::create() {
-    return make<Show>();
-}
+Show* Show::create() { return make<Show>(); }
 
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 
-Hide* Hide::create() {
-    return make<Hide>();
-}
+Hide* Hide::create() { return make<Hide>(); }
 
 void Hide::update(float) {
     if (_target) _target->setVisible(false);

@@ -15,9 +15,7 @@ uint8_t mix(uint8_t from, uint8_t to, float t) {
 
 // ---------------------------------------------------------------- moves
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    return createAction<MoveBy>(duration, delta);
-}
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return createAction<MoveBy>(duration, delta); }
 
 bool MoveBy::init(float duration, const Vec2& delta) {
     _delta = delta;
@@ -39,9 +37,7 @@ void MoveBy::update(float t) {
     _previousPosition = next;
 }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return createAction<MoveTo>(duration, position);
-}
+MoveTo* MoveTo::create(float duration, const Vec2& position) { return createAction<MoveTo>(duration, position); }
 
 bool MoveTo::init(float duration, const Vec2& position) {
     _endPosition = position;
@@ -100,9 +96,7 @@ void JumpTo::startWithTarget(Node* target) {
 
 // ---------------------------------------------------------------- scale
 
-ScaleTo* ScaleTo::create(float duration, float scale) {
-    return createAction<ScaleTo>(duration, scale, scale);
-}
+ScaleTo* ScaleTo::create(float duration, float scale) { return createAction<ScaleTo>(duration, scale, scale); }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return createAction<ScaleTo>(duration, scaleX, scaleY);
@@ -126,9 +120,7 @@ void ScaleTo::update(float t) {
     _target->setScaleY(_startY + (_endY - _startY) * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float factor) {
-    return create(duration, factor, factor);
-}
+ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     ScaleBy* action = createAction<ScaleBy>(duration, factorX, factorY);
@@ -147,9 +139,7 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---------------------------------------------------------------- opacity and tint
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    return createAction<FadeTo>(duration, opacity);
-}
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createAction<FadeTo>(duration, opacity); }
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     _to = opacity;
@@ -183,9 +173,7 @@ TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
     return create(duration, Color3B(red, green, blue));
 }
 
-TintTo* TintTo::create(float duration, const Color3B& color) {
-    return createAction<TintTo>(duration, color);
-}
+TintTo* TintTo::create(float duration, const Color3B& color) { return createAction<TintTo>(duration, color); }
 
 bool TintTo::init(float duration, const Color3B& color) {
     _to = color;
@@ -203,8 +191,6 @@ void TintTo::update(float t) {
     }
 }
 
-DelayTime* DelayTime::create(float duration) {
-    return createAction<DelayTime>(duration);
-}
+DelayTime* DelayTime::create(float duration) { return createAction<DelayTime>(duration); }
 
 }  // namespace engine

@@ -8,9 +8,7 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() {
-    removeAllActions();
-}
+ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = _byTarget.find(target);
@@ -110,13 +108,11 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* e = find(target);
     if (!e) return 0;
-    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(),
-                                             [](const Action* a) { return a != nullptr; }));
+    return static_cast<size_t>(
+            std::count_if(e->actions.begin(), e->actions.end(), [](const Action* a) { return a != nullptr; }));
 }
 
-size_t ActionManager::getNumberOfTargets() const {
-    return _elements.size();
-}
+size_t ActionManager::getNumberOfTargets() const { return _elements.size(); }
 
 void ActionManager::pauseTarget(const Node* target) {
     if (Element* e = find(target)) e->paused = true;

@@ -6,18 +6,14 @@
 
 namespace engine {
 
-AutoreleasePool::AutoreleasePool() {
-    PoolManager::getInstance()->push(this);
-}
+AutoreleasePool::AutoreleasePool() { PoolManager::getInstance()->push(this); }
 
 AutoreleasePool::~AutoreleasePool() {
     clear();
     PoolManager::getInstance()->pop();
 }
 
-void AutoreleasePool::addObject(Ref* object) {
-    _objects.push_back(object);
-}
+void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
 
 void AutoreleasePool::clear() {
     // Swap first: a destructor run by a release may autorelease new objects.

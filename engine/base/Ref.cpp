@@ -9,9 +9,7 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() {
-    ++_referenceCount;
-}
+void Ref::retain() { ++_referenceCount; }
 
 void Ref::release() {
     if (_referenceCount == 0) {

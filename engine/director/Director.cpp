@@ -26,9 +26,7 @@ Director* Director::getInstance() {
     return s_director;
 }
 
-Director* Director::getInstanceIfExists() {
-    return s_director;
-}
+Director* Director::getInstanceIfExists() { return s_director; }
 
 void Director::reset() {
     if (s_director) {
@@ -51,8 +49,7 @@ Director::Director()
     _renderer = _nullRenderer.get();
     // Actions advance before every node's own update.
     ActionManager* actions = _actionManager.get();
-    _scheduler->scheduleUpdate(this, Scheduler::PRIORITY_SYSTEM, false,
-                               [actions](float dt) { actions->update(dt); });
+    _scheduler->scheduleUpdate(this, Scheduler::PRIORITY_SYSTEM, false, [actions](float dt) { actions->update(dt); });
 }
 
 Director::~Director() = default;
@@ -87,9 +84,7 @@ void Director::purge() {
 
 // ---------------------------------------------------------------- renderer
 
-void Director::setRenderer(Renderer* renderer) {
-    _renderer = renderer ? renderer : _nullRenderer.get();
-}
+void Director::setRenderer(Renderer* renderer) { _renderer = renderer ? renderer : _nullRenderer.get(); }
 
 // ---------------------------------------------------------------- geometry
 
@@ -196,9 +191,7 @@ void Director::setAnimationInterval(float seconds) {
     _animationInterval = seconds;
 }
 
-void Director::mainLoop() {
-    mainLoop(_animationInterval);
-}
+void Director::mainLoop() { mainLoop(_animationInterval); }
 
 void Director::mainLoop(float dt) {
     if (!_animating || _ending) {
@@ -334,9 +327,8 @@ void Director::dispatchInput() {
             _eventDispatcher->dispatchTouch(EventTouch::EventCode::MOVED, touch);
         } else {
             _touches.erase(it);
-            _eventDispatcher->dispatchTouch(e.kind == InputEvent::Kind::TouchEnded
-                                                ? EventTouch::EventCode::ENDED
-                                                : EventTouch::EventCode::CANCELLED,
+            _eventDispatcher->dispatchTouch(e.kind == InputEvent::Kind::TouchEnded ? EventTouch::EventCode::ENDED
+                                                                                   : EventTouch::EventCode::CANCELLED,
                                             touch);
             touch->release();
         }

@@ -30,11 +30,11 @@ class Scheduler;
 class Touch;
 
 enum class ResolutionPolicy {
-    EXACT_FIT,    // design size stretched to the frame
-    NO_BORDER,    // one scale, the frame filled, the design area cropped
-    SHOW_ALL,     // one scale, the whole design area shown, bars where the aspects differ
-    FIXED_HEIGHT, // design height kept, width follows the frame's aspect ratio
-    FIXED_WIDTH,  // design width kept, height follows the frame's aspect ratio
+    EXACT_FIT,     // design size stretched to the frame
+    NO_BORDER,     // one scale, the frame filled, the design area cropped
+    SHOW_ALL,      // one scale, the whole design area shown, bars where the aspects differ
+    FIXED_HEIGHT,  // design height kept, width follows the frame's aspect ratio
+    FIXED_WIDTH,   // design width kept, height follows the frame's aspect ratio
 };
 
 class Director {

@@ -15,8 +15,8 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
     if (isUpdateScheduled(target)) {
         return;  // one update callback per target; asking again is harmless
     }
-    UpdateEntry entry{target, priority, _nextOrder++, std::move(callback),
-                      paused || _pausedTargets.count(target) > 0, false};
+    UpdateEntry entry{target, priority, _nextOrder++, std::move(callback), paused || _pausedTargets.count(target) > 0,
+                      false};
     if (_updating) {
         _pendingUpdates.push_back(std::move(entry));
     } else {
@@ -70,8 +70,8 @@ const Scheduler::TimerEntry* Scheduler::findTimer(const std::string& key, const 
     return const_cast<Scheduler*>(this)->findTimer(key, target);
 }
 
-void Scheduler::schedule(Callback callback, void* target, float interval, unsigned int repeat,
-                         float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(Callback callback, void* target, float interval, unsigned int repeat, float delay, bool paused,
+                         const std::string& key) {
     if (key.empty()) {
         log("Scheduler::schedule: a callback needs a key; ignored");
         return;
@@ -80,9 +80,17 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         existing->interval = std::max(0.0f, interval);
         return;
     }
-    TimerEntry entry{target,  key,   std::move(callback), std::max(0.0f, interval),
-                     std::max(0.0f, delay), repeat, 0, 0.0, delay > 0.0f,
-                     paused || _pausedTargets.count(target) > 0, false};
+    TimerEntry entry{target,
+                     key,
+                     std::move(callback),
+                     std::max(0.0f, interval),
+                     std::max(0.0f, delay),
+                     repeat,
+                     0,
+                     0.0,
+                     delay > 0.0f,
+                     paused || _pausedTargets.count(target) > 0,
+                     false};
     if (_updating) {
         _pendingTimers.push_back(std::move(entry));
     } else {
@@ -90,8 +98,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     }
 }
 
-void Scheduler::schedule(Callback callback, void* target, float interval, bool paused,
-                         const std::string& key) {
+void Scheduler::schedule(Callback callback, void* target, float interval, bool paused, const std::string& key) {
     schedule(std::move(callback), target, interval, kRepeatForever, 0.0f, paused, key);
 }
 
@@ -168,9 +175,7 @@ void Scheduler::resumeTarget(void* target) {
     }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-    return _pausedTargets.count(target) > 0;
-}
+bool Scheduler::isTargetPaused(const void* target) const { return _pausedTargets.count(target) > 0; }
 
 // ---------------------------------------------------------------- the frame
 
@@ -224,11 +229,9 @@ void Scheduler::runTimer(TimerEntry& timer, float dt) {
 
 void Scheduler::mergePending() {
     if (_hasDead) {
-        _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
-                                      [](const UpdateEntry& e) { return e.dead; }),
+        _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.dead; }),
                        _updates.end());
-        _timers.erase(std::remove_if(_timers.begin(), _timers.end(),
-                                     [](const TimerEntry& t) { return t.dead; }),
+        _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const TimerEntry& t) { return t.dead; }),
                       _timers.end());
         _hasDead = false;
     }

@@ -38,8 +38,8 @@ public:
     // the first (kRepeatForever: no end), the first call after `delay` seconds (or after one
     // interval when delay is 0). Scheduling an existing key of the target replaces its
     // interval and keeps its callback.
-    void schedule(Callback callback, void* target, float interval, unsigned int repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback callback, void* target, float interval, unsigned int repeat, float delay, bool paused,
+                  const std::string& key);
     void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key);
     void unschedule(const std::string& key, const void* target);
     void unscheduleAllForTarget(const void* target);

@@ -120,8 +120,8 @@ void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recur
 }
 
 size_t EventDispatcher::getListenerCount() const {
-    return static_cast<size_t>(std::count_if(_listeners.begin(), _listeners.end(),
-                                             [](const EventListener* l) { return l->_registered; }));
+    return static_cast<size_t>(
+            std::count_if(_listeners.begin(), _listeners.end(), [](const EventListener* l) { return l->_registered; }));
 }
 
 void EventDispatcher::purgeRemoved() {
@@ -138,9 +138,7 @@ void EventDispatcher::purgeRemoved() {
 
 // ---------------------------------------------------------------- delivery order
 
-bool EventDispatcher::hears(const EventListener* l) {
-    return l->_registered && l->_enabled && !l->_paused;
-}
+bool EventDispatcher::hears(const EventListener* l) { return l->_registered && l->_enabled && !l->_paused; }
 
 void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNode& byNode,
                               std::vector<EventListener*>& out) const {

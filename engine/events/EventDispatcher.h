@@ -46,8 +46,7 @@ private:
     // Listeners of a type in delivery order. `visibleOnly` skips hidden nodes.
     std::vector<EventListener*> ordered(EventListener::Type type, bool visibleOnly) const;
     using ListenersByNode = std::unordered_map<const Node*, std::vector<EventListener*>>;
-    void collect(Node* node, bool visibleOnly, const ListenersByNode& byNode,
-                 std::vector<EventListener*>& out) const;
+    void collect(Node* node, bool visibleOnly, const ListenersByNode& byNode, std::vector<EventListener*>& out) const;
     void purgeRemoved();
     static bool hears(const EventListener* listener);
 

@@ -60,9 +60,7 @@ ActionTimeline* ActionTimeline::create() {
     return timeline;
 }
 
-ActionTimeline::~ActionTimeline() {
-    releaseNodes();
-}
+ActionTimeline::~ActionTimeline() { releaseNodes(); }
 
 void ActionTimeline::addTrack(TimelineTrack track) {
     std::stable_sort(track.keyframes.begin(), track.keyframes.end(),
@@ -133,9 +131,7 @@ void ActionTimeline::gotoFrameAndPause(int frame) {
     if (_target) apply(_position);
 }
 
-int ActionTimeline::getCurrentFrame() const {
-    return static_cast<int>(std::floor(_position + kFrameEpsilon));
-}
+int ActionTimeline::getCurrentFrame() const { return static_cast<int>(std::floor(_position + kFrameEpsilon)); }
 
 void ActionTimeline::step(float dt) {
     if (!_playing || !_target) return;
@@ -169,27 +165,32 @@ void ActionTimeline::apply(double frame) {
         Node* node = _nodes[i];
         if (!node) continue;
         const auto& keys = _tracks[i].keyframes;
-        if (auto p = sample<Vec2>(keys, frame, [](const Keyframe& k) { return k.position; },
-                                  [](const Vec2& a, const Vec2& b, float t) { return a.lerp(b, t); })) {
+        if (auto p = sample<Vec2>(
+                    keys, frame, [](const Keyframe& k) { return k.position; },
+                    [](const Vec2& a, const Vec2& b, float t) { return a.lerp(b, t); })) {
             node->setPosition(*p);
         }
-        if (auto s = sample<Vec2>(keys, frame, [](const Keyframe& k) { return k.scale; },
-                                  [](const Vec2& a, const Vec2& b, float t) { return a.lerp(b, t); })) {
+        if (auto s = sample<Vec2>(
+                    keys, frame, [](const Keyframe& k) { return k.scale; },
+                    [](const Vec2& a, const Vec2& b, float t) { return a.lerp(b, t); })) {
             node->setScale(s->x, s->y);
         }
-        if (auto r = sample<float>(keys, frame, [](const Keyframe& k) { return k.rotation; }, lerpFloat)) {
+        if (auto r = sample<float>(
+                    keys, frame, [](const Keyframe& k) { return k.rotation; }, lerpFloat)) {
             node->setRotation(*r);
         }
-        if (auto o = sample<float>(keys, frame, [](const Keyframe& k) { return k.opacity; }, lerpFloat)) {
+        if (auto o = sample<float>(
+                    keys, frame, [](const Keyframe& k) { return k.opacity; }, lerpFloat)) {
             node->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(*o, 0.0f, 255.0f))));
         }
-        if (auto c = sample<Color3B>(keys, frame, [](const Keyframe& k) { return k.color; },
-                                     [](const Color3B& a, const Color3B& b, float t) {
-                                         auto mix = [t](uint8_t x, uint8_t y) {
-                                             return static_cast<uint8_t>(std::lround(lerpFloat(x, y, t)));
-                                         };
-                                         return Color3B(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
-                                     })) {
+        if (auto c = sample<Color3B>(
+                    keys, frame, [](const Keyframe& k) { return k.color; },
+                    [](const Color3B& a, const Color3B& b, float t) {
+                        auto mix = [t](uint8_t x, uint8_t y) {
+                            return static_cast<uint8_t>(std::lround(lerpFloat(x, y, t)));
+                        };
+                        return Color3B(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
+                    })) {
             node->setColor(*c);
         }
         if (auto v = sampleStep<bool>(keys, frame, [](const Keyframe& k) { return k.visible; })) {

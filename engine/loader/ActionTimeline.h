@@ -37,7 +37,7 @@ struct Keyframe {
 };
 
 struct TimelineTrack {
-    std::string node;                // the name of the animated node
+    std::string node;                 // the name of the animated node
     std::vector<Keyframe> keyframes;  // kept sorted by frame
 };
 

@@ -77,21 +77,21 @@ bool parseDocument(const std::string& json, const std::string& label, rapidjson:
 // ---------------------------------------------------------------- node building
 
 const std::initializer_list<const char*> kNodeKeys = {
-    "type", "name", "tag", "position", "anchor", "size", "scale", "scaleX", "scaleY", "rotation", "visible",
-    "opacity", "color", "zOrder", "cascadeOpacity", "cascadeColor", "ignoreAnchor", "children"};
-const std::initializer_list<const char*> kWidgetKeys = {"touchEnabled", "enabled", "bright", "swallowTouches",
+        "type",           "name",         "tag",          "position", "anchor",  "size",  "scale",
+        "scaleX",         "scaleY",       "rotation",     "visible",  "opacity", "color", "zOrder",
+        "cascadeOpacity", "cascadeColor", "ignoreAnchor", "children"};
+const std::initializer_list<const char*> kWidgetKeys = {"touchEnabled",     "enabled",    "bright", "swallowTouches",
                                                         "propagateTouches", "pressSound", "gray"};
 const std::initializer_list<const char*> kSpriteKeys = {"image", "resType", "flippedX", "flippedY"};
 const std::initializer_list<const char*> kImageViewKeys = {"image", "resType", "scale9"};
-const std::initializer_list<const char*> kButtonKeys = {"normal", "pressed", "disabled", "resType", "title",
-                                                        "titleFont", "titleFontSize", "titleColor",
+const std::initializer_list<const char*> kButtonKeys = {"normal",        "pressed",   "disabled",      "resType",
+                                                        "title",         "titleFont", "titleFontSize", "titleColor",
                                                         "pressedAction", "zoomScale", "scale9"};
-const std::initializer_list<const char*> kTextKeys = {"text", "font", "fontSize", "textColor",
-                                                      "outline", "hAlign", "vAlign", "autoSize"};
+const std::initializer_list<const char*> kTextKeys = {"text",    "font",   "fontSize", "textColor",
+                                                      "outline", "hAlign", "vAlign",   "autoSize"};
 const std::initializer_list<const char*> kLayoutKeys = {"backgroundColor", "backgroundOpacity", "backgroundImage",
                                                         "resType", "clipping"};
-const std::initializer_list<const char*> kScrollKeys = {"direction", "innerSize", "bounce", "inertia",
-                                                        "scrollBar"};
+const std::initializer_list<const char*> kScrollKeys = {"direction", "innerSize", "bounce", "inertia", "scrollBar"};
 const std::initializer_list<const char*> kListKeys = {"itemMargin", "gravity"};
 const std::initializer_list<const char*> kBarKeys = {"image", "resType", "percent", "direction", "scale9"};
 const std::initializer_list<const char*> kIncludeKeys = {"layout"};
@@ -197,8 +197,8 @@ Node* Builder::include(const PropertyReader& p) {
         return nullptr;
     }
     if (_depth >= kMaxIncludeDepth) {
-        log("LayoutLoader: %s: layouts include each other deeper than %d levels; \"%s\" is left out",
-            p.where().c_str(), kMaxIncludeDepth, layout->c_str());
+        log("LayoutLoader: %s: layouts include each other deeper than %d levels; \"%s\" is left out", p.where().c_str(),
+            kMaxIncludeDepth, layout->c_str());
         return nullptr;
     }
     std::string text;
@@ -227,18 +227,28 @@ Node* Builder::particles(const PropertyReader& p) {
 void Builder::reportUnknown(const std::string& type, const PropertyReader& p) {
     const bool widget = type != "Node" && type != "Layer" && type != "Sprite" && type != "Include";
     const auto& widgetKeys = widget ? kWidgetKeys : kNone;
-    if (type == "Sprite") p.reportUnknown({kNodeKeys, kSpriteKeys});
-    else if (type == "ImageView") p.reportUnknown({kNodeKeys, widgetKeys, kImageViewKeys});
-    else if (type == "Button") p.reportUnknown({kNodeKeys, widgetKeys, kButtonKeys});
-    else if (type == "Text") p.reportUnknown({kNodeKeys, widgetKeys, kTextKeys});
-    else if (type == "Layout" || type == "Panel") p.reportUnknown({kNodeKeys, widgetKeys, kLayoutKeys});
-    else if (type == "ScrollView") p.reportUnknown({kNodeKeys, widgetKeys, kLayoutKeys, kScrollKeys});
+    if (type == "Sprite")
+        p.reportUnknown({kNodeKeys, kSpriteKeys});
+    else if (type == "ImageView")
+        p.reportUnknown({kNodeKeys, widgetKeys, kImageViewKeys});
+    else if (type == "Button")
+        p.reportUnknown({kNodeKeys, widgetKeys, kButtonKeys});
+    else if (type == "Text")
+        p.reportUnknown({kNodeKeys, widgetKeys, kTextKeys});
+    else if (type == "Layout" || type == "Panel")
+        p.reportUnknown({kNodeKeys, widgetKeys, kLayoutKeys});
+    else if (type == "ScrollView")
+        p.reportUnknown({kNodeKeys, widgetKeys, kLayoutKeys, kScrollKeys});
     else if (type == "ListView" || type == "PageView")
         p.reportUnknown({kNodeKeys, widgetKeys, kLayoutKeys, kScrollKeys, kListKeys});
-    else if (type == "LoadingBar") p.reportUnknown({kNodeKeys, widgetKeys, kBarKeys});
-    else if (type == "Include") p.reportUnknown({kNodeKeys, kIncludeKeys});
-    else if (type == "ParticleSystem") p.reportUnknown({kNodeKeys, kParticleKeys});
-    else p.reportUnknown({kNodeKeys});
+    else if (type == "LoadingBar")
+        p.reportUnknown({kNodeKeys, widgetKeys, kBarKeys});
+    else if (type == "Include")
+        p.reportUnknown({kNodeKeys, kIncludeKeys});
+    else if (type == "ParticleSystem")
+        p.reportUnknown({kNodeKeys, kParticleKeys});
+    else
+        p.reportUnknown({kNodeKeys});
 }
 
 // What a node shows, before its size: a picture or text decides the size of widgets that
@@ -266,16 +276,20 @@ void Builder::applyPictures(Node* node, const std::string& type, const PropertyR
     } else if (auto* text = dynamic_cast<ui::Text*>(node)) {
         if (auto font = p.string("font")) text->setFontName(*font);
         if (auto size = p.number("fontSize")) {
-            if (*size > 0) text->setFontSize(*size);
-            else p.fail("fontSize", "a number above 0");
+            if (*size > 0)
+                text->setFontSize(*size);
+            else
+                p.fail("fontSize", "a number above 0");
         }
         if (auto color = p.color4("textColor")) text->setTextColor(*color);
         if (const rapidjson::Value* outline = p.raw("outline")) {
             PropertyReader o(*outline, p.where() + " outline");
             auto color = outline->IsObject() ? o.color4("color") : std::nullopt;
             auto size = outline->IsObject() ? o.integer("size") : std::nullopt;
-            if (!outline->IsObject()) p.fail("outline", "{\"color\": [r, g, b, a], \"size\": n}");
-            else text->enableOutline(color.value_or(Color4B::BLACK), size.value_or(1));
+            if (!outline->IsObject())
+                p.fail("outline", "{\"color\": [r, g, b, a], \"size\": n}");
+            else
+                text->enableOutline(color.value_or(Color4B::BLACK), size.value_or(1));
         }
         if (auto h = p.choice("hAlign", {"left", "center", "right"})) {
             text->setTextHorizontalAlignment(static_cast<TextHAlignment>(*h));
@@ -325,8 +339,10 @@ void Builder::applyNode(Node* node, const std::string& type, const PropertyReade
         if (text) {
             // A text follows its string unless the layout gives it a fixed box; the size is
             // kept either way for code that switches content adaptation off later.
-            if (!p.boolean("autoSize").value_or(true)) text->setTextAreaSize(*size);
-            else text->setContentSize(*size);
+            if (!p.boolean("autoSize").value_or(true))
+                text->setTextAreaSize(*size);
+            else
+                text->setContentSize(*size);
         } else if (widget) {
             widget->ignoreContentAdaptWithSize(false);
             widget->setContentSize(*size);
@@ -434,12 +450,16 @@ ActionTimeline* buildTimeline(const rapidjson::Document& doc, const std::string&
     PropertyReader p(t, where);
     p.reportUnknown({{"duration", "speed", "tracks"}});
     if (auto d = p.integer("duration")) {
-        if (*d >= 0) timeline->setDuration(*d);
-        else p.fail("duration", "a frame count of 0 or more");
+        if (*d >= 0)
+            timeline->setDuration(*d);
+        else
+            p.fail("duration", "a frame count of 0 or more");
     }
     if (auto s = p.number("speed")) {
-        if (*s >= 0) timeline->setTimeSpeed(*s);
-        else p.fail("speed", "a number of 0 or more");
+        if (*s >= 0)
+            timeline->setTimeSpeed(*s);
+        else
+            p.fail("speed", "a number of 0 or more");
     }
     const rapidjson::Value* tracks = p.raw("tracks");
     if (!tracks) return timeline;
@@ -463,12 +483,11 @@ ActionTimeline* buildTimeline(const rapidjson::Document& doc, const std::string&
             PropertyReader kp(f, trackWhere + " keyframe");
             auto frame = f.IsObject() ? kp.integer("frame") : std::nullopt;
             if (!frame || *frame < 0) {
-                log("LayoutLoader: %s: a keyframe needs a \"frame\" number of 0 or more; left out",
-                    trackWhere.c_str());
+                log("LayoutLoader: %s: a keyframe needs a \"frame\" number of 0 or more; left out", trackWhere.c_str());
                 continue;
             }
-            kp.reportUnknown({{"frame", "position", "scale", "rotation", "opacity", "visible", "color",
-                               "spriteFrame"}});
+            kp.reportUnknown(
+                    {{"frame", "position", "scale", "rotation", "opacity", "visible", "color", "spriteFrame"}});
             Keyframe k;
             k.frame = *frame;
             k.position = kp.vec2("position");
@@ -512,13 +531,9 @@ std::string LayoutLoader::findLayoutFile(const std::string& name) {
     return {};
 }
 
-void LayoutLoader::addSearchDirectory(const std::string& directory) {
-    searchDirectories().push_back(directory);
-}
+void LayoutLoader::addSearchDirectory(const std::string& directory) { searchDirectories().push_back(directory); }
 
-void LayoutLoader::clearSearchDirectories() {
-    searchDirectories().clear();
-}
+void LayoutLoader::clearSearchDirectories() { searchDirectories().clear(); }
 
 Node* LayoutLoader::createNode(const std::string& name) {
     std::string text;

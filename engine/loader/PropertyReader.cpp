@@ -1,7 +1,7 @@
 #include "engine/loader/PropertyReader.h"
 
-#include <cstdlib>
 #include <strings.h>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 
@@ -14,9 +14,7 @@ void PropertyReader::fail(const char* key, const char* expected) const {
     log("LayoutLoader: %s: property \"%s\" must be %s; ignored", _where.c_str(), key, expected);
 }
 
-bool PropertyReader::has(const char* key) const {
-    return _object.IsObject() && _object.HasMember(key);
-}
+bool PropertyReader::has(const char* key) const { return _object.IsObject() && _object.HasMember(key); }
 
 const rapidjson::Value* PropertyReader::raw(const char* key) const {
     if (!has(key)) return nullptr;
@@ -131,8 +129,7 @@ std::optional<Color4B> PropertyReader::colorValue(const char* key, bool withAlph
             }
             channels[i] = c.GetInt();
         }
-    } else if (v->IsString() && v->GetString()[0] == '#' &&
-               (v->GetStringLength() == 7 || v->GetStringLength() == 9)) {
+    } else if (v->IsString() && v->GetString()[0] == '#' && (v->GetStringLength() == 7 || v->GetStringLength() == 9)) {
         const std::string hex(v->GetString() + 1);
         for (size_t i = 0; i < hex.size(); i += 2) {
             char* end = nullptr;
@@ -157,9 +154,7 @@ std::optional<Color3B> PropertyReader::color3(const char* key) const {
     return std::nullopt;
 }
 
-std::optional<Color4B> PropertyReader::color4(const char* key) const {
-    return colorValue(key, true);
-}
+std::optional<Color4B> PropertyReader::color4(const char* key) const { return colorValue(key, true); }
 
 std::optional<uint8_t> PropertyReader::byte(const char* key) const {
     const rapidjson::Value* v = raw(key);

@@ -19,9 +19,7 @@ std::string codeFromLocale(const std::string& locale) {
 }
 
 // "zh_CN.UTF-8@pinyin" -> "zh_CN": the language with its script or region.
-std::string withoutEncoding(const std::string& locale) {
-    return locale.substr(0, locale.find_first_of(".@"));
-}
+std::string withoutEncoding(const std::string& locale) { return locale.substr(0, locale.find_first_of(".@")); }
 
 // The first of the environment's locale settings that names a language, or "".
 std::string localeFromEnvironment() {
@@ -46,13 +44,13 @@ Application* Application::getInstance() {
 
 LanguageType languageTypeForCode(const std::string& code) {
     static const std::pair<const char*, LanguageType> table[] = {
-        {"en", LanguageType::ENGLISH},    {"zh", LanguageType::CHINESE},   {"fr", LanguageType::FRENCH},
-        {"it", LanguageType::ITALIAN},    {"de", LanguageType::GERMAN},    {"es", LanguageType::SPANISH},
-        {"nl", LanguageType::DUTCH},      {"ru", LanguageType::RUSSIAN},   {"ko", LanguageType::KOREAN},
-        {"ja", LanguageType::JAPANESE},   {"hu", LanguageType::HUNGARIAN}, {"pt", LanguageType::PORTUGUESE},
-        {"ar", LanguageType::ARABIC},     {"nb", LanguageType::NORWEGIAN}, {"no", LanguageType::NORWEGIAN},
-        {"pl", LanguageType::POLISH},     {"tr", LanguageType::TURKISH},   {"uk", LanguageType::UKRAINIAN},
-        {"ro", LanguageType::ROMANIAN},   {"bg", LanguageType::BULGARIAN},
+            {"en", LanguageType::ENGLISH},  {"zh", LanguageType::CHINESE},   {"fr", LanguageType::FRENCH},
+            {"it", LanguageType::ITALIAN},  {"de", LanguageType::GERMAN},    {"es", LanguageType::SPANISH},
+            {"nl", LanguageType::DUTCH},    {"ru", LanguageType::RUSSIAN},   {"ko", LanguageType::KOREAN},
+            {"ja", LanguageType::JAPANESE}, {"hu", LanguageType::HUNGARIAN}, {"pt", LanguageType::PORTUGUESE},
+            {"ar", LanguageType::ARABIC},   {"nb", LanguageType::NORWEGIAN}, {"no", LanguageType::NORWEGIAN},
+            {"pl", LanguageType::POLISH},   {"tr", LanguageType::TURKISH},   {"uk", LanguageType::UKRAINIAN},
+            {"ro", LanguageType::ROMANIAN}, {"bg", LanguageType::BULGARIAN},
     };
     for (const auto& [name, type] : table)
         if (code == name) return type;
@@ -64,9 +62,7 @@ std::string Application::getCurrentLanguageCode() const {
     return codeFromEnvironment();
 }
 
-LanguageType Application::getCurrentLanguage() const {
-    return languageTypeForCode(getCurrentLanguageCode());
-}
+LanguageType Application::getCurrentLanguage() const { return languageTypeForCode(getCurrentLanguageCode()); }
 
 std::string Application::getCurrentLocale() const {
     if (!localeOverride_.empty()) return localeOverride_;
@@ -79,12 +75,8 @@ void Application::setLanguageOverride(const std::string& code) {
     localeOverride_ = languageOverride_.empty() ? "" : withoutEncoding(code);
 }
 
-Platform Application::getTargetPlatform() const {
-    return platform_;
-}
+Platform Application::getTargetPlatform() const { return platform_; }
 
-void Application::setTargetPlatform(Platform platform) {
-    platform_ = platform;
-}
+void Application::setTargetPlatform(Platform platform) { platform_ = platform; }
 
 }  // namespace engine

@@ -34,18 +34,14 @@ double Clock::now() {
     return base + clock.advanced;
 }
 
-int64_t Clock::nowSeconds() {
-    return static_cast<int64_t>(std::floor(now()));
-}
+int64_t Clock::nowSeconds() { return static_cast<int64_t>(std::floor(now())); }
 
 Clock::TimePoint Clock::nowTimePoint() {
     using namespace std::chrono;
     return TimePoint(duration_cast<system_clock::duration>(duration<double>(now())));
 }
 
-std::tm Clock::localTime() {
-    return localTime(nowSeconds());
-}
+std::tm Clock::localTime() { return localTime(nowSeconds()); }
 
 std::tm Clock::localTime(int64_t secondsSinceEpoch) {
     std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);

@@ -19,9 +19,7 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-bool isAbsolute(const std::string& path) {
-    return !path.empty() && path[0] == '/';
-}
+bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
@@ -43,7 +41,8 @@ std::string defaultResourceRoot() {
 
 std::string defaultWritablePath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(std::string(xdg) + "/pigfarm");
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(std::string(home) + "/.local/share/pigfarm");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withSlash(std::string(home) + "/.local/share/pigfarm");
     return "./pigfarm-data/";
 }
 
@@ -118,9 +117,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return isRegularFile(underRoot) ? underRoot : "";
 }
 
-bool FileUtils::isFileExist(const std::string& name) const {
-    return !fullPathForFilename(name).empty();
-}
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     std::string full;
@@ -179,9 +176,7 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return fs::is_directory(path, ec);
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) const {
-    return ::unlink(fullPath.c_str()) == 0;
-}
+bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }
 
 bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
     return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-inline void logMessage(const std::string& message) {
-    log("%s", message.c_str());
-}
+inline void logMessage(const std::string& message) { log("%s", message.c_str()); }
 
 }  // namespace engine

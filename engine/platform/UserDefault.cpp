@@ -7,9 +7,9 @@
 
 #include <tinyxml2.h>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -47,9 +47,7 @@ UserDefault* UserDefault::getInstance() {
     return &instance;
 }
 
-std::string UserDefault::getFilePath() const {
-    return FileUtils::getInstance()->getWritablePath() + kFileName;
-}
+std::string UserDefault::getFilePath() const { return FileUtils::getInstance()->getWritablePath() + kFileName; }
 
 void UserDefault::ensureLoaded() {
     std::string path = getFilePath();
@@ -152,13 +150,9 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
     return find(key, text) ? text : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const char* key, bool value) {
-    store(key, value ? "true" : "false");
-}
+void UserDefault::setBoolForKey(const char* key, bool value) { store(key, value ? "true" : "false"); }
 
-void UserDefault::setIntegerForKey(const char* key, int value) {
-    store(key, std::to_string(value));
-}
+void UserDefault::setIntegerForKey(const char* key, int value) { store(key, std::to_string(value)); }
 
 void UserDefault::setDoubleForKey(const char* key, double value) {
     char buffer[40];
@@ -166,9 +160,7 @@ void UserDefault::setDoubleForKey(const char* key, double value) {
     store(key, buffer);
 }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value) {
-    store(key, value);
-}
+void UserDefault::setStringForKey(const char* key, const std::string& value) { store(key, value); }
 
 void UserDefault::deleteValueForKey(const char* key) {
     ensureLoaded();

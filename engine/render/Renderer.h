@@ -75,8 +75,8 @@ struct DrawCommand {
 
 // Facts about the frame a backend needs before the first command.
 struct FrameInfo {
-    Size designSize;       // the visible design area, in design units
-    Size frameSize;        // the window or screen, in pixels
+    Size designSize;  // the visible design area, in design units
+    Size frameSize;   // the window or screen, in pixels
     unsigned int frameNumber = 0;
 };
 

@@ -18,9 +18,7 @@ AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
     return f;
 }
 
-AnimationFrame::~AnimationFrame() {
-    ENGINE_SAFE_RELEASE_NULL(_frame);
-}
+AnimationFrame::~AnimationFrame() { ENGINE_SAFE_RELEASE_NULL(_frame); }
 
 Animation* Animation::create() {
     auto* animation = new Animation();

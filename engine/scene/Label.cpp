@@ -11,14 +11,10 @@ Label::MeasureHook& measureHook() {
     return hook;
 }
 
-bool isContinuationByte(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 }  // namespace
 
-void Label::setMeasureHook(MeasureHook hook) {
-    measureHook() = std::move(hook);
-}
+void Label::setMeasureHook(MeasureHook hook) { measureHook() = std::move(hook); }
 
 Label* Label::create() {
     auto* label = new Label();
@@ -62,8 +58,8 @@ void Label::setString(const std::string& text) {
 }
 
 size_t Label::getStringLength() const {
-    return static_cast<size_t>(std::count_if(_text.begin(), _text.end(),
-                                             [](char c) { return !isContinuationByte(static_cast<unsigned char>(c)); }));
+    return static_cast<size_t>(std::count_if(
+            _text.begin(), _text.end(), [](char c) { return !isContinuationByte(static_cast<unsigned char>(c)); }));
 }
 
 void Label::setFontFile(const std::string& fontFile) {
@@ -119,8 +115,7 @@ Size Label::estimateTextSize(float maxWidth) const {
 
 void Label::updateContentSize() {
     float maxWidth = _dimensions.width;
-    Size text = measureHook() ? measureHook()(_text, _fontFile, _fontSize, maxWidth)
-                              : estimateTextSize(maxWidth);
+    Size text = measureHook() ? measureHook()(_text, _fontFile, _fontSize, maxWidth) : estimateTextSize(maxWidth);
     float outline = 2.0f * static_cast<float>(_outlineSize);
     Size size(text.width + outline, text.height + outline);
     if (_dimensions.width > 0.0f) size.width = _dimensions.width;

@@ -16,14 +16,13 @@ namespace engine {
 class Label : public Node {
 public:
     // Size of `text` set in the font, wrapped at `maxWidth` (0: no wrapping).
-    using MeasureHook = std::function<Size(const std::string& text, const std::string& fontFile,
-                                           float fontSize, float maxWidth)>;
+    using MeasureHook =
+            std::function<Size(const std::string& text, const std::string& fontFile, float fontSize, float maxWidth)>;
     static void setMeasureHook(MeasureHook hook);
 
     static Label* create();
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment hAlign = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
     bool init() override;
 
@@ -45,7 +44,10 @@ public:
     int getOutlineSize() const { return _outlineSize; }
 
     void setAlignment(TextHAlignment hAlign) { _hAlign = hAlign; }
-    void setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) { _hAlign = hAlign; _vAlign = vAlign; }
+    void setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
+        _hAlign = hAlign;
+        _vAlign = vAlign;
+    }
     void setHorizontalAlignment(TextHAlignment hAlign) { _hAlign = hAlign; }
     void setVerticalAlignment(TextVAlignment vAlign) { _vAlign = vAlign; }
     TextHAlignment getHorizontalAlignment() const { return _hAlign; }

@@ -43,9 +43,7 @@ Node* Node::create() {
     return nullptr;
 }
 
-bool Node::init() {
-    return true;
-}
+bool Node::init() { return true; }
 
 unsigned long long Node::nextArrival() {
     static unsigned long long counter = 0;
@@ -54,9 +52,7 @@ unsigned long long Node::nextArrival() {
 
 // ---------------------------------------------------------------- place in the parent
 
-void Node::markTransformDirty() {
-    _transformDirty = true;
-}
+void Node::markTransformDirty() { _transformDirty = true; }
 
 void Node::setPosition(const Vec2& position) {
     if (_position != position) {
@@ -135,13 +131,9 @@ void Node::setLocalZOrder(int z) {
 
 // ---------------------------------------------------------------- look
 
-void Node::setVisible(bool visible) {
-    _visible = visible;
-}
+void Node::setVisible(bool visible) { _visible = visible; }
 
-void Node::setOpacity(uint8_t opacity) {
-    _realOpacity = opacity;
-}
+void Node::setOpacity(uint8_t opacity) { _realOpacity = opacity; }
 
 uint8_t Node::getDisplayedOpacity() const {
     if (_parent && _parent->isCascadeOpacityEnabled()) {
@@ -150,9 +142,7 @@ uint8_t Node::getDisplayedOpacity() const {
     return _realOpacity;
 }
 
-void Node::setColor(const Color3B& color) {
-    _realColor = color;
-}
+void Node::setColor(const Color3B& color) { _realColor = color; }
 
 Color3B Node::getDisplayedColor() const {
     if (_parent && _parent->isCascadeColorEnabled()) {
@@ -171,8 +161,7 @@ const AffineTransform& Node::getNodeToParentTransform() const {
             position += anchor;
         }
         _transform = AffineTransform::translation(position.x, position.y) *
-                     AffineTransform::rotationDegrees(_rotation) *
-                     AffineTransform::scaling(_scaleX, _scaleY) *
+                     AffineTransform::rotationDegrees(_rotation) * AffineTransform::scaling(_scaleX, _scaleY) *
                      AffineTransform::translation(-anchor.x, -anchor.y);
         _transformDirty = false;
     }
@@ -187,13 +176,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -209,9 +194,7 @@ Rect Node::getBoundingBox() const {
 
 // ---------------------------------------------------------------- children
 
-void Node::addChild(Node* child) {
-    addChild(child, child ? child->_localZOrder : 0);
-}
+void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
@@ -417,17 +400,11 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() {
-    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
-}
+void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
 
-void Node::stopAction(Action* action) {
-    Director::getInstance()->getActionManager()->removeAction(action);
-}
+void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
 
-void Node::stopActionByTag(int tag) {
-    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
-}
+void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
 
 void Node::stopAllActionsByTag(int tag) {
     Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
@@ -443,18 +420,14 @@ size_t Node::getNumberOfRunningActions() const {
 
 // ---------------------------------------------------------------- scheduled callbacks
 
-void Node::scheduleUpdate() {
-    scheduleUpdateWithPriority(0);
-}
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    Director::getInstance()->getScheduler()->scheduleUpdate(
-        this, priority, !_running, [this](float dt) { update(dt); });
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !_running,
+                                                            [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() {
-    Director::getInstance()->getScheduler()->unscheduleUpdate(this);
-}
+void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
 
 void Node::update(float) {}
 
@@ -466,23 +439,18 @@ void Node::schedule(const std::function<void(float)>& callback, const std::strin
     schedule(callback, 0.0f, kRepeatForever, 0.0f, key);
 }
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
-                    float delay, const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay,
-                                                      !_running, key);
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
+                    const std::string& key) {
+    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay, !_running, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
     schedule(callback, 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) {
-    Director::getInstance()->getScheduler()->unschedule(key, this);
-}
+void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
 
-void Node::unscheduleAllCallbacks() {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-}
+void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler()->isScheduled(key, this);

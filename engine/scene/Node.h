@@ -168,8 +168,8 @@ public:
     void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
     void schedule(const std::function<void(float)>& callback, const std::string& key);
     // `repeat` extra calls after the first (kRepeatForever: no end); the first after `delay`.
-    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
-                  float delay, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
+                  const std::string& key);
     // One call after `delay` seconds.
     void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
@@ -187,7 +187,6 @@ public:
     ~Node() override;
 
 protected:
-
     void setParent(Node* parent) { _parent = parent; }
     void markTransformDirty();
     // Hook for subclasses that derive state from the content size (labels, widgets).

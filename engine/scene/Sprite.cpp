@@ -27,9 +27,7 @@ Sprite* make(Init init) {
 }
 }  // namespace
 
-void Sprite::setImageSizeResolver(ImageSizeResolver r) {
-    resolver() = std::move(r);
-}
+void Sprite::setImageSizeResolver(ImageSizeResolver r) { resolver() = std::move(r); }
 
 bool Sprite::resolveImageSize(const std::string& file, Size& size) {
     if (!resolver()) {
@@ -63,9 +61,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return make([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
-Sprite::~Sprite() {
-    ENGINE_SAFE_RELEASE_NULL(_frame);
-}
+Sprite::~Sprite() { ENGINE_SAFE_RELEASE_NULL(_frame); }
 
 bool Sprite::init() {
     if (!Node::init()) {

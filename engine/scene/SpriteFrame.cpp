@@ -9,8 +9,8 @@ SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rec
     return create(textureFile, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect, bool rotated,
-                                 const Vec2& offset, const Size& originalSize) {
+SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect, bool rotated, const Vec2& offset,
+                                 const Size& originalSize) {
     auto* frame = new SpriteFrame();
     frame->_textureFile = textureFile;
     frame->_rect = rect;
@@ -37,9 +37,7 @@ void SpriteFrameCache::destroyInstance() {
     s_frameCache = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() {
-    removeSpriteFrames();
-}
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) {
@@ -68,9 +66,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it->second;
 }
 
-bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
-    return _frames.count(name) > 0;
-}
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const { return _frames.count(name) > 0; }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);

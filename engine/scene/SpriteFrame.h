@@ -16,8 +16,8 @@ class SpriteFrame : public Ref {
 public:
     // The whole of an image file (the rectangle's size is the image size).
     static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
-    static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated,
-                               const Vec2& offset, const Size& originalSize);
+    static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated, const Vec2& offset,
+                               const Size& originalSize);
 
     const std::string& getTextureFile() const { return _textureFile; }
     const Rect& getRect() const { return _rect; }

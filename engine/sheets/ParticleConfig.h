@@ -20,8 +20,8 @@ struct ParticleConfig {
     enum class EmitterMode { Gravity = 0, Radius = 1 };
 
     int maxParticles = 0;
-    float duration = -1.0f;         // seconds of emission; -1 emits until stopped
-    float emissionRate = 0.0f;      // particles per second (maxParticles / lifespan by default)
+    float duration = -1.0f;     // seconds of emission; -1 emits until stopped
+    float emissionRate = 0.0f;  // particles per second (maxParticles / lifespan by default)
     EmitterMode mode = EmitterMode::Gravity;
 
     float angle = 0.0f, angleVariance = 0.0f;  // degrees, counter-clockwise from +x
@@ -31,7 +31,7 @@ struct ParticleConfig {
     ParticleColor startColor, startColorVariance;
     ParticleColor endColor, endColorVariance;
     float startSize = 0.0f, startSizeVariance = 0.0f;
-    float endSize = -1.0f, endSizeVariance = 0.0f;  // -1: the start size throughout
+    float endSize = -1.0f, endSizeVariance = 0.0f;     // -1: the start size throughout
     float startSpin = 0.0f, startSpinVariance = 0.0f;  // degrees, clockwise
     float endSpin = 0.0f, endSpinVariance = 0.0f;
 

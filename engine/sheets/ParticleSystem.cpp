@@ -25,15 +25,11 @@ uint8_t toByte(float channel) {
     return static_cast<uint8_t>(std::lround(c * 255.0f));
 }
 
-float clamp01(float v) {
-    return std::min(1.0f, std::max(0.0f, v));
-}
+float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 }  // namespace
 
-void ParticleSystem::setRandomSeed(uint32_t seed) {
-    nextSeed() = seed;
-}
+void ParticleSystem::setRandomSeed(uint32_t seed) { nextSeed() = seed; }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new (std::nothrow) ParticleSystem();
@@ -70,8 +66,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!config.textureFileName.empty()) {
         texture = SpriteSheetLoader::resolveTexturePath(plistFile, config.textureFileName);
     } else if (config.hasEmbeddedTexture) {
-        log("ParticleSystem: \"%s\" embeds its texture, which is not read; drawing plain squares",
-            plistFile.c_str());
+        log("ParticleSystem: \"%s\" embeds its texture, which is not read; drawing plain squares", plistFile.c_str());
     }
     return initWithConfig(config, texture);
 }

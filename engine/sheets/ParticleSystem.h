@@ -16,8 +16,8 @@
 namespace engine {
 
 struct ParticleQuad {
-    Vec2 position;   // centre
-    float size = 0;  // side length
+    Vec2 position;       // centre
+    float size = 0;      // side length
     float rotation = 0;  // degrees, clockwise
     Color4B color;
 };

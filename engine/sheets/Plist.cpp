@@ -101,22 +101,16 @@ const PlistValue& PlistValue::operator[](const std::string& key) const {
     return it == _dict.end() ? null : it->second;
 }
 
-bool PlistValue::has(const std::string& key) const {
-    return _type == Type::Dict && _dict.count(key) > 0;
-}
+bool PlistValue::has(const std::string& key) const { return _type == Type::Dict && _dict.count(key) > 0; }
 
 std::string PlistValue::getString(const std::string& key, const std::string& fallback) const {
     const PlistValue& v = (*this)[key];
     return v.isNull() ? fallback : v.asString();
 }
 
-double PlistValue::getNumber(const std::string& key, double fallback) const {
-    return (*this)[key].asNumber(fallback);
-}
+double PlistValue::getNumber(const std::string& key, double fallback) const { return (*this)[key].asNumber(fallback); }
 
-bool PlistValue::getBool(const std::string& key, bool fallback) const {
-    return (*this)[key].asBool(fallback);
-}
+bool PlistValue::getBool(const std::string& key, bool fallback) const { return (*this)[key].asBool(fallback); }
 
 // ---------------------------------------------------------------- parsing
 

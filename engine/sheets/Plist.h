@@ -16,8 +16,16 @@ public:
     static PlistValue makeString(Type type, std::string text);
     static PlistValue makeNumber(Type type, double number);
     static PlistValue makeBoolean(bool value);
-    static PlistValue makeArray() { PlistValue v; v._type = Type::Array; return v; }
-    static PlistValue makeDict() { PlistValue v; v._type = Type::Dict; return v; }
+    static PlistValue makeArray() {
+        PlistValue v;
+        v._type = Type::Array;
+        return v;
+    }
+    static PlistValue makeDict() {
+        PlistValue v;
+        v._type = Type::Dict;
+        return v;
+    }
 
     Type getType() const { return _type; }
     bool isNull() const { return _type == Type::Null; }
@@ -38,9 +46,7 @@ public:
     float getFloat(const std::string& key, float fallback = 0.0f) const {
         return static_cast<float>(getNumber(key, fallback));
     }
-    int getInt(const std::string& key, int fallback = 0) const {
-        return static_cast<int>(getNumber(key, fallback));
-    }
+    int getInt(const std::string& key, int fallback = 0) const { return static_cast<int>(getNumber(key, fallback)); }
     bool getBool(const std::string& key, bool fallback = false) const;
     const std::map<std::string, PlistValue>& entries() const { return _dict; }
     std::map<std::string, PlistValue>& entries() { return _dict; }

@@ -42,8 +42,7 @@ bool readFrame(const PlistValue& dict, int format, SheetFrame& frame) {
             if (!dict.has("x") || !dict.has("y") || !dict.has("width") || !dict.has("height")) {
                 return false;
             }
-            frame.rect = Rect(dict.getFloat("x"), dict.getFloat("y"), dict.getFloat("width"),
-                              dict.getFloat("height"));
+            frame.rect = Rect(dict.getFloat("x"), dict.getFloat("y"), dict.getFloat("width"), dict.getFloat("height"));
             frame.offset = Vec2(dict.getFloat("offsetX"), dict.getFloat("offsetY"));
             float ow = dict.getFloat("originalWidth", frame.rect.size.width);
             float oh = dict.getFloat("originalHeight", frame.rect.size.height);
@@ -139,8 +138,7 @@ bool readSpriteSheet(const PlistValue& root, SheetDescription& sheet, std::strin
     for (const auto& entry : frames.entries()) {
         SheetFrame frame;
         frame.name = entry.first;
-        if (!readFrame(entry.second, sheet.format, frame) || frame.rect.size.width < 0 ||
-            frame.rect.size.height < 0) {
+        if (!readFrame(entry.second, sheet.format, frame) || frame.rect.size.width < 0 || frame.rect.size.height < 0) {
             skipped += (skipped.empty() ? "" : ", ") + entry.first;
             continue;
         }

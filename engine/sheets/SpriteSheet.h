@@ -18,7 +18,7 @@ class PlistValue;
 
 struct SheetFrame {
     std::string name;
-    Rect rect;          // in texture pixels, origin top-left, upright size
+    Rect rect;  // in texture pixels, origin top-left, upright size
     bool rotated = false;
     Vec2 offset;
     Size originalSize;

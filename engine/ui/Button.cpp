@@ -4,9 +4,7 @@
 
 namespace engine::ui {
 
-Button* Button::create() {
-    return createWidget<Button>();
-}
+Button* Button::create() { return createWidget<Button>(); }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
@@ -15,9 +13,7 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
     return b;
 }
 
-Button::~Button() {
-    ENGINE_SAFE_RELEASE_NULL(_title);
-}
+Button::~Button() { ENGINE_SAFE_RELEASE_NULL(_title); }
 
 bool Button::init() {
     if (!Widget::init()) return false;
@@ -55,9 +51,7 @@ void Button::setTitleText(const std::string& text) {
     updateSizeFromRenderer();
 }
 
-void Button::setTitleColor(const Color3B& color) {
-    _title->setTextColor(Color4B(color, _title->getTextColor().a));
-}
+void Button::setTitleColor(const Color3B& color) { _title->setTextColor(Color4B(color, _title->getTextColor().a)); }
 
 int Button::getDisplayedState() const {
     if (!isBright() || !isEnabled()) return 2;

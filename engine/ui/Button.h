@@ -15,8 +15,8 @@ namespace engine::ui {
 class Button : public Widget {
 public:
     static Button* create();
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
+                          TextureResType type = TextureResType::LOCAL);
     bool init() override;
 
     void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,

@@ -7,17 +7,14 @@
 
 namespace engine::ui {
 
-ImageRenderer::~ImageRenderer() {
-    clear();
-}
+ImageRenderer::~ImageRenderer() { clear(); }
 
 void ImageRenderer::clear() {
     ENGINE_SAFE_RELEASE_NULL(_sprite);
     _name.clear();
 }
 
-bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, const Widget* owner,
-                         const char* kind) {
+bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, const Widget* owner, const char* kind) {
     if (name.empty()) {
         clear();
         return true;
@@ -50,9 +47,7 @@ bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, c
     return true;
 }
 
-Size ImageRenderer::getSize() const {
-    return _sprite ? _sprite->getContentSize() : Size::ZERO;
-}
+Size ImageRenderer::getSize() const { return _sprite ? _sprite->getContentSize() : Size::ZERO; }
 
 void ImageRenderer::draw(Renderer& renderer, const VisitState& state, const Size& area) const {
     if (!_sprite) return;

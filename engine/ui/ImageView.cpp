@@ -2,9 +2,7 @@
 
 namespace engine::ui {
 
-ImageView* ImageView::create() {
-    return createWidget<ImageView>();
-}
+ImageView* ImageView::create() { return createWidget<ImageView>(); }
 
 ImageView* ImageView::create(const std::string& name, TextureResType type) {
     ImageView* v = create();
@@ -23,8 +21,6 @@ void ImageView::loadTexture(const std::string& name, TextureResType type) {
     updateSizeFromRenderer();
 }
 
-void ImageView::draw(Renderer& renderer, const VisitState& state) {
-    _image.draw(renderer, state, getContentSize());
-}
+void ImageView::draw(Renderer& renderer, const VisitState& state) { _image.draw(renderer, state, getContentSize()); }
 
 }  // namespace engine::ui

@@ -4,9 +4,7 @@
 
 namespace engine::ui {
 
-Layout* Layout::create() {
-    return createWidget<Layout>();
-}
+Layout* Layout::create() { return createWidget<Layout>(); }
 
 bool Layout::init() {
     if (!Widget::init()) return false;

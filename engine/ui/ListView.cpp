@@ -11,9 +11,7 @@ Size scaledSize(const Node* node) {
 }
 }  // namespace
 
-ListView* ListView::create() {
-    return createWidget<ListView>();
-}
+ListView* ListView::create() { return createWidget<ListView>(); }
 
 bool ListView::init() {
     if (!ScrollView::init()) return false;
@@ -46,9 +44,7 @@ void ListView::setGravity(Gravity gravity) {
     doLayout();
 }
 
-void ListView::pushBackCustomItem(Widget* item) {
-    insertCustomItem(item, static_cast<ssize_t>(_items.size()));
-}
+void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, static_cast<ssize_t>(_items.size())); }
 
 void ListView::insertCustomItem(Widget* item, ssize_t index) {
     if (!item) return;
@@ -69,9 +65,7 @@ void ListView::removeItem(ssize_t index) {
     doLayout();
 }
 
-void ListView::removeLastItem() {
-    removeItem(static_cast<ssize_t>(_items.size()) - 1);
-}
+void ListView::removeLastItem() { removeItem(static_cast<ssize_t>(_items.size()) - 1); }
 
 void ListView::removeAllItems() {
     _items.clear();
@@ -128,13 +122,17 @@ void ListView::doLayout() {
         if (vertical) {
             bottom = cursor - s.height;
             cursor = bottom - _margin;
-            if (_gravity == Gravity::RIGHT) left = inner.width - s.width;
-            else if (_gravity == Gravity::CENTER_HORIZONTAL) left = (inner.width - s.width) / 2;
+            if (_gravity == Gravity::RIGHT)
+                left = inner.width - s.width;
+            else if (_gravity == Gravity::CENTER_HORIZONTAL)
+                left = (inner.width - s.width) / 2;
         } else {
             left = cursor;
             cursor = left + s.width + _margin;
-            if (_gravity == Gravity::TOP) bottom = inner.height - s.height;
-            else if (_gravity == Gravity::CENTER_VERTICAL) bottom = (inner.height - s.height) / 2;
+            if (_gravity == Gravity::TOP)
+                bottom = inner.height - s.height;
+            else if (_gravity == Gravity::CENTER_VERTICAL)
+                bottom = (inner.height - s.height) / 2;
         }
         const Vec2 anchor = item->isIgnoreAnchorPointForPosition() ? Vec2::ZERO : item->getAnchorPoint();
         item->setPosition(left + anchor.x * s.width, bottom + anchor.y * s.height);

@@ -7,9 +7,7 @@
 
 namespace engine::ui {
 
-LoadingBar* LoadingBar::create() {
-    return createWidget<LoadingBar>();
-}
+LoadingBar* LoadingBar::create() { return createWidget<LoadingBar>(); }
 
 LoadingBar* LoadingBar::create(const std::string& name, TextureResType type, float percent) {
     LoadingBar* bar = create();

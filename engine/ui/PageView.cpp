@@ -4,9 +4,7 @@
 
 namespace engine::ui {
 
-PageView* PageView::create() {
-    return createWidget<PageView>();
-}
+PageView* PageView::create() { return createWidget<PageView>(); }
 
 bool PageView::init() {
     if (!ListView::init()) return false;
@@ -34,9 +32,7 @@ void PageView::insertPage(Widget* page, int index) {
     insertCustomItem(page, index);
 }
 
-void PageView::removePage(Widget* page) {
-    removePageAtIndex(getIndex(page));
-}
+void PageView::removePage(Widget* page) { removePageAtIndex(getIndex(page)); }
 
 void PageView::removePageAtIndex(ssize_t index) {
     removeItem(index);
@@ -55,9 +51,7 @@ ssize_t PageView::clampIndex(ssize_t index) const {
     return std::clamp<ssize_t>(index, 0, count - 1);
 }
 
-ssize_t PageView::getCurrentPageIndex() const {
-    return getItems().empty() ? -1 : _current;
-}
+ssize_t PageView::getCurrentPageIndex() const { return getItems().empty() ? -1 : _current; }
 
 void PageView::setCurrentPageIndex(ssize_t index) {
     if (getItems().empty()) return;
@@ -87,9 +81,7 @@ void PageView::handleReleaseLogic(Touch* touch) {
     scrollToPage(target);
 }
 
-void PageView::onAutoScrollEnded() {
-    reportTurn();
-}
+void PageView::onAutoScrollEnded() { reportTurn(); }
 
 void PageView::reportTurn() {
     if (_current == _reported) return;

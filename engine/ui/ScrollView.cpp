@@ -11,9 +11,7 @@ namespace {
 const char* const kAutoScrollKey = "ScrollView.autoScroll";
 }
 
-ScrollView* ScrollView::create() {
-    return createWidget<ScrollView>();
-}
+ScrollView* ScrollView::create() { return createWidget<ScrollView>(); }
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -29,17 +27,11 @@ bool ScrollView::init() {
 
 // ---------------------------------------------------------------- geometry
 
-void ScrollView::setDirection(Direction direction) {
-    _direction = direction;
-}
+void ScrollView::setDirection(Direction direction) { _direction = direction; }
 
-const Size& ScrollView::getInnerContainerSize() const {
-    return _inner->getContentSize();
-}
+const Size& ScrollView::getInnerContainerSize() const { return _inner->getContentSize(); }
 
-const Vec2& ScrollView::getInnerContainerPosition() const {
-    return _inner->getPosition();
-}
+const Vec2& ScrollView::getInnerContainerPosition() const { return _inner->getPosition(); }
 
 void ScrollView::setInnerContainerSize(const Size& size) {
     const Size view = getContentSize();
@@ -80,9 +72,7 @@ void ScrollView::placeInner(const Vec2& position) {
     if (position.x <= low.x && before.x > low.x) fireEvent(EventType::SCROLL_TO_RIGHT);
 }
 
-void ScrollView::setInnerContainerPosition(const Vec2& position) {
-    placeInner(clampInnerPosition(position));
-}
+void ScrollView::setInnerContainerPosition(const Vec2& position) { placeInner(clampInnerPosition(position)); }
 
 void ScrollView::fireEvent(EventType type) {
     ccScrollViewCallback callback = _eventCallback;
@@ -197,10 +187,14 @@ Vec2 ScrollView::dragDelta(Touch* touch, bool fromStart) const {
     const Vec2 from = convertToNodeSpace(fromStart ? touch->getStartLocation() : touch->getPreviousLocation());
     Vec2 delta = convertToNodeSpace(touch->getLocation()) - from;
     switch (_direction) {
-        case Direction::NONE: return Vec2::ZERO;
-        case Direction::VERTICAL: return Vec2(0.0f, delta.y);
-        case Direction::HORIZONTAL: return Vec2(delta.x, 0.0f);
-        case Direction::BOTH: return delta;
+        case Direction::NONE:
+            return Vec2::ZERO;
+        case Direction::VERTICAL:
+            return Vec2(0.0f, delta.y);
+        case Direction::HORIZONTAL:
+            return Vec2(delta.x, 0.0f);
+        case Direction::BOTH:
+            return delta;
     }
     return delta;
 }
@@ -287,17 +281,11 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
 
 // ---------------------------------------------------------------- children
 
-void ScrollView::addChild(Node* child) {
-    _inner->addChild(child);
-}
+void ScrollView::addChild(Node* child) { _inner->addChild(child); }
 
-void ScrollView::addChild(Node* child, int localZOrder) {
-    _inner->addChild(child, localZOrder);
-}
+void ScrollView::addChild(Node* child, int localZOrder) { _inner->addChild(child, localZOrder); }
 
-void ScrollView::addChild(Node* child, int localZOrder, int tag) {
-    _inner->addChild(child, localZOrder, tag);
-}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) { _inner->addChild(child, localZOrder, tag); }
 
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     _inner->addChild(child, localZOrder, name);
@@ -311,17 +299,11 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
     }
 }
 
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
-    _inner->removeAllChildrenWithCleanup(cleanup);
-}
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { _inner->removeAllChildrenWithCleanup(cleanup); }
 
-const std::vector<Node*>& ScrollView::getChildren() const {
-    return _inner->getChildren();
-}
+const std::vector<Node*>& ScrollView::getChildren() const { return _inner->getChildren(); }
 
-size_t ScrollView::getChildrenCount() const {
-    return _inner->getChildrenCount();
-}
+size_t ScrollView::getChildrenCount() const { return _inner->getChildrenCount(); }
 
 Node* ScrollView::getChildByName(const std::string& name) const {
     if (Node* n = _inner->getChildByName(name)) return n;

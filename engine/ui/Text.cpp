@@ -11,18 +11,14 @@ Text::Translator& translator() {
 }
 }  // namespace
 
-void Text::setTranslator(Translator t) {
-    translator() = std::move(t);
-}
+void Text::setTranslator(Translator t) { translator() = std::move(t); }
 
 std::string Text::translate(const std::string& text) {
     const Translator& t = translator();
     return t ? t(text) : text;
 }
 
-Text* Text::create() {
-    return createWidget<Text>();
-}
+Text* Text::create() { return createWidget<Text>(); }
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     Text* t = create();
@@ -34,9 +30,7 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
     return t;
 }
 
-Text::~Text() {
-    ENGINE_SAFE_RELEASE_NULL(_label);
-}
+Text::~Text() { ENGINE_SAFE_RELEASE_NULL(_label); }
 
 bool Text::init() {
     if (!Widget::init()) return false;
@@ -83,13 +77,9 @@ void Text::onSizeChanged() {
     }
 }
 
-Size Text::getVirtualRendererSize() const {
-    return _label ? _label->getContentSize() : Size::ZERO;
-}
+Size Text::getVirtualRendererSize() const { return _label ? _label->getContentSize() : Size::ZERO; }
 
-void Text::textChanged() {
-    updateSizeFromRenderer();
-}
+void Text::textChanged() { updateSizeFromRenderer(); }
 
 void Text::fitInit() {
     _fitWidth = _label->getContentSize().width;
@@ -107,8 +97,6 @@ void Text::fit() {
     _fitLength = length;
 }
 
-void Text::draw(Renderer& renderer, const VisitState& state) {
-    _label->draw(renderer, state);
-}
+void Text::draw(Renderer& renderer, const VisitState& state) { _label->draw(renderer, state); }
 
 }  // namespace engine::ui

@@ -26,15 +26,11 @@ struct KeepAlive {
 };
 }  // namespace
 
-void setButtonFunc(std::function<void()> func) {
-    buttonFunc() = std::move(func);
-}
+void setButtonFunc(std::function<void()> func) { buttonFunc() = std::move(func); }
 
 const Color3B Widget::kGrayColor(166, 166, 166);
 
-Widget* Widget::create() {
-    return createWidget<Widget>();
-}
+Widget* Widget::create() { return createWidget<Widget>(); }
 
 bool Widget::init() {
     if (!Node::init()) {
@@ -48,9 +44,7 @@ bool Widget::init() {
     return true;
 }
 
-Widget::~Widget() {
-    unregisterListener();
-}
+Widget::~Widget() { unregisterListener(); }
 
 void Widget::onExit() {
     // A widget leaving the scene in the middle of a press is no longer pressed.
@@ -111,13 +105,9 @@ void Widget::setEnabled(bool enabled) {
     setBright(enabled);
 }
 
-void Widget::setBright(bool bright) {
-    _bright = bright;
-}
+void Widget::setBright(bool bright) { _bright = bright; }
 
-void Widget::setHighlighted(bool highlighted) {
-    _highlighted = highlighted;
-}
+void Widget::setHighlighted(bool highlighted) { _highlighted = highlighted; }
 
 void Widget::cancelPress() {
     _pressCancelled = true;
@@ -232,9 +222,7 @@ void Widget::pushDownEvent() {
     }
 }
 
-void Widget::moveEvent() {
-    notify(TouchEventType::MOVED);
-}
+void Widget::moveEvent() { notify(TouchEventType::MOVED); }
 
 void Widget::releaseUpEvent() {
     // White first: a handler that switches the widget off leaves it grey.
@@ -289,8 +277,6 @@ void Widget::setScaleAnimeStart() {
     runAction(pulse);
 }
 
-void Widget::setScaleAnimeStop() {
-    stopActionByTag(kScaleAnimeTag);
-}
+void Widget::setScaleAnimeStop() { stopActionByTag(kScaleAnimeTag); }
 
 }  // namespace engine::ui

@@ -7,10 +7,10 @@
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "tests/actors/ActorFixture.h"
 
 namespace actortest {
@@ -237,11 +237,11 @@ TEST_P(EnemyRaidTest, AnAttackEatsEveryPigAtOnce) {
 
     // The eaten pigs leave the farm; the enemy finds no more and goes to the pork house.
     ASSERT_GT(framesUntil(
-                  [&] {
-                      manager()->diePigs();
-                      return manager()->getPigsNum() == 0;
-                  },
-                  120),
+                      [&] {
+                          manager()->diePigs();
+                          return manager()->getPigsNum() == 0;
+                      },
+                      120),
               0);
     ASSERT_GT(framesUntil([&] { return enemy->getAi() == Enemy::kToPorkHouse; }, 2000), 0);
     ASSERT_GT(framesUntil([&] { return enemy->getAi() == Enemy::kLeave; }, 100), 0);
@@ -306,19 +306,20 @@ TEST_P(EnemyStealTest, StealsAShareOfTheStockUpToFiveTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shares, EnemyStealTest,
-    ::testing::Values(StealCase{"wolf12percent",
-                                0,
-                                10000,
-                                {8800, 7744, 6815, 5998, 5279},
-                                {"-1200円", "-1056円", "-929円", "-817円", "-719円"}},
-                      StealCase{"ufo30percent",
-                                3,
-                                123456789,
-                                {86419753, 60493828, 42345680, 29641976, 20749384},
-                                {"-3703万7036円", "-2592万5925円", "-1814万8148円", "-1270万3704円", "-889万2592円"}},
-                      StealCase{"emptyStock", 1, 0, {0, 0, 0, 0, 0}, {"肉なし", "肉なし", "肉なし", "肉なし", "肉なし"}}),
-    [](const ::testing::TestParamInfo<StealCase>& info) { return std::string(info.param.name); });
+        Shares, EnemyStealTest,
+        ::testing::Values(
+                StealCase{"wolf12percent",
+                          0,
+                          10000,
+                          {8800, 7744, 6815, 5998, 5279},
+                          {"-1200円", "-1056円", "-929円", "-817円", "-719円"}},
+                StealCase{"ufo30percent",
+                          3,
+                          123456789,
+                          {86419753, 60493828, 42345680, 29641976, 20749384},
+                          {"-3703万7036円", "-2592万5925円", "-1814万8148円", "-1270万3704円", "-889万2592円"}},
+                StealCase{"emptyStock", 1, 0, {0, 0, 0, 0, 0}, {"肉なし", "肉なし", "肉なし", "肉なし", "肉なし"}}),
+        [](const ::testing::TestParamInfo<StealCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Stay time
@@ -379,7 +380,7 @@ TEST_F(EnemyTest, TextsAndPatternsPassThroughTheLanguageTable) {
                                              {"円", " yen"},
                                              {"enemy%02d_%02d.png", "foe%02d_%02d.png"}});
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-        engine::SpriteFrame::create("foe.png", engine::Rect(0, 0, 100, 100)), "foe01_00.png");
+            engine::SpriteFrame::create("foe.png", engine::Rect(0, 0, 100, 100)), "foe01_00.png");
     buildFarm();
     manager()->addCoin(1);
     manager()->addStockCoin(1000);

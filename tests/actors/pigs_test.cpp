@@ -178,7 +178,7 @@ struct GrowthCase {
     int growingFramesToFull;  // the frame on which weight first passes 5000
     int64_t fullWeight;       // the weight then
     int64_t ripenPerFrame;
-    int framesToLeave;        // from that frame to the one it leaves for shipping
+    int framesToLeave;  // from that frame to the one it leaves for shipping
     int shipWalkFrames;
     int64_t payoutKind12;
 };
@@ -245,14 +245,24 @@ TEST_F(PigTest, PayoutIsWeightOver5000OfTheKindsWorthTruncated) {
         int64_t expected;
     };
     const Row rows[] = {
-        {0, 5007, 1},           {5, 5007, 50},          {9, 5007, 1001},
-        {12, 5007, 10014},      {21, 5007, 10014000},   {45, 5007, 5007000000000000},
-        {0, 6600, 1},           {2, 6600, 6},           {3, 6600, 13},
-        {12, 6600, 13200},      {44, 6600, 1320000000000000},
-        {12, 5000, 10000},      {48, 6600, 0},          {49, 5007, 0},
+            {0, 5007, 1},
+            {5, 5007, 50},
+            {9, 5007, 1001},
+            {12, 5007, 10014},
+            {21, 5007, 10014000},
+            {45, 5007, 5007000000000000},
+            {0, 6600, 1},
+            {2, 6600, 6},
+            {3, 6600, 13},
+            {12, 6600, 13200},
+            {44, 6600, 1320000000000000},
+            {12, 5000, 10000},
+            {48, 6600, 0},
+            {49, 5007, 0},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(Pigs::payout(row.kind, row.weight), Coin(row.expected)) << "kind " << row.kind << " weight " << row.weight;
+        EXPECT_EQ(Pigs::payout(row.kind, row.weight), Coin(row.expected))
+                << "kind " << row.kind << " weight " << row.weight;
     // Weights far beyond int64 products still pay in full.
     EXPECT_EQ(Pigs::payout(47, 50000), Coin(5000000000000000000LL));
 }
@@ -329,12 +339,12 @@ TEST_P(PigFeedTest, PigRunsToTheFeedEatsAPortionAndMore) {
     // 100 from the feed is close enough: it eats before its walk is over.
     int64_t before = pig->getWeight();
     int arrived = framesUntil(
-        [&] {
-            if (pig->getAi() == Pigs::kEat) return true;
-            before = pig->getWeight();
-            return false;
-        },
-        120);
+            [&] {
+                if (pig->getAi() == Pigs::kEat) return true;
+                before = pig->getWeight();
+                return false;
+            },
+            120);
     ASSERT_GT(arrived, 0);
     EXPECT_LE(pig->getPosition().distance(manager()->touch), 100.0f);
     EXPECT_GT(pig->getPosition().distance(manager()->touch), 90.0f);
@@ -376,9 +386,8 @@ TEST_F(PigTest, WalkFacesItsTargetAndTheBoostDashTrailsBehind) {
         engine::Vec2 dash;
     };
     const Row rows[] = {
-        {{100, 0}, Pigs::kRight, {0, 64}},    {{-100, 20}, Pigs::kLeft, {128, 64}},
-        {{10, 100}, Pigs::kUp, {64, 0}},      {{0, -100}, Pigs::kDown, {64, 128}},
-        {{60, -60}, Pigs::kDown, {64, 128}},  // a tie faces up or down
+            {{100, 0}, Pigs::kRight, {0, 64}},   {{-100, 20}, Pigs::kLeft, {128, 64}}, {{10, 100}, Pigs::kUp, {64, 0}},
+            {{0, -100}, Pigs::kDown, {64, 128}}, {{60, -60}, Pigs::kDown, {64, 128}},  // a tie faces up or down
     };
     buildFarm();
     manager()->shareBoost();
@@ -435,9 +444,9 @@ TEST_F(PigTest, EachMoodShowsItsBalloon) {
         engine::Color3B colour;
     };
     const Row rows[] = {
-        {1, "♥", {255, 0, 0}},  {2, ";_;", {0, 0, 255}}, {3, "怒", {255, 0, 0}},          {4, "zzz", {0, 0, 0}},
-        {6, "^_-", {0, 255, 0}}, {7, "...", {0, 0, 0}},   {9, "New", {0, 0, 255}},        {10, "Boost", {166, 166, 166}},
-        {11, "$", {255, 255, 0}}, {0, nullptr, {}},       {5, nullptr, {}},               {8, nullptr, {}},
+            {1, "♥", {255, 0, 0}},    {2, ";_;", {0, 0, 255}}, {3, "怒", {255, 0, 0}},  {4, "zzz", {0, 0, 0}},
+            {6, "^_-", {0, 255, 0}},  {7, "...", {0, 0, 0}},   {9, "New", {0, 0, 255}}, {10, "Boost", {166, 166, 166}},
+            {11, "$", {255, 255, 0}}, {0, nullptr, {}},        {5, nullptr, {}},        {8, nullptr, {}},
     };
     buildFarm();
     for (const Row& row : rows) {
@@ -487,9 +496,14 @@ TEST_F(PigTest, NextMoodFollowsTheComingState) {
         int expected;
     };
     const Row rows[] = {
-        {0, Pigs::kGoToShip, Pigs::kMentalHide}, {0, Pigs::kShipped, Pigs::kMentalHide}, {0, Pigs::kEaten, 2},
-        {0, Pigs::kEat, Pigs::kMentalEating},     {1, Pigs::kEat, Pigs::kMentalEating},   {10, Pigs::kEaten, 10},
-        {11, Pigs::kGoToShip, 11},                {10, Pigs::kWander, 10},
+            {0, Pigs::kGoToShip, Pigs::kMentalHide},
+            {0, Pigs::kShipped, Pigs::kMentalHide},
+            {0, Pigs::kEaten, 2},
+            {0, Pigs::kEat, Pigs::kMentalEating},
+            {1, Pigs::kEat, Pigs::kMentalEating},
+            {10, Pigs::kEaten, 10},
+            {11, Pigs::kGoToShip, 11},
+            {10, Pigs::kWander, 10},
     };
     buildFarm();
     for (const Row& row : rows) {
@@ -599,10 +613,11 @@ TEST_P(BonusPigTest, AlwaysShowsItsBalloonAndVibratesTwiceAsItEnters) {
     EXPECT_EQ(manager()->getStockCoin(), Coin(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BonusPigTest,
-                         ::testing::Values(BonusCase{"silver", kSilverPig, Pigs::kMentalBoost, "Boost", {166, 166, 166}},
-                                           BonusCase{"golden", kGoldenPig, Pigs::kMentalCoin, "$", {255, 255, 0}}),
-                         [](const ::testing::TestParamInfo<BonusCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Kinds, BonusPigTest,
+        ::testing::Values(BonusCase{"silver", kSilverPig, Pigs::kMentalBoost, "Boost", {166, 166, 166}},
+                          BonusCase{"golden", kGoldenPig, Pigs::kMentalCoin, "$", {255, 255, 0}}),
+        [](const ::testing::TestParamInfo<BonusCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PigTest, NoVibrationWhenThePlayerTurnedItOff) {
     buildFarm();

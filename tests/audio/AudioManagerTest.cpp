@@ -20,19 +20,18 @@ using Kind = audio::AudioLogEntry::Kind;
 
 constexpr int kEffectFrames = kFramesPerUpdate * 30;  // half a second
 
-std::vector<TestEvent> gameEvents()
-{
+std::vector<TestEvent> gameEvents() {
     std::vector<TestEvent> events;
     for (const char* name : AudioManager::kSeNames) events.push_back({name, "bus:/SE", false, kEffectFrames});
     for (const char* name : AudioManager::kBgmNames)
-        events.push_back({name, std::string(name) == "kouhai" ? "bus:/NOTPAUSE_BGM" : "bus:/BGM", true, kFramesPerUpdate * 20});
+        events.push_back(
+                {name, std::string(name) == "kouhai" ? "bus:/NOTPAUSE_BGM" : "bus:/BGM", true, kFramesPerUpdate * 20});
     return events;
 }
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         savedSearchPaths_ = files->getSearchPaths();
         savedResourceRoot_ = files->getResourceRoot();
@@ -50,8 +49,7 @@ protected:
         audio()->resetForTests();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         audio()->resetForTests();
         audio::setDefaultRuntimeOptions({});
         host::setHost(nullptr);
@@ -63,27 +61,23 @@ protected:
     static AudioManager* audio() { return AudioManager::getInstance(); }
 
     // Writes the banks into the "sound" folder under the search path, then starts up.
-    void start(const std::vector<TestEvent>& events = gameEvents())
-    {
+    void start(const std::vector<TestEvent>& events = gameEvents()) {
         writeBanks(dir_.path() / "sound", events);
         audio()->init();
         audio()->loadBank();
     }
 
-    void step(int frames)
-    {
+    void step(int frames) {
         for (int i = 0; i < frames; ++i) audio()->update();
     }
 
-    float peak() const
-    {
+    float peak() const {
         audio::CoreSystem* core = nullptr;
         audio()->getStudioSystem()->getCoreSystem(&core);
         return core->nullDevice()->lastPeak();
     }
 
-    std::vector<std::string> gameLogWith(const std::string& text) const
-    {
+    std::vector<std::string> gameLogWith(const std::string& text) const {
         std::vector<std::string> lines;
         for (const auto& call : recorder_->callsTo("clash_log")) {
             const std::string& line = std::get<std::string>(call.args.at(1));
@@ -92,8 +86,7 @@ protected:
         return lines;
     }
 
-    size_t logCount(Kind kind, const std::string& bus = "") const
-    {
+    size_t logCount(Kind kind, const std::string& bus = "") const {
         return size_t(std::count_if(recorded_.log.begin(), recorded_.log.end(), [&](const audio::AudioLogEntry& e) {
             return e.kind == kind && (bus.empty() || e.bus == bus);
         }));
@@ -106,8 +99,7 @@ protected:
     std::string savedResourceRoot_;
 };
 
-TEST_F(AudioManagerTest, StartsUpFromTheSoundFolderWithoutComplaint)
-{
+TEST_F(AudioManagerTest, StartsUpFromTheSoundFolderWithoutComplaint) {
     start();
     EXPECT_TRUE(gameLogWith("fmoderror").empty());
     EXPECT_FALSE(AudioManager::s_die);
@@ -115,8 +107,7 @@ TEST_F(AudioManagerTest, StartsUpFromTheSoundFolderWithoutComplaint)
     EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 1.0f);
 }
 
-TEST_F(AudioManagerTest, TheSameMusicAskedTwiceIsNeitherRestartedNorRelevelled)
-{
+TEST_F(AudioManagerTest, TheSameMusicAskedTwiceIsNeitherRestartedNorRelevelled) {
     start();
     audio()->playBackgroundMusic("daytime", -1, 1.0f);
     step(10);
@@ -136,8 +127,7 @@ TEST_F(AudioManagerTest, TheSameMusicAskedTwiceIsNeitherRestartedNorRelevelled)
     EXPECT_EQ(audio()->getChannelsPlaying(), 1);
 }
 
-TEST_F(AudioManagerTest, WithBgmOffMusicStartsSilentAndSwitchingOnNeedsNoRestart)
-{
+TEST_F(AudioManagerTest, WithBgmOffMusicStartsSilentAndSwitchingOnNeedsNoRestart) {
     start();
     UserDefaultCache::getInstance()->setBoolForKey("bgm", false);
     audio()->playBackgroundMusic("daytime", -1, 1.0f);
@@ -153,18 +143,17 @@ TEST_F(AudioManagerTest, WithBgmOffMusicStartsSilentAndSwitchingOnNeedsNoRestart
     EXPECT_EQ(recorded_.started().size(), 1u);
 }
 
-TEST_F(AudioManagerTest, EffectsAreSkippedWhileThirteenChannelsPlay)
-{
+TEST_F(AudioManagerTest, EffectsAreSkippedWhileThirteenChannelsPlay) {
     const struct {
         const char* name;
         bool withMusic;
         int requests;
         int playing;
     } cases[] = {
-        {"twelve fit", false, 12, 12},
-        {"the thirteenth starts while twelve play", false, 13, 13},
-        {"the rest are skipped", false, 20, 13},
-        {"music counts as a channel", true, 20, 13},
+            {"twelve fit", false, 12, 12},
+            {"the thirteenth starts while twelve play", false, 13, 13},
+            {"the rest are skipped", false, 20, 13},
+            {"music counts as a channel", true, 20, 13},
     };
     for (const auto& c : cases) {
         audio()->resetForTests();
@@ -183,8 +172,7 @@ TEST_F(AudioManagerTest, EffectsAreSkippedWhileThirteenChannelsPlay)
     EXPECT_FLOAT_EQ(recorded_.log.back().volume, 1.0f);
 }
 
-TEST_F(AudioManagerTest, SeSwitchOffOrBadIndexPlaysNothing)
-{
+TEST_F(AudioManagerTest, SeSwitchOffOrBadIndexPlaysNothing) {
     start();
     UserDefaultCache::getInstance()->setBoolForKey("se", false);
     audio()->playSe(3);
@@ -198,8 +186,7 @@ TEST_F(AudioManagerTest, SeSwitchOffOrBadIndexPlaysNothing)
     EXPECT_EQ(recorded_.started(), std::vector<std::string>{"event:/charin"});
 }
 
-TEST_F(AudioManagerTest, StopSparesEffectsAndForgetsTheMusic)
-{
+TEST_F(AudioManagerTest, StopSparesEffectsAndForgetsTheMusic) {
     start();
     audio()->playBackgroundMusicNotPause("kouhai", 0, 1.0f);
     audio()->playSe(13);
@@ -212,8 +199,7 @@ TEST_F(AudioManagerTest, StopSparesEffectsAndForgetsTheMusic)
     EXPECT_EQ(recorded_.started().size(), 3u);
 }
 
-TEST_F(AudioManagerTest, SuspendHoldsTheMixerUntilResume)
-{
+TEST_F(AudioManagerTest, SuspendHoldsTheMixerUntilResume) {
     start();
     audio()->playSe(0);
     audio()->suspned();
@@ -226,8 +212,7 @@ TEST_F(AudioManagerTest, SuspendHoldsTheMixerUntilResume)
     EXPECT_EQ(logCount(Kind::MixerResumed), 1u);
 }
 
-TEST_F(AudioManagerTest, DestroyTwiceDoesNothingTheSecondTime)
-{
+TEST_F(AudioManagerTest, DestroyTwiceDoesNothingTheSecondTime) {
     start();
     audio()->playBackgroundMusic("daytime", -1, 1.0f);
     audio()->playSe(10);
@@ -250,8 +235,7 @@ TEST_F(AudioManagerTest, DestroyTwiceDoesNothingTheSecondTime)
     EXPECT_EQ(audio()->getChannelsPlaying(), 0);
 }
 
-TEST_F(AudioManagerTest, MissingBanksAreLoggedWithTheirCodesAndLaterCallsAreSilent)
-{
+TEST_F(AudioManagerTest, MissingBanksAreLoggedWithTheirCodesAndLaterCallsAreSilent) {
     // No search path holds a sound folder; one in the working directory must not count.
     writeBanks(dir_.path() / "cwd" / "sound", gameEvents());
     fs::path previous = fs::current_path();
@@ -281,8 +265,7 @@ TEST_F(AudioManagerTest, MissingBanksAreLoggedWithTheirCodesAndLaterCallsAreSile
     EXPECT_TRUE(AudioManager::s_die);
 }
 
-TEST_F(AudioManagerTest, AMissingEventOrBusFailsOnlyItself)
-{
+TEST_F(AudioManagerTest, AMissingEventOrBusFailsOnlyItself) {
     std::vector<TestEvent> events = gameEvents();
     events.erase(std::remove_if(events.begin(), events.end(), [](const TestEvent& e) { return e.name == "pig1"; }),
                  events.end());

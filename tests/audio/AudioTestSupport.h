@@ -23,8 +23,7 @@ constexpr int kRate = 44100;
 constexpr int kFramesPerUpdate = kRate / 60;
 
 // A sine tone of `frames` frames at half scale.
-inline std::vector<uint8_t> sineWav(size_t frames, double freq = 440.0, int rate = kRate)
-{
+inline std::vector<uint8_t> sineWav(size_t frames, double freq = 440.0, int rate = kRate) {
     audio::PcmData pcm;
     pcm.sampleRate = uint32_t(rate);
     pcm.samples.resize(frames);
@@ -39,15 +38,13 @@ struct TestEvent {
     size_t frames;
 };
 
-inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
+inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Writes `dir`/Master.bank and `dir`/Master.strings.bank with the three game buses.
-inline void writeBanks(const fs::path& dir, const std::vector<TestEvent>& events)
-{
+inline void writeBanks(const fs::path& dir, const std::vector<TestEvent>& events) {
     fs::create_directories(dir);
     audio::BankBuilder master, strings;
     for (const char* bus : {"bus:/BGM", "bus:/NOTPAUSE_BGM", "bus:/SE"}) {
@@ -66,11 +63,10 @@ inline void writeBanks(const fs::path& dir, const std::vector<TestEvent>& events
 // A fresh temporary folder per test, removed afterwards.
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path()
-                / ("pigfarm-audio-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        path_ = fs::temp_directory_path() /
+                ("pigfarm-audio-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -86,8 +82,7 @@ struct Recorded {
     std::vector<audio::AudioLogEntry> log;
     std::vector<std::string> diagnostics;
 
-    audio::RuntimeOptions options()
-    {
+    audio::RuntimeOptions options() {
         audio::RuntimeOptions o;
         o.backend = audio::Backend::Null;
         o.audioLog = [this](const audio::AudioLogEntry& e) { log.push_back(e); };
@@ -95,8 +90,7 @@ struct Recorded {
         return o;
     }
 
-    std::vector<std::string> started() const
-    {
+    std::vector<std::string> started() const {
         std::vector<std::string> out;
         for (const auto& e : log)
             if (e.kind == audio::AudioLogEntry::Kind::InstanceStarted) out.push_back(e.event);

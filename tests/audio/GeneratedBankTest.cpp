@@ -14,8 +14,7 @@ using audio::Result;
 
 class GeneratedBankTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         audio::setDefaultRuntimeOptions(recorded_.options());
         ASSERT_EQ(audio::StudioSystem::create(&system_), Result::Ok);
         ASSERT_EQ(system_->getCoreSystem(&core_), Result::Ok);
@@ -25,8 +24,7 @@ protected:
         ASSERT_EQ(system_->loadBankFile(PIGFARM_SOUND_DIR "/Master.strings.bank", 0, &strings), Result::Ok);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         system_->release();
         audio::setDefaultRuntimeOptions({});
     }
@@ -38,8 +36,7 @@ protected:
     };
 
     // Plays one event alone for at most `limit` updates.
-    Played play(const std::string& name, int limit)
-    {
+    Played play(const std::string& name, int limit) {
         Played played;
         audio::EventDescription description;
         EXPECT_EQ(system_->getEvent("event:/" + name, &description), Result::Ok) << name;
@@ -66,8 +63,7 @@ protected:
     audio::CoreSystem* core_ = nullptr;
 };
 
-TEST_F(GeneratedBankTest, EveryEffectIsShortAndAudibleOnTheEffectsBus)
-{
+TEST_F(GeneratedBankTest, EveryEffectIsShortAndAudibleOnTheEffectsBus) {
     for (const char* name : AudioManager::kSeNames) {
         Played played = play(name, 600);
         EXPECT_EQ(played.bus, "bus:/SE") << name;
@@ -76,8 +72,7 @@ TEST_F(GeneratedBankTest, EveryEffectIsShortAndAudibleOnTheEffectsBus)
     }
 }
 
-TEST_F(GeneratedBankTest, EveryMusicLoopsOnItsBus)
-{
+TEST_F(GeneratedBankTest, EveryMusicLoopsOnItsBus) {
     for (const char* name : AudioManager::kBgmNames) {
         audio::EventDescription description;
         ASSERT_EQ(system_->getEvent(std::string("event:/") + name, &description), Result::Ok) << name;

@@ -9,8 +9,7 @@
 
 namespace {
 
-audio::PcmData constant(size_t frames, int16_t value, uint32_t rate = 44100)
-{
+audio::PcmData constant(size_t frames, int16_t value, uint32_t rate = 44100) {
     audio::PcmData pcm;
     pcm.sampleRate = rate;
     pcm.samples.assign(frames, value);
@@ -18,8 +17,7 @@ audio::PcmData constant(size_t frames, int16_t value, uint32_t rate = 44100)
 }
 
 // Renders `frames` stereo frames and returns the left channel.
-std::vector<float> renderLeft(audio::Mixer& mixer, int frames)
-{
+std::vector<float> renderLeft(audio::Mixer& mixer, int frames) {
     std::vector<float> out(size_t(frames) * 2);
     mixer.render(out.data(), frames);
     std::vector<float> left(static_cast<size_t>(frames));
@@ -27,8 +25,7 @@ std::vector<float> renderLeft(audio::Mixer& mixer, int frames)
     return left;
 }
 
-TEST(Mixer, LevelIsVolumeTimesBusVolume)
-{
+TEST(Mixer, LevelIsVolumeTimesBusVolume) {
     audio::Mixer mixer(4);
     audio::PcmData pcm = constant(1000, 16384);  // half scale
     mixer.start(&pcm, 1, 0.5f, false);
@@ -38,8 +35,7 @@ TEST(Mixer, LevelIsVolumeTimesBusVolume)
     EXPECT_NEAR(left[50], 0.5f * 0.5f * 0.5f, 1e-3);
 }
 
-TEST(Mixer, VoicesSumAndClipAtFullScale)
-{
+TEST(Mixer, VoicesSumAndClipAtFullScale) {
     audio::Mixer mixer(4);
     audio::PcmData pcm = constant(1000, 24000);
     for (int i = 0; i < 3; ++i) mixer.start(&pcm, 0, 1.0f, false);
@@ -47,8 +43,7 @@ TEST(Mixer, VoicesSumAndClipAtFullScale)
     EXPECT_FLOAT_EQ(left[5], 1.0f);
 }
 
-TEST(Mixer, SourceAtHalfTheRateLastsTwiceAsLong)
-{
+TEST(Mixer, SourceAtHalfTheRateLastsTwiceAsLong) {
     audio::Mixer mixer(2);
     mixer.setOutputFormat(44100, 2);
     audio::PcmData pcm = constant(1000, 1000, 22050);
@@ -59,8 +54,7 @@ TEST(Mixer, SourceAtHalfTheRateLastsTwiceAsLong)
     EXPECT_FALSE(mixer.isPlaying(voice));
 }
 
-TEST(Mixer, LoopingVoiceWrapsAndImmediateStopEndsIt)
-{
+TEST(Mixer, LoopingVoiceWrapsAndImmediateStopEndsIt) {
     audio::Mixer mixer(2);
     audio::PcmData pcm = constant(100, 1000);
     audio::VoiceId voice = mixer.start(&pcm, 0, 1.0f, true);
@@ -72,8 +66,7 @@ TEST(Mixer, LoopingVoiceWrapsAndImmediateStopEndsIt)
     EXPECT_EQ(mixer.playingCount(), 0);
 }
 
-TEST(Mixer, FadeOutTakesItsTimeThenEnds)
-{
+TEST(Mixer, FadeOutTakesItsTimeThenEnds) {
     audio::Mixer mixer(2);
     audio::PcmData pcm = constant(44100, 10000);
     audio::VoiceId voice = mixer.start(&pcm, 0, 1.0f, false);
@@ -86,8 +79,7 @@ TEST(Mixer, FadeOutTakesItsTimeThenEnds)
     EXPECT_FALSE(mixer.isPlaying(voice));
 }
 
-TEST(Mixer, SuspendedMixerIsSilentAndHoldsItsPlace)
-{
+TEST(Mixer, SuspendedMixerIsSilentAndHoldsItsPlace) {
     audio::Mixer mixer(2);
     audio::PcmData pcm = constant(500, 10000);
     audio::VoiceId voice = mixer.start(&pcm, 0, 1.0f, false);
@@ -100,8 +92,7 @@ TEST(Mixer, SuspendedMixerIsSilentAndHoldsItsPlace)
     EXPECT_FALSE(mixer.isPlaying(voice));
 }
 
-TEST(Mixer, FullPoolRefusesAndOldIdsStayDead)
-{
+TEST(Mixer, FullPoolRefusesAndOldIdsStayDead) {
     audio::Mixer mixer(2);
     audio::PcmData pcm = constant(100, 1000);
     audio::VoiceId a = mixer.start(&pcm, 0, 1.0f, false);

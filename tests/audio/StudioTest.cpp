@@ -13,8 +13,7 @@ using namespace audio_test;
 
 class StudioTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         writeBanks(dir_.path(), {{"pig0", "bus:/SE", false, kFramesPerUpdate * 6},
                                  {"esa", "bus:/SE", false, kFramesPerUpdate * 30},
                                  {"daytime", "bus:/BGM", true, kFramesPerUpdate * 10},
@@ -25,22 +24,19 @@ protected:
         ASSERT_EQ(system_->initialize(64, audio::kStudioInitNormal, audio::kCoreInitNormal), Result::Ok);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (system_) system_->release();
         audio::setDefaultRuntimeOptions({});
     }
 
-    void loadBoth()
-    {
+    void loadBoth() {
         ASSERT_EQ(system_->loadBankFile(file("Master.bank"), audio::kLoadBankNormal, &master_), Result::Ok);
         ASSERT_EQ(system_->loadBankFile(file("Master.strings.bank"), audio::kLoadBankNormal, &strings_), Result::Ok);
     }
 
     std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
 
-    audio::EventInstance play(const std::string& path, float volume = 1.0f)
-    {
+    audio::EventInstance play(const std::string& path, float volume = 1.0f) {
         audio::EventDescription description;
         EXPECT_EQ(system_->getEvent(path, &description), Result::Ok) << path;
         audio::EventInstance instance;
@@ -50,13 +46,11 @@ protected:
         return instance;
     }
 
-    void step(int updates)
-    {
+    void step(int updates) {
         for (int i = 0; i < updates; ++i) ASSERT_EQ(system_->update(), Result::Ok);
     }
 
-    int channels() const
-    {
+    int channels() const {
         int n = -1;
         core_->getChannelsPlaying(&n);
         return n;
@@ -71,8 +65,7 @@ protected:
     audio::Bank master_, strings_;
 };
 
-TEST_F(StudioTest, CreateRefusesAnotherHeaderVersion)
-{
+TEST_F(StudioTest, CreateRefusesAnotherHeaderVersion) {
     audio::StudioSystem* other = reinterpret_cast<audio::StudioSystem*>(1);
     EXPECT_EQ(audio::StudioSystem::create(&other, 0x00020300), Result::ErrHeaderMismatch);
     EXPECT_EQ(other, nullptr);
@@ -83,8 +76,7 @@ TEST_F(StudioTest, CreateRefusesAnotherHeaderVersion)
     other->release();
 }
 
-TEST_F(StudioTest, FormatIsFixedAtInitialisation)
-{
+TEST_F(StudioTest, FormatIsFixedAtInitialisation) {
     EXPECT_EQ(core_->setSoftwareFormat(0, audio::SpeakerMode::Default, 0), Result::ErrInitialized);
     EXPECT_EQ(system_->initialize(64, 0, 0), Result::ErrInitialized);
     std::string output;
@@ -95,18 +87,17 @@ TEST_F(StudioTest, FormatIsFixedAtInitialisation)
     EXPECT_EQ(rate, kRate);
 }
 
-TEST_F(StudioTest, BankLoadFailuresHaveTheirCodesAndLeaveNothingBehind)
-{
+TEST_F(StudioTest, BankLoadFailuresHaveTheirCodesAndLeaveNothingBehind) {
     audio::Bank bank;
     EXPECT_EQ(system_->loadBankFile(file("missing.bank"), 0, &bank), Result::ErrFileNotFound);
     EXPECT_FALSE(bank.isValid());
     EXPECT_TRUE(recorded_.diagnostics.empty());
 
     // A bank whose manifest names a bus nobody defines.
-    writeBytes(dir_.path() / "bad.bank", std::vector<uint8_t>({'p', 'i', 'g', 'f', 'a', 'r', 'm', '-', 'b', 'a', 'n', 'k',
-                                                               ' ', '1', '\n', 'e', 'v', 'e', 'n', 't', ' ', 'e', ' ',
-                                                               'b', 'u', 's', '=', 'x', ' ', 'd', 'a', 't', 'a', '=',
-                                                               '0', '+', '0', '\n', 'd', 'a', 't', 'a', '\n'}));
+    writeBytes(dir_.path() / "bad.bank",
+               std::vector<uint8_t>({'p', 'i', 'g', 'f', 'a', 'r', 'm', '-',  'b', 'a', 'n', 'k', ' ', '1', '\n',
+                                     'e', 'v', 'e', 'n', 't', ' ', 'e', ' ',  'b', 'u', 's', '=', 'x', ' ', 'd',
+                                     'a', 't', 'a', '=', '0', '+', '0', '\n', 'd', 'a', 't', 'a', '\n'}));
     EXPECT_EQ(system_->loadBankFile(file("bad.bank"), 0, &bank), Result::ErrFileBad);
     writeBytes(dir_.path() / "garbage.bank", {0, 1, 2, 3});
     EXPECT_EQ(system_->loadBankFile(file("garbage.bank"), 0, &bank), Result::ErrFileBad);
@@ -120,8 +111,7 @@ TEST_F(StudioTest, BankLoadFailuresHaveTheirCodesAndLeaveNothingBehind)
     EXPECT_EQ(events, 4);
 }
 
-TEST_F(StudioTest, PathsResolveOnlyWithTheStringsBank)
-{
+TEST_F(StudioTest, PathsResolveOnlyWithTheStringsBank) {
     ASSERT_EQ(system_->loadBankFile(file("Master.bank"), 0, &master_), Result::Ok);
     audio::EventDescription description;
     audio::Bus bus;
@@ -138,8 +128,7 @@ TEST_F(StudioTest, PathsResolveOnlyWithTheStringsBank)
     EXPECT_EQ(system_->getBus("bus:/NOPE", &bus), Result::ErrEventNotFound);
 }
 
-TEST_F(StudioTest, ReleasedEffectIsFreedWhenItEnds)
-{
+TEST_F(StudioTest, ReleasedEffectIsFreedWhenItEnds) {
     loadBoth();
     audio::EventInstance kept = play("event:/pig0");
     audio::EventInstance released = play("event:/pig0");
@@ -161,8 +150,7 @@ TEST_F(StudioTest, ReleasedEffectIsFreedWhenItEnds)
     EXPECT_EQ(channels(), 1);
 }
 
-TEST_F(StudioTest, LoopingMusicPlaysOnUntilItsBusStopsIt)
-{
+TEST_F(StudioTest, LoopingMusicPlaysOnUntilItsBusStopsIt) {
     loadBoth();
     audio::EventInstance music = play("event:/daytime");
     music.release();
@@ -181,8 +169,7 @@ TEST_F(StudioTest, LoopingMusicPlaysOnUntilItsBusStopsIt)
     EXPECT_FALSE(music.isValid());
 }
 
-TEST_F(StudioTest, BusVolumeScalesWhatIsHeardAndIsReported)
-{
+TEST_F(StudioTest, BusVolumeScalesWhatIsHeardAndIsReported) {
     loadBoth();
     audio::Bus bgm;
     ASSERT_EQ(system_->getBus("bus:/BGM", &bgm), Result::Ok);
@@ -211,8 +198,7 @@ TEST_F(StudioTest, BusVolumeScalesWhatIsHeardAndIsReported)
     EXPECT_FLOAT_EQ(recorded_.log[2].volume, 1.0f);
 }
 
-TEST_F(StudioTest, SuspendedMixerStopsTime)
-{
+TEST_F(StudioTest, SuspendedMixerStopsTime) {
     loadBoth();
     play("event:/pig0").release();
     EXPECT_EQ(core_->mixerSuspend(), Result::Ok);
@@ -224,8 +210,7 @@ TEST_F(StudioTest, SuspendedMixerStopsTime)
     EXPECT_EQ(channels(), 0);
 }
 
-TEST_F(StudioTest, SampleDataLoadsUpFrontOrOnFirstStart)
-{
+TEST_F(StudioTest, SampleDataLoadsUpFrontOrOnFirstStart) {
     loadBoth();
     audio::EventDescription pig, esa;
     ASSERT_EQ(system_->getEvent("event:/pig0", &pig), Result::Ok);
@@ -243,8 +228,7 @@ TEST_F(StudioTest, SampleDataLoadsUpFrontOrOnFirstStart)
     EXPECT_EQ(channels(), 0);
 }
 
-TEST_F(StudioTest, BrokenSampleDataFailsItsEventOnly)
-{
+TEST_F(StudioTest, BrokenSampleDataFailsItsEventOnly) {
     audio::BankBuilder master, strings;
     master.addBus("se");
     master.addEvent("bad", "se", false, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
@@ -267,8 +251,7 @@ TEST_F(StudioTest, BrokenSampleDataFailsItsEventOnly)
     EXPECT_EQ(channels(), 1);
 }
 
-TEST_F(StudioTest, UnloadingTheBankSilencesAndInvalidatesItsHandles)
-{
+TEST_F(StudioTest, UnloadingTheBankSilencesAndInvalidatesItsHandles) {
     loadBoth();
     audio::EventDescription daytime;
     ASSERT_EQ(system_->getEvent("event:/daytime", &daytime), Result::Ok);
@@ -290,8 +273,7 @@ TEST_F(StudioTest, UnloadingTheBankSilencesAndInvalidatesItsHandles)
     EXPECT_EQ(channels(), 1);
 }
 
-TEST_F(StudioTest, EventWhoseBusLeftWithAnotherBankFailsToStart)
-{
+TEST_F(StudioTest, EventWhoseBusLeftWithAnotherBankFailsToStart) {
     audio::BankBuilder buses, events, strings;
     buses.addBus("shared");
     events.addEvent("e", "shared", false, sineWav(1000));
@@ -310,8 +292,7 @@ TEST_F(StudioTest, EventWhoseBusLeftWithAnotherBankFailsToStart)
     EXPECT_EQ(instance.start(), Result::ErrEventNotFound);
 }
 
-TEST_F(StudioTest, HandlesOutliveTheSystemHarmlessly)
-{
+TEST_F(StudioTest, HandlesOutliveTheSystemHarmlessly) {
     loadBoth();
     audio::EventDescription pig;
     ASSERT_EQ(system_->getEvent("event:/pig0", &pig), Result::Ok);
@@ -325,8 +306,7 @@ TEST_F(StudioTest, HandlesOutliveTheSystemHarmlessly)
     EXPECT_EQ(master_.unload(), Result::ErrInvalidHandle);
 }
 
-TEST_F(StudioTest, VoicePoolSmallerThanTheBudgetRefusesWhenFull)
-{
+TEST_F(StudioTest, VoicePoolSmallerThanTheBudgetRefusesWhenFull) {
     audio::RuntimeOptions options = recorded_.options();
     options.maxVoices = 2;
     audio::setDefaultRuntimeOptions(options);
@@ -345,8 +325,7 @@ TEST_F(StudioTest, VoicePoolSmallerThanTheBudgetRefusesWhenFull)
     EXPECT_EQ(channels(), 2);
 }
 
-TEST(Backend, AutomaticChoiceHonoursTheDummyDriver)
-{
+TEST(Backend, AutomaticChoiceHonoursTheDummyDriver) {
     // With SDL_AUDIODRIVER=dummy no device is tried at all, and nothing is reported.
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     audio::Mixer mixer(4);
@@ -359,8 +338,7 @@ TEST(Backend, AutomaticChoiceHonoursTheDummyDriver)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine)
-{
+TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine) {
     // On a machine without a sound card SDL cannot open a device: the null device takes
     // over with one line. Where a device exists, SDL plays and nothing is reported.
     audio::Mixer mixer(4);
@@ -377,8 +355,7 @@ TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine)
     device->close();
 }
 
-TEST(Backend, SdlThreadMixesWhileTheMainThreadChangesVoices)
-{
+TEST(Backend, SdlThreadMixesWhileTheMainThreadChangesVoices) {
     // SDL's dummy driver runs a real audio thread without hardware: the callback mixes
     // while this thread starts, levels and stops voices (a race shows under TSan).
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -112,16 +112,16 @@ TEST(Decode64, PlainBase64) {
         const char* text;
         std::string expected;
     } cases[] = {
-        {"YWJj", "abc"},
-        {"YWI=", "ab"},
-        {"YQ==", "a"},
-        {"YQ", "a"},                        // missing padding
-        {"", ""},
-        {"YQA=", "a"},                      // trailing zero bytes are removed
-        {"AGE=", std::string("\0a", 2)},    // leading ones are not
-        {"YW Jj", ""},                      // not Base64
-        {"YWJj\n", ""},
-        {"4pa8", "\xE2\x96\xBC"},
+            {"YWJj", "abc"},
+            {"YWI=", "ab"},
+            {"YQ==", "a"},
+            {"YQ", "a"},  // missing padding
+            {"", ""},
+            {"YQA=", "a"},                    // trailing zero bytes are removed
+            {"AGE=", std::string("\0a", 2)},  // leading ones are not
+            {"YW Jj", ""},                    // not Base64
+            {"YWJj\n", ""},
+            {"4pa8", "\xE2\x96\xBC"},
     };
     for (const Case& c : cases) EXPECT_EQ(decode64_do(c.text), c.expected) << c.text;
 }
@@ -190,8 +190,8 @@ TEST(Language, OnlyChineseKoreanAndJapaneseKeepTheirCode) {
         const char* device;
         const char* code;
     } cases[] = {
-        {"ja", "ja"}, {"ja_JP.UTF-8", "ja"}, {"zh", "zh"}, {"ko_KR", "ko"},
-        {"de", "en"}, {"fr_FR.UTF-8", "en"}, {"en_US", "en"}, {"C", "en"},
+            {"ja", "ja"}, {"ja_JP.UTF-8", "ja"}, {"zh", "zh"},    {"ko_KR", "ko"},
+            {"de", "en"}, {"fr_FR.UTF-8", "en"}, {"en_US", "en"}, {"C", "en"},
     };
     for (const Case& c : cases) {
         engine::Application::getInstance()->setLanguageOverride(c.device);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
 namespace fs = std::filesystem;
@@ -33,9 +33,8 @@ std::string readFile(const fs::path& path) {
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("pigfarm-platform-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() / ("pigfarm-platform-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
         files()->setResourceRoot(root_.string());
@@ -213,12 +212,17 @@ TEST(Application, LanguageNumbersAndCodes) {
         LanguageType type;
         const char* code;
     } cases[] = {
-        {"en_GB.UTF-8", LanguageType::ENGLISH, "en"}, {"zh_CN", LanguageType::CHINESE, "zh"},
-        {"fr", LanguageType::FRENCH, "fr"},           {"it", LanguageType::ITALIAN, "it"},
-        {"de_DE", LanguageType::GERMAN, "de"},        {"es", LanguageType::SPANISH, "es"},
-        {"nl", LanguageType::DUTCH, "nl"},            {"ru", LanguageType::RUSSIAN, "ru"},
-        {"ko", LanguageType::KOREAN, "ko"},           {"ja_JP.UTF-8", LanguageType::JAPANESE, "ja"},
-        {"sw", LanguageType::ENGLISH, "sw"},
+            {"en_GB.UTF-8", LanguageType::ENGLISH, "en"},
+            {"zh_CN", LanguageType::CHINESE, "zh"},
+            {"fr", LanguageType::FRENCH, "fr"},
+            {"it", LanguageType::ITALIAN, "it"},
+            {"de_DE", LanguageType::GERMAN, "de"},
+            {"es", LanguageType::SPANISH, "es"},
+            {"nl", LanguageType::DUTCH, "nl"},
+            {"ru", LanguageType::RUSSIAN, "ru"},
+            {"ko", LanguageType::KOREAN, "ko"},
+            {"ja_JP.UTF-8", LanguageType::JAPANESE, "ja"},
+            {"sw", LanguageType::ENGLISH, "sw"},
     };
     engine::Application* app = engine::Application::getInstance();
     for (const Case& c : cases) {

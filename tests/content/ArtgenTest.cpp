@@ -106,8 +106,8 @@ TEST(SpriteSheet, PacksFramesWithoutOverlapInsideTheTexture) {
         EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.width <= w && p.y + p.height <= h) << p.name;
         for (size_t b = a + 1; b < placed.size(); ++b) {
             const auto& q = placed[b];
-            const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y ||
-                               q.y + q.height <= p.y;
+            const bool apart =
+                    p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y || q.y + q.height <= p.y;
             EXPECT_TRUE(apart) << p.name << " overlaps " << q.name;
         }
     }

@@ -26,10 +26,25 @@ const std::string kRoot = PIGFARM_CONTENT_DIR;
 
 // The game's file search order below the content root ("res" itself first).
 const std::vector<std::string> kSearchPaths = {
-    "",          "img",           "img/common",      "img/enemy",         "img/enemylist",
-    "img/kouhai", "img/main",     "img/main/food",   "img/main/foodshop", "img/main/pighouse",
-    "img/main/porkhouse", "img/main/master", "img/menu", "img/pig",       "img/piglist",
-    "img/pigsns", "img/shop",     "img/shop/shopitem", "img/status",
+        "",
+        "img",
+        "img/common",
+        "img/enemy",
+        "img/enemylist",
+        "img/kouhai",
+        "img/main",
+        "img/main/food",
+        "img/main/foodshop",
+        "img/main/pighouse",
+        "img/main/porkhouse",
+        "img/main/master",
+        "img/menu",
+        "img/pig",
+        "img/piglist",
+        "img/pigsns",
+        "img/shop",
+        "img/shop/shopitem",
+        "img/status",
 };
 
 // Full path of a file as the game would find it, or "" when no search path holds it.
@@ -64,39 +79,49 @@ std::vector<std::string> expand(const NamePattern& p) {
 
 // Single pictures the game opens by file name.
 const std::vector<NamePattern> kImages = {
-    {"pigicon_%03d.png", 0, 49},          {"pigsnsicon_%03d.png", 0, 49},
-    {"enemyicon_%03d.png", 0, 3},         {"bg_%03d.png", 0, 1},
-    {"bg_%03d_danger.png", 0, 1},         {"fence%02d.png", 0, 1},
-    {"truck%02d.png", 0, 1},              {"porkhouse%02d.png", 0, 1},
-    {"pighouse%02d_%02d.png", 0, 5, 0, 1}, {"pighouse%02d_%02ds.png", 0, 5, 0, 1},
-    {"pighouseshade%02d_%02d.png", 0, 5, 0, 1},
-    {"tutorial_master%02d.png", 0, 4},    {"kouhai_word00_%d.png", 0, 1},
-    {"foodground000.png", 0, 0},          {"balloon000.png", 0, 0},
-    {"tutorial_arrow.png", 0, 0},         {"ui_tile.png", 0, 0},
-    {"splash.png", 0, 0},
-    // Shop and popup pictures.
-    {"ui_fooditem_%03d_%03d.png", 0, 10, 0, 3}, {"ui_pighouse_%03d.png", 0, 5},
-    {"ui_doghouse_%03d.png", 0, 4},       {"bone_003.png", 0, 0},
+        {"pigicon_%03d.png", 0, 49},
+        {"pigsnsicon_%03d.png", 0, 49},
+        {"enemyicon_%03d.png", 0, 3},
+        {"bg_%03d.png", 0, 1},
+        {"bg_%03d_danger.png", 0, 1},
+        {"fence%02d.png", 0, 1},
+        {"truck%02d.png", 0, 1},
+        {"porkhouse%02d.png", 0, 1},
+        {"pighouse%02d_%02d.png", 0, 5, 0, 1},
+        {"pighouse%02d_%02ds.png", 0, 5, 0, 1},
+        {"pighouseshade%02d_%02d.png", 0, 5, 0, 1},
+        {"tutorial_master%02d.png", 0, 4},
+        {"kouhai_word00_%d.png", 0, 1},
+        {"foodground000.png", 0, 0},
+        {"balloon000.png", 0, 0},
+        {"tutorial_arrow.png", 0, 0},
+        {"ui_tile.png", 0, 0},
+        {"splash.png", 0, 0},
+        // Shop and popup pictures.
+        {"ui_fooditem_%03d_%03d.png", 0, 10, 0, 3},
+        {"ui_pighouse_%03d.png", 0, 5},
+        {"ui_doghouse_%03d.png", 0, 4},
+        {"bone_003.png", 0, 0},
 };
 
 // Sprite sheets the splash loads, with the frames the game takes from each.
 struct SheetPattern {
-    NamePattern sheet;       // sheet base names (".plist" is added)
+    NamePattern sheet;         // sheet base names (".plist" is added)
     std::string framePattern;  // filled with (sheet number, frame number), or the frame alone
                                // when the sheet's name has no number
     int firstFrame, lastFrame;
 };
 const std::vector<SheetPattern> kSheets = {
-    {{"pig%03d", 0, 49}, "pig_%03d_%02d.png", 0, 7},
-    {{"enemy%02d", 0, 3}, "enemy%02d_%02d.png", 0, 4},
-    {{"dogatk", 0, 0}, "dogatk%02d.png", 0, 1},
-    {{"coin", 0, 0}, "coin_%02d.png", 0, 3},
-    {{"dash", 0, 0}, "dash%03d.png", 0, 4},
-    {{"master00", 0, 0}, "master00_%02d.png", 0, 4},
-    {{"event_cutin01", 0, 0}, "ui_fever_effect%02d.png", 0, 2},
-    {{"event_cutin02", 0, 0}, "ui_fever_effect%02d.png", 3, 5},
-    {{"bg_dog00", 0, 0}, "bg_dog00_%02d.png", 0, 2},
-    {{"bg_dog01", 0, 0}, "bg_dog01_%02d.png", 0, 2},
+        {{"pig%03d", 0, 49}, "pig_%03d_%02d.png", 0, 7},
+        {{"enemy%02d", 0, 3}, "enemy%02d_%02d.png", 0, 4},
+        {{"dogatk", 0, 0}, "dogatk%02d.png", 0, 1},
+        {{"coin", 0, 0}, "coin_%02d.png", 0, 3},
+        {{"dash", 0, 0}, "dash%03d.png", 0, 4},
+        {{"master00", 0, 0}, "master00_%02d.png", 0, 4},
+        {{"event_cutin01", 0, 0}, "ui_fever_effect%02d.png", 0, 2},
+        {{"event_cutin02", 0, 0}, "ui_fever_effect%02d.png", 3, 5},
+        {{"bg_dog00", 0, 0}, "bg_dog00_%02d.png", 0, 2},
+        {{"bg_dog01", 0, 0}, "bg_dog01_%02d.png", 0, 2},
 };
 
 Canvas loadPng(const std::string& path) {
@@ -134,8 +159,8 @@ const Sheet& sheet(const std::string& name) {
     auto info = contenttest::readSheet(path, error);
     if (!info) throw std::runtime_error(error);
     s.info = *info;
-    s.texture = std::make_shared<Canvas>(
-        loadPng((std::filesystem::path(path).parent_path() / info->textureFile).string()));
+    s.texture =
+            std::make_shared<Canvas>(loadPng((std::filesystem::path(path).parent_path() / info->textureFile).string()));
     return cache.emplace(name, std::move(s)).first->second;
 }
 
@@ -200,7 +225,7 @@ TEST(Content, EverySheetHoldsItsFramesInsideItsTexture) {
                 ASSERT_NE(it, s.info.frames.end()) << name << " lacks " << frame;
                 const Rect& r = it->second;
                 EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= s.info.width && r.y + r.h <= s.info.height)
-                    << frame << " lies outside " << name;
+                        << frame << " lies outside " << name;
                 EXPECT_GT(artgen::colourStats(crop(*s.texture, r)).coverage, 0.01) << frame << " is blank";
             }
         }
@@ -211,7 +236,8 @@ TEST(Content, FeedPicturesAreFoundUnderTheFeedRowsFolderPrefix) {
     // The feed row names its pictures "food/ui_fooditem_%03d_%03d.png", relative to a search path.
     for (int feed = 0; feed <= 10; ++feed) {
         for (int rank = 0; rank <= 3; ++rank) {
-            EXPECT_FALSE(findContent(fill("food/ui_fooditem_%03d_%03d.png", feed, rank)).empty()) << feed << "/" << rank;
+            EXPECT_FALSE(findContent(fill("food/ui_fooditem_%03d_%03d.png", feed, rank)).empty())
+                    << feed << "/" << rank;
         }
     }
 }
@@ -223,9 +249,8 @@ TEST(Content, FeedParticleHasTheCommonKeysAndItsTexture) {
     auto dict = contenttest::readFlatDict(path, error);
     ASSERT_TRUE(dict) << error;
     for (const char* key : {"maxParticles", "duration", "emitterType", "angle", "speed", "particleLifespan",
-                            "startColorRed", "startColorAlpha", "finishColorAlpha", "startParticleSize",
-                            "gravityx", "gravityy", "sourcePositionVariancex", "sourcePositionVariancey",
-                            "textureFileName"}) {
+                            "startColorRed", "startColorAlpha", "finishColorAlpha", "startParticleSize", "gravityx",
+                            "gravityy", "sourcePositionVariancex", "sourcePositionVariancey", "textureFileName"}) {
         EXPECT_EQ(dict->count(key), 1u) << "foodParticle.plist lacks " << key;
     }
     const auto texture = std::filesystem::path(path).parent_path() / (*dict)["textureFileName"];
@@ -253,15 +278,16 @@ TEST(Content, PigsWalkWithTwoStepsAndFaceTheWayTheyGo) {
             EXPECT_GT(difference(frameOf(s, fill("pig_%03d_%02d.png", k, 2 * dir)),
                                  frameOf(s, fill("pig_%03d_%02d.png", k, 2 * dir + 1))),
                       0.002)
-                << "kind " << k << " direction " << dir << " does not move";
+                    << "kind " << k << " direction " << dir << " does not move";
         }
         // Down, up and the side views are different drawings; right is left mirrored.
-        EXPECT_GT(difference(frameOf(s, fill("pig_%03d_%02d.png", k, 0)), frameOf(s, fill("pig_%03d_%02d.png", k, 4))), 0.01)
-            << "kind " << k << ": front and back look the same";
+        EXPECT_GT(difference(frameOf(s, fill("pig_%03d_%02d.png", k, 0)), frameOf(s, fill("pig_%03d_%02d.png", k, 4))),
+                  0.01)
+                << "kind " << k << ": front and back look the same";
         EXPECT_LT(difference(frameOf(s, fill("pig_%03d_%02d.png", k, 2)).mirrored(),
                              frameOf(s, fill("pig_%03d_%02d.png", k, 6))),
                   0.001)
-            << "kind " << k << ": facing right is not facing left mirrored";
+                << "kind " << k << ": facing right is not facing left mirrored";
     }
 }
 
@@ -270,7 +296,7 @@ TEST(Content, LuckyPigsShineSilverAndGold) {
     const auto gold = artgen::colourStats(frameOf("pig049", "pig_049_00.png"));
     const auto plain = artgen::colourStats(frameOf("pig000", "pig_000_00.png"));
     EXPECT_LT(std::max({silver.r, silver.g, silver.b}) - std::min({silver.r, silver.g, silver.b}), 0.12)
-        << "the silver pig is not grey";
+            << "the silver pig is not grey";
     EXPECT_GT(luminance(silver), 0.5);
     EXPECT_GT(gold.r, gold.b + 0.35) << "the golden pig is not yellow";
     EXPECT_GT(gold.g, gold.b + 0.2) << "the golden pig is not yellow";
@@ -288,7 +314,8 @@ TEST(Content, NightPicturesAreDarkerAndBluer) {
                            loadPng(findContent(fill("pighouse%02d_%02d.png", r, 1))));
     }
     for (int f = 0; f <= 2; ++f) {
-        pairs.emplace_back(frameOf("bg_dog00", fill("bg_dog00_%02d.png", f)), frameOf("bg_dog01", fill("bg_dog01_%02d.png", f)));
+        pairs.emplace_back(frameOf("bg_dog00", fill("bg_dog00_%02d.png", f)),
+                           frameOf("bg_dog01", fill("bg_dog01_%02d.png", f)));
     }
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto day = artgen::colourStats(pairs[i].first), night = artgen::colourStats(pairs[i].second);

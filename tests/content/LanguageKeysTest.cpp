@@ -108,7 +108,8 @@ std::vector<Literal> literalsOf(const std::string& s) {
 std::string lineAround(const std::string& s, std::size_t at) {
     const std::size_t begin = s.rfind('\n', at);
     const std::size_t end = s.find('\n', at);
-    return s.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? std::string::npos : end - begin);
+    return s.substr(begin == std::string::npos ? 0 : begin + 1,
+                    end == std::string::npos ? std::string::npos : end - begin);
 }
 
 bool hasNonAscii(const std::string& text) {
@@ -122,10 +123,10 @@ void collectKeys(const std::string& relative, std::map<std::string, std::string>
     const std::string s = readFile(kSourceDir + "/" + relative);
     const std::vector<Literal> literals = literalsOf(s);
     static const std::regex lookup(
-        R"((?:\b(?:localized|L|imageName|picture|housePicture)|LocalizeManager::getInstance\(\)->getStringForKey)\s*\(\s*$)");
+            R"((?:\b(?:localized|L|imageName|picture|housePicture)|LocalizeManager::getInstance\(\)->getStringForKey)\s*\(\s*$)");
     static const std::regex logLine(R"(GAME_LOG|engine::log|gameLog|logOnce|logSettingsError|runtime_error)");
     static const std::regex namedLookup(
-        R"((?:\b(?:localized|L|imageName|picture|housePicture)|LocalizeManager::getInstance\(\)->getStringForKey)\s*\(\s*(k[A-Za-z0-9_]+))");
+            R"((?:\b(?:localized|L|imageName|picture|housePicture)|LocalizeManager::getInstance\(\)->getStringForKey)\s*\(\s*(k[A-Za-z0-9_]+))");
 
     auto where = [&](const Literal& lit) { return relative + ":" + std::to_string(lit.line); };
     auto literalsBetween = [&](std::size_t from, std::size_t to) {
@@ -190,11 +191,12 @@ TEST(LanguageKeys, EveryTextTheSourcesLookUpHasARow) {
 
 // The scanner itself on a small source: what counts as a key and what does not.
 TEST(LanguageKeys, ScannerJoinsLiteralsAndSkipsCommentsAndLogs) {
-    const std::string source = "// \"コメント\"\n"
-                               "auto a = localized(\"part one \"\n  \"part two\");\n"
-                               "/* \"ブロック\" */ char q = '\"'; auto r = R\"(生)\";\n"
-                               "GAME_LOG(\"ログ\");\n"
-                               "show(\"表示\\n\");\n";
+    const std::string source =
+            "// \"コメント\"\n"
+            "auto a = localized(\"part one \"\n  \"part two\");\n"
+            "/* \"ブロック\" */ char q = '\"'; auto r = R\"(生)\";\n"
+            "GAME_LOG(\"ログ\");\n"
+            "show(\"表示\\n\");\n";
     std::vector<std::string> texts;
     for (const Literal& lit : literalsOf(source)) texts.push_back(lit.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"part one part two", "ログ", "表示\n"}));

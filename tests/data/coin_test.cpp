@@ -7,8 +7,7 @@
 
 namespace {
 
-std::string repeatDigits(const std::string& unit, std::size_t count)
-{
+std::string repeatDigits(const std::string& unit, std::size_t count) {
     std::string text;
     while (text.size() < count) {
         text += unit;
@@ -26,29 +25,27 @@ protected:
 // numSeparate
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(CoinDisplay, GroupsOfFourDigitsGetTheirUnit)
-{
+TEST_F(CoinDisplay, GroupsOfFourDigitsGetTheirUnit) {
     struct Case {
         const char* number;
         const char* shown;
     };
     const Case cases[] = {
-        {"0", "0"},
-        {"7", "7"},
-        {"9999", "9999"},
-        {"10000", "1万0000"},
-        {"123456789", "1億2345万6789"},
-        {"12345678901234", "12兆3456億7890万1234"},
-        {"100000000", "1億0000万0000"},
-        {"10000000000000000", "1京0000兆0000億0000万0000"},
+            {"0", "0"},
+            {"7", "7"},
+            {"9999", "9999"},
+            {"10000", "1万0000"},
+            {"123456789", "1億2345万6789"},
+            {"12345678901234", "12兆3456億7890万1234"},
+            {"100000000", "1億0000万0000"},
+            {"10000000000000000", "1京0000兆0000億0000万0000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numSeparate(coinFromString(c.number)), c.shown) << c.number;
     }
 }
 
-TEST_F(CoinDisplay, SeventyTwoDigitsUseEveryUnitOnce)
-{
+TEST_F(CoinDisplay, SeventyTwoDigitsUseEveryUnitOnce) {
     const std::string digits = "1" + std::string(71, '0');
     const std::string shown = numSeparate(coinFromString(digits));
     std::string expected = "1000";
@@ -57,11 +54,10 @@ TEST_F(CoinDisplay, SeventyTwoDigitsUseEveryUnitOnce)
         expected += "0000";
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(shown.find("無"), 4u); // the largest unit names the second group
+    EXPECT_EQ(shown.find("無"), 4u);  // the largest unit names the second group
 }
 
-TEST_F(CoinDisplay, GroupsBeyondTheLastUnitGetNone)
-{
+TEST_F(CoinDisplay, GroupsBeyondTheLastUnitGetNone) {
     struct Case {
         std::size_t digits;
         std::size_t unitsExpected;
@@ -78,7 +74,7 @@ TEST_F(CoinDisplay, GroupsBeyondTheLastUnitGetNone)
                 stripped += shown[i++];
             } else {
                 ++units;
-                i += 3; // every unit is one three-byte character
+                i += 3;  // every unit is one three-byte character
             }
         }
         EXPECT_EQ(stripped, digits) << c.digits;
@@ -90,26 +86,24 @@ TEST_F(CoinDisplay, GroupsBeyondTheLastUnitGetNone)
     }
 }
 
-TEST_F(CoinDisplay, FormatComesFromTheLanguageTable)
-{
+TEST_F(CoinDisplay, FormatComesFromTheLanguageTable) {
     LocalizeManager::getInstance()->initMap({{"%s", "$%s"}});
     // The unit walk counts the formatted text's characters, the prefix included.
     EXPECT_EQ(numSeparate(Coin(123)), "$123");
     EXPECT_EQ(numSeparate(Coin(1234567)), "$123万4567");
 }
 
-TEST_F(CoinDisplay, BrokenTranslatedFormatDoesNotThrow)
-{
+TEST_F(CoinDisplay, BrokenTranslatedFormatDoesNotThrow) {
     struct Case {
         const char* format;
         const char* shown;
     };
     const Case cases[] = {
-        {"%s %s", "123万456 "}, // the missing second value prints nothing
-        {"no directive", "no d億irec万tive"},
-        {"", ""},
-        {"%", "12万3456"},      // unparseable: the plain digits
-        {"%1$", "12万3456"},
+            {"%s %s", "123万456 "},  // the missing second value prints nothing
+            {"no directive", "no d億irec万tive"},
+            {"", ""},
+            {"%", "12万3456"},  // unparseable: the plain digits
+            {"%1$", "12万3456"},
     };
     for (const Case& c : cases) {
         LocalizeManager::getInstance()->initMap({{"%s", c.format}});
@@ -119,8 +113,7 @@ TEST_F(CoinDisplay, BrokenTranslatedFormatDoesNotThrow)
     }
 }
 
-TEST_F(CoinDisplay, VeryLongFormattedTextIsCutAt4095Bytes)
-{
+TEST_F(CoinDisplay, VeryLongFormattedTextIsCutAt4095Bytes) {
     const Coin huge = coinFromString(std::string(5000, '7'));
     const std::string shown = numSeparate(huge);
     std::size_t digits = 0;
@@ -134,8 +127,7 @@ TEST_F(CoinDisplay, VeryLongFormattedTextIsCutAt4095Bytes)
 // Text form
 // ---------------------------------------------------------------------------------------------
 
-TEST(CoinText, RoundTripsThroughText)
-{
+TEST(CoinText, RoundTripsThroughText) {
     const char* texts[] = {"0", "1", "-1", "500000000000000000",
                            "123456789012345678901234567890123456789012345678901234567890"};
     for (const char* text : texts) {
@@ -143,8 +135,7 @@ TEST(CoinText, RoundTripsThroughText)
     }
 }
 
-TEST(CoinText, RejectsWhatItDidNotWrite)
-{
+TEST(CoinText, RejectsWhatItDidNotWrite) {
     const char* bad[] = {"", "-", "12a", "1.5", "1e5", " 12", "0x10", "--1", "+1"};
     for (const char* text : bad) {
         Coin out = 42;
@@ -154,8 +145,7 @@ TEST(CoinText, RejectsWhatItDidNotWrite)
     }
 }
 
-TEST(CoinText, LeadingZerosAreDecimalNotOctal)
-{
+TEST(CoinText, LeadingZerosAreDecimalNotOctal) {
     Coin out;
     ASSERT_TRUE(tryParseCoin("0010", out));
     EXPECT_EQ(out, 10);
@@ -169,14 +159,13 @@ TEST(CoinText, LeadingZerosAreDecimalNotOctal)
 // Decimal float
 // ---------------------------------------------------------------------------------------------
 
-TEST(CoinDecFloat, FiftyDigitsRoundTripExactly)
-{
+TEST(CoinDecFloat, FiftyDigitsRoundTripExactly) {
     const char* texts[] = {
-        "0",
-        "1",
-        "99999999999999999999999999999999999999999999999999",
-        "12345678901234567890123456789012345678901234567890",
-        "10000000000000000000000000000000000000000000000001",
+            "0",
+            "1",
+            "99999999999999999999999999999999999999999999999999",
+            "12345678901234567890123456789012345678901234567890",
+            "10000000000000000000000000000000000000000000000001",
     };
     for (const char* text : texts) {
         const Coin value = coinFromString(text);
@@ -186,8 +175,7 @@ TEST(CoinDecFloat, FiftyDigitsRoundTripExactly)
     }
 }
 
-TEST(CoinDecFloat, ExponentFormStillConverts)
-{
+TEST(CoinDecFloat, ExponentFormStillConverts) {
     // Far past the float's precision its default text is exponent notation; the conversion
     // takes the exact fixed-point digits instead of failing.
     const DecFloat big("1e200");
@@ -197,15 +185,14 @@ TEST(CoinDecFloat, ExponentFormStillConverts)
     EXPECT_EQ(ceilDec(big), expected);
 }
 
-TEST(CoinDecFloat, RoundingDirections)
-{
+TEST(CoinDecFloat, RoundingDirections) {
     struct Case {
         const char* value;
         long long floor;
         long long ceil;
     };
     const Case cases[] = {
-        {"1.5", 1, 2}, {"-2.5", -3, -2}, {"7", 7, 7}, {"0.0001", 0, 1}, {"-0.5", -1, 0},
+            {"1.5", 1, 2}, {"-2.5", -3, -2}, {"7", 7, 7}, {"0.0001", 0, 1}, {"-0.5", -1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(floorDec(DecFloat(c.value)), c.floor) << c.value;
@@ -213,8 +200,7 @@ TEST(CoinDecFloat, RoundingDirections)
     }
 }
 
-TEST(CoinDecFloat, AwayBonusThroughFloatMatchesExactScaling)
-{
+TEST(CoinDecFloat, AwayBonusThroughFloatMatchesExactScaling) {
     // One tenth of an hour's production, rounded up: the float route and the integer route
     // agree while the amount fits the float's digits.
     const char* productions[] = {"0", "1", "7", "123456789", "98765432109876543210987654321"};
@@ -225,8 +211,7 @@ TEST(CoinDecFloat, AwayBonusThroughFloatMatchesExactScaling)
     }
 }
 
-TEST(CoinScale, ExactForAnySize)
-{
+TEST(CoinScale, ExactForAnySize) {
     const Coin big = coinFromString(repeatDigits("9876543210", 120));
     EXPECT_EQ(scaleCoin(big, 3600, 10), big * 360);
     EXPECT_EQ(scaleCoin(big, 1, 3), big / 3);
@@ -237,14 +222,13 @@ TEST(CoinScale, ExactForAnySize)
         long long expected;
     };
     const Case cases[] = {
-        {7, 1, 2, CoinRounding::Down, 3}, {7, 1, 2, CoinRounding::Up, 4},
-        {-7, 1, 2, CoinRounding::Down, -4}, {-7, 1, 2, CoinRounding::Up, -3},
-        {6, 1, 2, CoinRounding::Up, 3}, {5, 3, 0, CoinRounding::Up, 0},
+            {7, 1, 2, CoinRounding::Down, 3}, {7, 1, 2, CoinRounding::Up, 4}, {-7, 1, 2, CoinRounding::Down, -4},
+            {-7, 1, 2, CoinRounding::Up, -3}, {6, 1, 2, CoinRounding::Up, 3}, {5, 3, 0, CoinRounding::Up, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scaleCoin(c.amount, c.numerator, c.denominator, c.rounding), c.expected)
-            << c.amount << "*" << c.numerator << "/" << c.denominator;
+                << c.amount << "*" << c.numerator << "/" << c.denominator;
     }
 }
 
-} // namespace
+}  // namespace

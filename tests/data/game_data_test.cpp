@@ -15,13 +15,11 @@ namespace {
 
 class GameDataTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameData::setInstance(nullptr);
         host::setHost(host_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         host::setHost(nullptr);
         GameData::setAdStarter(nullptr);
         GameData::setInstance(nullptr);
@@ -33,30 +31,29 @@ protected:
     std::shared_ptr<host::RecordingHost> host_ = std::make_shared<host::RecordingHost>();
 };
 
-TEST_F(GameDataTest, DocumentRules)
-{
+TEST_F(GameDataTest, DocumentRules) {
     struct Case {
         const char* document;
         bool accepted;
-        const char* reviewVersion; // after the document, starting from "old"
+        const char* reviewVersion;  // after the document, starting from "old"
     };
     const Case cases[] = {
-        {"{}", true, "old"},
-        {"{\"review_version\":\"1.2.3\"}", true, "1.2.3"},
-        {"  {\"review_version\":\"2\", \"other\":[1,2]}\n", true, "2"},
-        {"{\"other\":5}", true, "old"},
-        {"[]", false, "old"},                          // an array is not a settings document
-        {"\"text\"", false, "old"},
-        {"12", false, "old"},
-        {"{\"review_version\":12}", false, "old"},     // must be a string
-        {"{\"review_version\":null}", false, "old"},
-        {"{\"review_version\":\"1\"", false, "old"},   // cut short
-        {"{} {}", false, "old"},                       // trailing text
-        {"", false, "old"},
-        {"not json", false, "old"},
-        // The JSON reader throws on numbers beyond a double (found by fuzzing).
-        {"{\"review_version\":\"9\",\"n\":1e400}", false, "old"},
-        {"{\"n\":-1e99999}", false, "old"},
+            {"{}", true, "old"},
+            {"{\"review_version\":\"1.2.3\"}", true, "1.2.3"},
+            {"  {\"review_version\":\"2\", \"other\":[1,2]}\n", true, "2"},
+            {"{\"other\":5}", true, "old"},
+            {"[]", false, "old"},  // an array is not a settings document
+            {"\"text\"", false, "old"},
+            {"12", false, "old"},
+            {"{\"review_version\":12}", false, "old"},  // must be a string
+            {"{\"review_version\":null}", false, "old"},
+            {"{\"review_version\":\"1\"", false, "old"},  // cut short
+            {"{} {}", false, "old"},                      // trailing text
+            {"", false, "old"},
+            {"not json", false, "old"},
+            // The JSON reader throws on numbers beyond a double (found by fuzzing).
+            {"{\"review_version\":\"9\",\"n\":1e400}", false, "old"},
+            {"{\"n\":-1e99999}", false, "old"},
     };
     for (const Case& c : cases) {
         GameData::setInstance(nullptr);
@@ -65,12 +62,11 @@ TEST_F(GameDataTest, DocumentRules)
         host_->clear();
         EXPECT_EQ(data->loadJsonText(c.document), c.accepted) << c.document;
         EXPECT_EQ(data->getReviewVersion(), c.reviewVersion) << c.document;
-        EXPECT_EQ(logged(), c.accepted ? 0u : 1u) << c.document; // one clear line per failure
+        EXPECT_EQ(logged(), c.accepted ? 0u : 1u) << c.document;  // one clear line per failure
     }
 }
 
-TEST_F(GameDataTest, LoadJsonFileFindsInitJsonThroughTheSearchPaths)
-{
+TEST_F(GameDataTest, LoadJsonFileFindsInitJsonThroughTheSearchPaths) {
     char folder[] = "/tmp/game_data_test_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string path = std::string(folder) + "/init.json";
@@ -78,7 +74,7 @@ TEST_F(GameDataTest, LoadJsonFileFindsInitJsonThroughTheSearchPaths)
     const std::vector<std::string> previous = files->getSearchPaths();
     files->setSearchPaths({folder});
 
-    EXPECT_FALSE(GameData::getInstance()->loadJsonFile()); // missing
+    EXPECT_FALSE(GameData::getInstance()->loadJsonFile());  // missing
     ASSERT_TRUE(files->writeStringToFile("{\"review_version\":\"9.9\"}", path));
     EXPECT_TRUE(GameData::getInstance()->loadJsonFile());
     EXPECT_EQ(GameData::getInstance()->getReviewVersion(), "9.9");
@@ -90,8 +86,7 @@ TEST_F(GameDataTest, LoadJsonFileFindsInitJsonThroughTheSearchPaths)
     std::remove(folder);
 }
 
-TEST_F(GameDataTest, FixedValuesAndTheAdvertisingStart)
-{
+TEST_F(GameDataTest, FixedValuesAndTheAdvertisingStart) {
     int started = 0;
     GameData::setAdStarter([&started] { ++started; });
     GameData* data = GameData::getInstance();
@@ -105,16 +100,14 @@ TEST_F(GameDataTest, FixedValuesAndTheAdvertisingStart)
     EXPECT_FALSE(data->getInReview());
 }
 
-TEST_F(GameDataTest, RulesReadTheFixedValuesBeforeTheHandOver)
-{
+TEST_F(GameDataTest, RulesReadTheFixedValuesBeforeTheHandOver) {
     EXPECT_DOUBLE_EQ(GameData::getInstance()->getPrice(), 18.2);
     EXPECT_DOUBLE_EQ(GameData::getInstance()->getGoldBonus(), 800);
     GameData::setAdStarter(nullptr);
-    EXPECT_TRUE(GameData::getInstance()->loadJsonData()); // no starter installed: still fine
+    EXPECT_TRUE(GameData::getInstance()->loadJsonData());  // no starter installed: still fine
 }
 
-TEST_F(GameDataTest, AReplacementInstanceOverridesTheReads)
-{
+TEST_F(GameDataTest, AReplacementInstanceOverridesTheReads) {
     class CheapFeed : public GameData {
     public:
         double getPrice() const override { return 1.0; }
@@ -126,4 +119,4 @@ TEST_F(GameDataTest, AReplacementInstanceOverridesTheReads)
     EXPECT_DOUBLE_EQ(GameData::getInstance()->getPrice(), 18.2);
 }
 
-} // namespace
+}  // namespace

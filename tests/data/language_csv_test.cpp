@@ -23,16 +23,14 @@ constexpr int kChinese = 1;
 constexpr int kKorean = 8;
 constexpr int kJapanese = 9;
 
-std::string readShippedTable()
-{
+std::string readShippedTable() {
     std::ifstream in(std::string(PIGFARM_SOURCE_DIR) + "/res/language.csv", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
@@ -45,14 +43,12 @@ std::vector<std::string> split(const std::string& text, char separator)
 
 class ShippedLanguageTable : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         text_ = readShippedTable();
         ASSERT_FALSE(text_.empty()) << "res/language.csv is missing or empty";
         engine::setLogSink([this](const std::string& line) { logged_.push_back(line); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::setLogSink(nullptr);
         LocalizeManager::getInstance()->initMap({});
     }
@@ -61,8 +57,7 @@ protected:
     std::vector<std::string> logged_;
 };
 
-TEST_F(ShippedLanguageTable, EveryLineHasSevenFilledColumns)
-{
+TEST_F(ShippedLanguageTable, EveryLineHasSevenFilledColumns) {
     EXPECT_EQ(text_.find('\r'), std::string::npos) << "line ends must be plain line feeds";
     ASSERT_EQ(text_.back(), '\n');
     const std::vector<std::string> lines = split(text_.substr(0, text_.size() - 1), '\n');
@@ -78,8 +73,7 @@ TEST_F(ShippedLanguageTable, EveryLineHasSevenFilledColumns)
     }
 }
 
-TEST_F(ShippedLanguageTable, ParsesWithoutDuplicateKeys)
-{
+TEST_F(ShippedLanguageTable, ParsesWithoutDuplicateKeys) {
     const int languages[] = {kEnglish, kJapanese, kKorean, kChinese};
     for (int language : languages) {
         logged_.clear();
@@ -89,8 +83,7 @@ TEST_F(ShippedLanguageTable, ParsesWithoutDuplicateKeys)
     }
 }
 
-TEST_F(ShippedLanguageTable, EveryMasterTableTextHasARow)
-{
+TEST_F(ShippedLanguageTable, EveryMasterTableTextHasARow) {
     LocalizeManager::getInstance()->initFromText(1, text_, kEnglish, "en");
     const std::map<std::string, std::string>& table = LocalizeManager::getInstance()->getMap();
     std::vector<std::string> texts = {"%s", kouhaiTable.name, kouhaiTable.description};
@@ -127,4 +120,4 @@ TEST_F(ShippedLanguageTable, EveryMasterTableTextHasARow)
     EXPECT_EQ(table.at("%s"), "%s");
 }
 
-} // namespace
+}  // namespace

@@ -15,8 +15,7 @@ bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 // Pig kinds
 // ---------------------------------------------------------------------------------------------
 
-TEST(PigKinds, EveryKindHasADistinctNameAndADescription)
-{
+TEST(PigKinds, EveryKindHasADistinctNameAndADescription) {
     std::set<std::string> names;
     for (int kind = 0; kind < kPigKindCount; ++kind) {
         ASSERT_FALSE(isEmpty(pigsTable[kind].name)) << kind;
@@ -30,8 +29,7 @@ TEST(PigKinds, EveryKindHasADistinctNameAndADescription)
     EXPECT_STREQ(pigsTable[kGoldenPig].name, "黄金の豚");
 }
 
-TEST(PigKinds, WorthFollowsTheOneTwoFiveSeries)
-{
+TEST(PigKinds, WorthFollowsTheOneTwoFiveSeries) {
     const int64_t mantissas[] = {1, 2, 5};
     int64_t power = 1;
     for (int kind = 0; kind <= 42; ++kind) {
@@ -41,15 +39,14 @@ TEST(PigKinds, WorthFollowsTheOneTwoFiveSeries)
         }
     }
     EXPECT_EQ(moneyKindTable[42], 100000000000000LL);
-    const int64_t tail[] = {500000000000000LL, 1000000000000000LL, 5000000000000000LL,
-                            10000000000000000LL, 500000000000000000LL};
+    const int64_t tail[] = {500000000000000LL, 1000000000000000LL, 5000000000000000LL, 10000000000000000LL,
+                            500000000000000000LL};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(moneyKindTable[43 + i], tail[i]) << 43 + i;
     }
 }
 
-TEST(PigKinds, CollectableWorthRisesAndLuckyPigsAreWorthNothing)
-{
+TEST(PigKinds, CollectableWorthRisesAndLuckyPigsAreWorthNothing) {
     for (int kind = 1; kind < kCollectablePigCount; ++kind) {
         EXPECT_GT(moneyKindTable[kind], moneyKindTable[kind - 1]) << kind;
     }
@@ -57,8 +54,7 @@ TEST(PigKinds, CollectableWorthRisesAndLuckyPigsAreWorthNothing)
     EXPECT_EQ(moneyKindTable[kGoldenPig], 0);
 }
 
-TEST(PigKinds, FourteenMatingKindsEveryThirdFromOne)
-{
+TEST(PigKinds, FourteenMatingKindsEveryThirdFromOne) {
     for (int i = 0; i < kKouhaiPigCount; ++i) {
         EXPECT_EQ(skipKouhaiPigs[i], 1 + 3 * i) << i;
         EXPECT_EQ(kouhaiTable.kinds[i], skipKouhaiPigs[i]) << i;
@@ -78,8 +74,7 @@ TEST(PigKinds, FourteenMatingKindsEveryThirdFromOne)
 // Feeds
 // ---------------------------------------------------------------------------------------------
 
-TEST(Feeds, PricesRiseWithRankAndWithFeed)
-{
+TEST(Feeds, PricesRiseWithRankAndWithFeed) {
     for (int esa = 0; esa < kEsaCount; ++esa) {
         const EsaRecord& record = esaTable[esa];
         EXPECT_FALSE(isEmpty(record.category)) << esa;
@@ -98,19 +93,18 @@ TEST(Feeds, PricesRiseWithRankAndWithFeed)
     }
 }
 
-TEST(Feeds, SpotValuesOfTheTable)
-{
+TEST(Feeds, SpotValuesOfTheTable) {
     struct Case {
         int esa;
         int64_t mps;
         int64_t prices[kEsaRankCount];
     };
     const Case cases[] = {
-        {0, 1, {15, 150, 15000, 15000000}},
-        {3, 100, {2500, 25000, 2500000, 2500000000LL}},
-        {7, 66660, {1777777, 17777770, 1777777000LL, 800000000000LL}},
-        {8, 987650, {133333333, 1333333330LL, 133333333000LL, 4000000000000LL}},
-        {10, 100000000, {78000000000LL, 780000000000LL, 38000000000000LL, 100000000000000LL}},
+            {0, 1, {15, 150, 15000, 15000000}},
+            {3, 100, {2500, 25000, 2500000, 2500000000LL}},
+            {7, 66660, {1777777, 17777770, 1777777000LL, 800000000000LL}},
+            {8, 987650, {133333333, 1333333330LL, 133333333000LL, 4000000000000LL}},
+            {10, 100000000, {78000000000LL, 780000000000LL, 38000000000000LL, 100000000000000LL}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(esaTable[c.esa].mps, c.mps) << c.esa;
@@ -120,8 +114,7 @@ TEST(Feeds, SpotValuesOfTheTable)
     }
 }
 
-TEST(Feeds, RankMultipliersAndUnlockRequirements)
-{
+TEST(Feeds, RankMultipliersAndUnlockRequirements) {
     const int64_t multipliers[] = {1, 2, 20, 200};
     for (int rank = 0; rank < kEsaRankCount; ++rank) {
         EXPECT_EQ(mpsTable[rank], multipliers[rank]);
@@ -135,16 +128,14 @@ TEST(Feeds, RankMultipliersAndUnlockRequirements)
         EXPECT_GT(unlockRequirement(esa, 3), unlockRequirement(esa, 2)) << esa;
     }
     // The largest production product is formed in 64 bits.
-    EXPECT_LT(esaTable[kEsaCount - 1].mps * mpsTable[kEsaRankCount - 1],
-              std::numeric_limits<int64_t>::max() / 1000);
+    EXPECT_LT(esaTable[kEsaCount - 1].mps * mpsTable[kEsaRankCount - 1], std::numeric_limits<int64_t>::max() / 1000);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Houses, dogs, enemies, tutorial
 // ---------------------------------------------------------------------------------------------
 
-TEST(Houses, PricesAndTapValuesRise)
-{
+TEST(Houses, PricesAndTapValuesRise) {
     EXPECT_EQ(pighouseTable[0].price, 0);
     EXPECT_EQ(pighouseTable[0].tap, 5);
     EXPECT_EQ(pighouseTable[5].tap, 5000000000LL);
@@ -162,8 +153,7 @@ TEST(Houses, PricesAndTapValuesRise)
     EXPECT_EQ(maxDogsForRank(kDoghouseRankCount - 1), kBonePriceCount);
 }
 
-TEST(Houses, BonePriceIsAThousandTimesPowersOfTen)
-{
+TEST(Houses, BonePriceIsAThousandTimesPowersOfTen) {
     int64_t expected = 1000;
     for (int dogs = 0; dogs < kBonePriceCount; ++dogs) {
         EXPECT_EQ(bonePrice[dogs], expected) << dogs;
@@ -171,8 +161,7 @@ TEST(Houses, BonePriceIsAThousandTimesPowersOfTen)
     }
 }
 
-TEST(Enemies, StayOneMinuteAndGrowTougher)
-{
+TEST(Enemies, StayOneMinuteAndGrowTougher) {
     const int hitPoints[] = {4, 6, 8, 10};
     const int shares[] = {12, 18, 25, 30};
     for (int kind = 0; kind < kEnemyKindCount; ++kind) {
@@ -183,10 +172,9 @@ TEST(Enemies, StayOneMinuteAndGrowTougher)
     }
 }
 
-TEST(Tutorial, TwelveStepsWithAGuideImage)
-{
-    const std::set<std::string> images = {"tutorial_master00.png", "tutorial_master01.png",
-                                          "tutorial_master02.png", "tutorial_master04.png"};
+TEST(Tutorial, TwelveStepsWithAGuideImage) {
+    const std::set<std::string> images = {"tutorial_master00.png", "tutorial_master01.png", "tutorial_master02.png",
+                                          "tutorial_master04.png"};
     for (int step = 0; step < kTutorialStepCount; ++step) {
         EXPECT_FALSE(isEmpty(tutorialTable[step].text)) << step;
         EXPECT_EQ(images.count(tutorialTable[step].image), 1u) << step;
@@ -195,4 +183,4 @@ TEST(Tutorial, TwelveStepsWithAGuideImage)
     EXPECT_STREQ(tutorialTable[2].image, "tutorial_master02.png");
 }
 
-} // namespace
+}  // namespace

@@ -44,9 +44,9 @@ TEST_F(ActionsTest, OneSecondMoveEndsOnFrameSixty) {
 TEST_F(ActionsTest, CallAtTheEndOfASequenceRunsOnTheSameFrame) {
     int calledOnFrame = -1;
     unsigned int start = director->getTotalFrames();
-    node->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(60, 0)),
-                                     CallFunc::create([&] { calledOnFrame = static_cast<int>(director->getTotalFrames() - start); }),
-                                     nullptr));
+    node->runAction(Sequence::create(
+            MoveTo::create(1.0f, Vec2(60, 0)),
+            CallFunc::create([&] { calledOnFrame = static_cast<int>(director->getTotalFrames() - start); }), nullptr));
     frames(61);
     // getTotalFrames counts completed frames, so during the 60th it reads 59.
     EXPECT_EQ(calledOnFrame, 59);
@@ -64,12 +64,9 @@ TEST_F(ActionsTest, SequenceHandsLeftoverTimeToTheNextChild) {
 
 TEST_F(ActionsTest, OneLongFrameRunsEveryChildThatEndsInIt) {
     std::vector<std::string> order;
-    node->runAction(Sequence::create(CallFunc::create([&] { order.push_back("a"); }),
-                                     DelayTime::create(0.1f),
-                                     CallFunc::create([&] { order.push_back("b"); }),
-                                     DelayTime::create(0.1f),
-                                     CallFunc::create([&] { order.push_back("c"); }),
-                                     DelayTime::create(5.0f),
+    node->runAction(Sequence::create(CallFunc::create([&] { order.push_back("a"); }), DelayTime::create(0.1f),
+                                     CallFunc::create([&] { order.push_back("b"); }), DelayTime::create(0.1f),
+                                     CallFunc::create([&] { order.push_back("c"); }), DelayTime::create(5.0f),
                                      CallFunc::create([&] { order.push_back("late"); })));
     director->mainLoop(0.25f);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
@@ -112,7 +109,8 @@ TEST_F(ActionsTest, RepeatRunsTheInnerActionTheGivenNumberOfTimes) {
 
 TEST_F(ActionsTest, RepeatForeverKeepsGoingAndCarriesOvershoot) {
     int calls = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
+    node->runAction(
+            RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
     frames(600);
     EXPECT_EQ(calls, 40);
     // A frame of 0.6 s holds two whole passes and carries 0.1 s into the third.
@@ -206,20 +204,26 @@ TEST_P(PropertyActionTest, ReachesHalfWayAndTheGoal) {
     EXPECT_NEAR(c.read(node), c.atEnd, 1e-3) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PropertyActionTest,
-    ::testing::Values(
-        PropertyCase{"ScaleTo", [] { return ScaleTo::create(1.0f, 1.0f); }, [](Node* n) { return n->getScaleX(); }, 1.5f, 1.0f},
-        PropertyCase{"ScaleBy", [] { return ScaleBy::create(1.0f, 2.0f, 3.0f); }, [](Node* n) { return n->getScaleY(); }, 4.0f, 6.0f},
-        PropertyCase{"FadeIn", [] { return FadeIn::create(1.0f); }, [](Node* n) { return float(n->getOpacity()); }, 227.5f, 255.0f},
-        PropertyCase{"FadeOut", [] { return FadeOut::create(1.0f); }, [](Node* n) { return float(n->getOpacity()); }, 100.0f, 0.0f},
-        PropertyCase{"TintTo", [] { return TintTo::create(1.0f, 255, 0, 0); }, [](Node* n) { return float(n->getColor().r); }, 127.5f, 255.0f},
-        PropertyCase{"JumpTo lands", [] { return JumpTo::create(1.0f, Vec2(100, 0), 50, 2); }, [](Node* n) { return n->getPositionY(); }, 0.0f, 0.0f}),
-    [](const ::testing::TestParamInfo<PropertyCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyActionTest,
+                         ::testing::Values(PropertyCase{"ScaleTo", [] { return ScaleTo::create(1.0f, 1.0f); },
+                                                        [](Node* n) { return n->getScaleX(); }, 1.5f, 1.0f},
+                                           PropertyCase{"ScaleBy", [] { return ScaleBy::create(1.0f, 2.0f, 3.0f); },
+                                                        [](Node* n) { return n->getScaleY(); }, 4.0f, 6.0f},
+                                           PropertyCase{"FadeIn", [] { return FadeIn::create(1.0f); },
+                                                        [](Node* n) { return float(n->getOpacity()); }, 227.5f, 255.0f},
+                                           PropertyCase{"FadeOut", [] { return FadeOut::create(1.0f); },
+                                                        [](Node* n) { return float(n->getOpacity()); }, 100.0f, 0.0f},
+                                           PropertyCase{"TintTo", [] { return TintTo::create(1.0f, 255, 0, 0); },
+                                                        [](Node* n) { return float(n->getColor().r); }, 127.5f, 255.0f},
+                                           PropertyCase{"JumpTo lands",
+                                                        [] { return JumpTo::create(1.0f, Vec2(100, 0), 50, 2); },
+                                                        [](Node* n) { return n->getPositionY(); }, 0.0f, 0.0f}),
+                         [](const ::testing::TestParamInfo<PropertyCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST_F(ActionsTest, ZeroDurationFadeAppliesOnTheFirstFrame) {
     node->setOpacity(0);

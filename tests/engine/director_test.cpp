@@ -43,10 +43,8 @@ TEST_P(FixedWidthTest, HeightFollowsTheAspectRatio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FixedWidthTest,
-                         ::testing::Values(ScreenCase{1080, 1920, 640, 1137.78f},
-                                           ScreenCase{1536, 2048, 854, 1138.67f},
-                                           ScreenCase{640, 1136, 640, 1136},
-                                           ScreenCase{1242, 2688, 640, 1385.12f}));
+                         ::testing::Values(ScreenCase{1080, 1920, 640, 1137.78f}, ScreenCase{1536, 2048, 854, 1138.67f},
+                                           ScreenCase{640, 1136, 640, 1136}, ScreenCase{1242, 2688, 640, 1385.12f}));
 
 TEST_F(DirectorTest, FramePointsMapToDesignCoordinates) {
     director->setFrameSize(1080, 1920);
@@ -108,10 +106,12 @@ TEST_F(DirectorTest, SceneReplacedFromItsOwnCallbackFinishesTheFrame) {
     WatchedScene* first = WatchedScene::create(&journal, "first");
     startScene(first);
     int firstTicks = 0;
-    first->schedule([&](float) {
-        ++firstTicks;
-        director->replaceScene(WatchedScene::create(&journal, "second"));
-    }, "tick");
+    first->schedule(
+            [&](float) {
+                ++firstTicks;
+                director->replaceScene(WatchedScene::create(&journal, "second"));
+            },
+            "tick");
     director->mainLoop();
     EXPECT_EQ(firstTicks, 1);
     EXPECT_TRUE(journal.empty());

@@ -143,9 +143,9 @@ TEST_F(EventsTest, InputWaitsForTheNextFrame) {
 
 TEST_F(EventsTest, MalformedTouchSequencesAreLoggedNotFatal) {
     touchNode(scene, "n", 0, true, false);
-    director->dispatchTouchEnded(9, Vec2(1, 1));     // never began
+    director->dispatchTouchEnded(9, Vec2(1, 1));  // never began
     director->dispatchTouchBegan(1, Vec2(1, 1));
-    director->dispatchTouchBegan(1, Vec2(2, 2));     // began twice
+    director->dispatchTouchBegan(1, Vec2(2, 2));  // began twice
     director->dispatchTouchEnded(1, Vec2(2, 2));
     director->mainLoop();
     EXPECT_TRUE(logged("without beginning"));

@@ -139,8 +139,7 @@ struct TransformCase {
     Vec2 expected;  // that point in the parent
 };
 
-class NodeTransformTest : public enginetest::EngineTest,
-                          public ::testing::WithParamInterface<TransformCase> {};
+class NodeTransformTest : public enginetest::EngineTest, public ::testing::WithParamInterface<TransformCase> {};
 
 TEST_P(NodeTransformTest, NodePointLandsInTheParent) {
     const TransformCase& c = GetParam();
@@ -159,13 +158,13 @@ TEST_P(NodeTransformTest, NodePointLandsInTheParent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NodeTransformTest,
-    ::testing::Values(
-        TransformCase{"plain", {10, 20}, {0, 0}, 1, 1, 0, {5, 5}, {15, 25}},
-        TransformCase{"anchor at centre", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, {50, 25}, {10, 20}},
-        TransformCase{"scaled about the anchor", {0, 0}, {0.5f, 0.5f}, 2, 3, 0, {100, 50}, {100, 75}},
-        TransformCase{"rotated 90 clockwise", {0, 0}, {0, 0}, 1, 1, 90, {10, 0}, {0, -10}},
-        TransformCase{"rotated about the anchor", {200, 100}, {0.5f, 0.5f}, 1, 1, 180, {100, 50}, {150, 75}}));
+        Cases, NodeTransformTest,
+        ::testing::Values(
+                TransformCase{"plain", {10, 20}, {0, 0}, 1, 1, 0, {5, 5}, {15, 25}},
+                TransformCase{"anchor at centre", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, {50, 25}, {10, 20}},
+                TransformCase{"scaled about the anchor", {0, 0}, {0.5f, 0.5f}, 2, 3, 0, {100, 50}, {100, 75}},
+                TransformCase{"rotated 90 clockwise", {0, 0}, {0, 0}, 1, 1, 90, {10, 0}, {0, -10}},
+                TransformCase{"rotated about the anchor", {200, 100}, {0.5f, 0.5f}, 1, 1, 180, {100, 50}, {150, 75}}));
 
 TEST_F(NodeTest, WorldTransformFollowsTheParentChain) {
     Node* root = Node::create();
@@ -255,8 +254,8 @@ TEST_F(NodeTest, EnterExitAndCleanupFollowTheRunningScene) {
     journal.clear();
     holder->removeFromParent();
     director->mainLoop();
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit kid", "exit holder", "cleanup kid",
-                                                 "cleanup holder", "destroy holder", "destroy kid"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit kid", "exit holder", "cleanup kid", "cleanup holder",
+                                                 "destroy holder", "destroy kid"}));
 }
 
 TEST_F(NodeTest, ActionsAndUpdatesWaitUntilTheNodeRuns) {
@@ -289,8 +288,8 @@ TEST_F(NodeTest, RemovalWithoutCleanupKeepsActionsForLater) {
 TEST_F(NodeTest, SpriteFromAFrameKeepsNameAndSize) {
     auto* cache = engine::SpriteFrameCache::getInstance();
     cache->addSpriteFrame(engine::SpriteFrame::create("pigs.png", engine::Rect(0, 0, 80, 60)), "pig_000_00.png");
-    cache->addSpriteFrame(engine::SpriteFrame::create("pigs.png", engine::Rect(80, 0, 70, 50), true,
-                                                      Vec2(1, 2), engine::Size(90, 64)),
+    cache->addSpriteFrame(engine::SpriteFrame::create("pigs.png", engine::Rect(80, 0, 70, 50), true, Vec2(1, 2),
+                                                      engine::Size(90, 64)),
                           "pig_000_01.png");
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("pig_000_00.png");
     ASSERT_NE(sprite, nullptr);

@@ -60,7 +60,7 @@ TEST_F(RenderTest, HiddenSubtreeAndEmptyNodesSendNothing) {
 
 TEST_F(RenderTest, SpriteCommandCarriesFrameTransformAndCascadedLook) {
     SpriteFrameCache::getInstance()->addSpriteFrame(
-        SpriteFrame::create("sheet.png", Rect(10, 20, 30, 40), true, Vec2(1, -1), Size(32, 42)), "pig.png");
+            SpriteFrame::create("sheet.png", Rect(10, 20, 30, 40), true, Vec2(1, -1), Size(32, 42)), "pig.png");
     Node* group = Node::create();
     group->setPosition(100, 200);
     group->setOpacity(128);

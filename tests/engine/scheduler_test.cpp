@@ -70,11 +70,14 @@ TEST_F(SchedulerTest, ActionsAdvanceBeforeNodeUpdatesAndTimersAfter) {
     scene->addChild(node);
     std::vector<float> seenByUpdate, seenByTimer;
     node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
-    director->getScheduler()->scheduleUpdate(node, 100, false, [&](float) { seenByUpdate.push_back(node->getPositionX()); });
-    node->schedule([&](float) {
-        seenByTimer.push_back(node->getPositionX());
-        node->setPositionX(node->getPositionX() + 1000);
-    }, "after");
+    director->getScheduler()->scheduleUpdate(node, 100, false,
+                                             [&](float) { seenByUpdate.push_back(node->getPositionX()); });
+    node->schedule(
+            [&](float) {
+                seenByTimer.push_back(node->getPositionX());
+                node->setPositionX(node->getPositionX() + 1000);
+            },
+            "after");
     director->mainLoop();
     ASSERT_EQ(seenByUpdate.size(), 1u);
     EXPECT_NEAR(seenByUpdate[0], 1, 1e-3) << "the move already stepped this frame";
@@ -127,12 +130,14 @@ TEST_F(SchedulerTest, ChangesDuringAFrameTakeEffectSafely) {
     scene->addChild(b);
     int aCalls = 0, bCalls = 0, lateCalls = 0;
     // a's callback unschedules itself, stops b's callback and schedules a new one.
-    a->schedule([&](float) {
-        ++aCalls;
-        a->unschedule("a");
-        b->unschedule("b");
-        a->schedule([&](float) { ++lateCalls; }, "late");
-    }, "a");
+    a->schedule(
+            [&](float) {
+                ++aCalls;
+                a->unschedule("a");
+                b->unschedule("b");
+                a->schedule([&](float) { ++lateCalls; }, "late");
+            },
+            "a");
     b->schedule([&](float) { ++bCalls; }, "b");
     director->mainLoop();
     EXPECT_EQ(aCalls, 1);

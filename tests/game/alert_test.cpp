@@ -35,7 +35,8 @@ TEST_F(AlertTest, AlertWithoutCallbackIsSentWithIdMinusOneAndItsClickIgnored) {
 TEST_F(AlertTest, EachAlertAnswersOnceAndUnknownIdsAreLogged) {
     int clicks = 0;
     Button pressed = AlertViewManager::BUTTON_3;
-    alerts->showAlertView("t", "m", [&](Button b) { ++clicks, pressed = b; }, AlertViewManager::TWO, "a", "b");
+    alerts->showAlertView(
+            "t", "m", [&](Button b) { ++clicks, pressed = b; }, AlertViewManager::TWO, "a", "b");
     const int id = lastId();
     alerts->onClickCallback(AlertViewManager::BUTTON_2, id);
     alerts->onClickCallback(AlertViewManager::BUTTON_1, id);
@@ -54,12 +55,13 @@ struct ButtonTextCase {
 
 TEST_F(AlertTest, HostGetsButtonTextsInItsOrderWithNullsPerCount) {
     const ButtonTextCase cases[] = {
-        {AlertViewManager::ONE, "null", "null"},
-        {AlertViewManager::TWO, "\"two\"", "null"},
-        {AlertViewManager::THREE, "\"two\"", "\"three\""},
+            {AlertViewManager::ONE, "null", "null"},
+            {AlertViewManager::TWO, "\"two\"", "null"},
+            {AlertViewManager::THREE, "\"two\"", "\"three\""},
     };
     for (const ButtonTextCase& c : cases) {
-        alerts->showAlertView("title", "message", [](Button) {}, c.count, "one", "two", "three");
+        alerts->showAlertView(
+                "title", "message", [](Button) {}, c.count, "one", "two", "three");
         const host::RecordedCall call = recorder->callsTo("showAlert").back();
         EXPECT_EQ(call.signature,
                   "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V");
@@ -75,7 +77,8 @@ TEST_F(AlertTest, HostGetsButtonTextsInItsOrderWithNullsPerCount) {
 TEST_F(AlertTest, HostClickWithAButtonNoAlertHasIsDropped) {
     engine::Director::getInstance();
     int clicks = 0;
-    alerts->showAlertView("t", "m", [&](Button) { ++clicks; }, AlertViewManager::TWO, "a", "b");
+    alerts->showAlertView(
+            "t", "m", [&](Button) { ++clicks; }, AlertViewManager::TWO, "a", "b");
     const int id = lastId();
     native::onClickCallback(7, id);
     native::onClickCallback(-1, id);
@@ -89,16 +92,19 @@ TEST_F(AlertTest, HostClickWithAButtonNoAlertHasIsDropped) {
 
 TEST_F(AlertTest, IdsWrapToZeroAfterTheLastOne) {
     alerts->resetForTests(AlertViewManager::kLastId);
-    alerts->showAlertView("t", "m", [](Button) {}, AlertViewManager::ONE, "OK");
+    alerts->showAlertView(
+            "t", "m", [](Button) {}, AlertViewManager::ONE, "OK");
     EXPECT_EQ(lastId(), AlertViewManager::kLastId);
     EXPECT_EQ(alerts->getNextId(), 0);
-    alerts->showAlertView("t", "m", [](Button) {}, AlertViewManager::ONE, "OK");
+    alerts->showAlertView(
+            "t", "m", [](Button) {}, AlertViewManager::ONE, "OK");
     EXPECT_EQ(lastId(), 0);
 }
 
 TEST_F(AlertTest, WithoutTheHostMethodTheCallbackStaysPending) {
     recorder->remove("showAlert");
-    alerts->showAlertView("t", "m", [](Button) {}, AlertViewManager::ONE, "OK");
+    alerts->showAlertView(
+            "t", "m", [](Button) {}, AlertViewManager::ONE, "OK");
     EXPECT_EQ(alerts->getPendingCount(), 1u);
 }
 
@@ -116,12 +122,13 @@ TEST_F(AlertTest, ClicksFromManyThreadsRunOnTheMainThreadInOrder) {
     std::vector<std::thread::id> ranOn;
     std::vector<int> ids(kThreads * kPerThread);
     for (int i = 0; i < kThreads * kPerThread; ++i) {
-        alerts->showAlertView("t", "m",
-                              [&, i](Button) {
-                                  order.push_back(i);
-                                  ranOn.push_back(std::this_thread::get_id());
-                              },
-                              AlertViewManager::ONE, "OK");
+        alerts->showAlertView(
+                "t", "m",
+                [&, i](Button) {
+                    order.push_back(i);
+                    ranOn.push_back(std::this_thread::get_id());
+                },
+                AlertViewManager::ONE, "OK");
         ids[static_cast<size_t>(i)] = lastId();
     }
     // The engine exists before the host can report anything (as in the program).
@@ -131,7 +138,8 @@ TEST_F(AlertTest, ClicksFromManyThreadsRunOnTheMainThreadInOrder) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             while (!go) std::this_thread::yield();
-            for (int k = 0; k < kPerThread; ++k) native::onClickCallback(0, ids[static_cast<size_t>(t * kPerThread + k)]);
+            for (int k = 0; k < kPerThread; ++k)
+                native::onClickCallback(0, ids[static_cast<size_t>(t * kPerThread + k)]);
         });
     }
     go = true;

@@ -64,8 +64,8 @@ TEST_F(DesktopHostTest, AlertDialogClickComesBackThroughTheCallback) {
     hostFrames(1);
     int pressed = -1;
     AlertViewManager::getInstance()->showAlertView(
-        "title", "message", [&](AlertViewManager::ButtonType b) { pressed = b; }, AlertViewManager::TWO, "left",
-        "right");
+            "title", "message", [&](AlertViewManager::ButtonType b) { pressed = b; }, AlertViewManager::TWO, "left",
+            "right");
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     ASSERT_NE(scene->getChildByName("host_alert"), nullptr);
     engine::Size size = engine::Director::getInstance()->getVisibleSize();

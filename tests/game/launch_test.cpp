@@ -34,11 +34,10 @@ struct GeometryCase {
 
 TEST_F(LaunchTest, DesignWidthFollowsTheAspectRatio) {
     const GeometryCase cases[] = {
-        {1080, 1920, 640, false},  // 1.777...
-        {1536, 2048, 854, true},   // 1.333...
-        {1000, 1765, 854, true},   // exactly 1.765: tablet
-        {640, 1136, 640, false},
-        {1000, 1766, 640, false},
+            {1080, 1920, 640, false},  // 1.777...
+            {1536, 2048, 854, true},   // 1.333...
+            {1000, 1765, 854, true},   // exactly 1.765: tablet
+            {640, 1136, 640, false},  {1000, 1766, 640, false},
     };
     for (const GeometryCase& c : cases) {
         bool tablet = !c.tablet;

@@ -5,8 +5,8 @@
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Popup/PopupBase.h"
 #include "Classes/System/Alert/AlertViewManager.h"
-#include "Classes/System/DB/DBManager.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/DB/DBManager.h"
 #include "engine/director/Director.h"
 #include "engine/events/KeyCode.h"
 #include "tests/game/GameFixture.h"
@@ -124,11 +124,8 @@ struct MpsCase {
 
 TEST_F(ManagerTest, ProductionFollowsFeedsRanksAndResets) {
     const MpsCase cases[] = {
-        {"fresh farm", 0, 0, 0, "1"},
-        {"five resets", 5, 0, 0, "7"},
-        {"one reset", 1, 0, 0, "1"},
-        {"two resets", 2, 0, 0, "3"},
-        {"one unit of feed 0", 0, 1, 0, "3"},
+            {"fresh farm", 0, 0, 0, "1"}, {"five resets", 5, 0, 0, "7"},        {"one reset", 1, 0, 0, "1"},
+            {"two resets", 2, 0, 0, "3"}, {"one unit of feed 0", 0, 1, 0, "3"},
     };
     GameManager* gm = bareFarm();
     for (const MpsCase& c : cases) {
@@ -348,8 +345,7 @@ TEST_F(ManagerTest, BackKeyWithoutPopupsAsksToQuit) {
     frames(1);
     alerts = recorder->callsTo("showAlert");
     ASSERT_EQ(alerts.size(), 2u);
-    AlertViewManager::getInstance()->onClickCallback(AlertViewManager::BUTTON_1,
-                                                     std::get<int32_t>(alerts[1].args[5]));
+    AlertViewManager::getInstance()->onClickCallback(AlertViewManager::BUTTON_1, std::get<int32_t>(alerts[1].args[5]));
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
 }
 

@@ -49,10 +49,9 @@ protected:
     // Settings that point every server at a closed port, so a run never meets a server that
     // happens to listen on the default ports.
     std::string offlineSettings() {
-        return write("offline.json",
-                     R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                     R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                     R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
+        return write("offline.json", R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                                     R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                                     R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
     }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = dataDir + "/" + name;
@@ -75,11 +74,11 @@ protected:
 TEST_F(ProgramTest, OptionsAreReadFromTheTable) {
     desktop::Options o;
     std::string error;
-    ASSERT_TRUE(desktop::parseOptions({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
-                                       "--script", "s.txt", "--state-json", "o.json", "--settings", "set.json",
-                                       "--clock", "2026-01-05T10:00:00"},
-                                      o, error))
-        << error;
+    ASSERT_TRUE(desktop::parseOptions(
+            {"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x", "--script", "s.txt",
+             "--state-json", "o.json", "--settings", "set.json", "--clock", "2026-01-05T10:00:00"},
+            o, error))
+            << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(*o.frames, 600);
     EXPECT_EQ(*o.seed, 7u);
@@ -92,8 +91,14 @@ TEST_F(ProgramTest, OptionsAreReadFromTheTable) {
 
 TEST_F(ProgramTest, BadOptionsAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--window"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--seed", "4294967296"},
-        {"--clock", "yesterday"}, {"--clock", "2026-13-40T10:00:00"}, {"headless"},
+            {"--window"},
+            {"--frames"},
+            {"--frames", "-1"},
+            {"--frames", "12x"},
+            {"--seed", "4294967296"},
+            {"--clock", "yesterday"},
+            {"--clock", "2026-13-40T10:00:00"},
+            {"headless"},
     };
     for (const auto& args : bad) {
         desktop::Options o;
@@ -114,15 +119,15 @@ TEST_F(ProgramTest, IsoTimesInLocalTimeAndUtc) {
 
 TEST_F(ProgramTest, ScriptLinesBecomeEventsInFrameOrder) {
     auto events = desktop::parseScript(
-        "# a comment\n"
-        "\n"
-        "30 drag 1 2 3 4\n"
-        "10 tap 320 568\r\n"
-        "10 back\n"
-        "40 background\n"
-        "41 wait 3600.5\n"
-        "42 foreground\n",
-        "t");
+            "# a comment\n"
+            "\n"
+            "30 drag 1 2 3 4\n"
+            "10 tap 320 568\r\n"
+            "10 back\n"
+            "40 background\n"
+            "41 wait 3600.5\n"
+            "42 foreground\n",
+            "t");
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Tap);
     EXPECT_EQ(events[0].frame, 10);
@@ -146,8 +151,8 @@ TEST_F(ProgramTest, ScriptLinesBecomeEventsInFrameOrder) {
 
 TEST_F(ProgramTest, BadScriptLinesAreLoggedWithTheirNumberAndSkipped) {
     const char* bad[] = {
-        "tap 1 2", "10", "x tap 1 2", "-3 back", "10 tap 1", "10 tap 1 2 3", "10 drag 1 2 3", "10 fly",
-        "10 wait", "10 wait -1", "10 back now", "10 tap nan 2", "10 tap 1e400 2",
+            "tap 1 2", "10",      "x tap 1 2",  "-3 back",     "10 tap 1",     "10 tap 1 2 3",   "10 drag 1 2 3",
+            "10 fly",  "10 wait", "10 wait -1", "10 back now", "10 tap nan 2", "10 tap 1e400 2",
     };
     std::string text = "5 back\n";
     for (const char* line : bad) text += std::string(line) + "\n";
@@ -223,9 +228,8 @@ TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
                                      "115 back\n"
                                      "140 tap 213.3 378.6\n");
     const std::string out = dataDir + "/quit.json";
-    Run r = run("--headless --frames 600 --seed 1 --data-dir " + seededDataDir() + " --settings " +
-                offlineSettings() + " --script " + script +
-                " --state-json " + out);
+    Run r = run("--headless --frames 600 --seed 1 --data-dir " + seededDataDir() + " --settings " + offlineSettings() +
+                " --script " + script + " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("quit.txt:3:"), std::string::npos) << r.output;
     rapidjson::Document doc;

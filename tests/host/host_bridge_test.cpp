@@ -43,8 +43,7 @@ TEST_F(HostBridgeTest, MethodsAreFoundByNameAndSignatureTogether) {
 TEST_F(HostBridgeTest, QueriesOfTheWrongTypeYieldNothing) {
     auto table = std::make_shared<host::TableHost>();
     table->define("isMovie", "()Z", [](const host::Args&) { return host::Value{int32_t{1}}; });
-    table->define("createUserId", "()Ljava/lang/String;",
-                  [](const host::Args&) { return host::Value{}; });
+    table->define("createUserId", "()Ljava/lang/String;", [](const host::Args&) { return host::Value{}; });
     host::setHost(table);
     EXPECT_FALSE(host::callBool("isMovie", "()Z"));
     EXPECT_FALSE(host::callString("createUserId", "()Ljava/lang/String;").has_value());
@@ -54,8 +53,7 @@ TEST_F(HostBridgeTest, RecordingHostRecordsEveryContractCallAndAnswersAsTold) {
     auto recording = std::make_shared<host::RecordingHost>();
     host::setHost(recording);
     for (const auto& method : host::kContract) {
-        EXPECT_NE(recording->find(std::string(method.name), std::string(method.signature)), nullptr)
-            << method.name;
+        EXPECT_NE(recording->find(std::string(method.name), std::string(method.signature)), nullptr) << method.name;
     }
     EXPECT_FALSE(host::callBool("isInterstitial", "()Z"));
     recording->answer("isInterstitial", true);

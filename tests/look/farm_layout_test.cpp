@@ -29,8 +29,8 @@ protected:
         text << in.rdbuf();
         text_ = text.str();
         doc_.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text_.c_str());
-        ASSERT_FALSE(doc_.HasParseError()) << rapidjson::GetParseError_En(doc_.GetParseError()) << " at "
-                                           << doc_.GetErrorOffset();
+        ASSERT_FALSE(doc_.HasParseError())
+                << rapidjson::GetParseError_En(doc_.GetParseError()) << " at " << doc_.GetErrorOffset();
         ASSERT_TRUE(doc_.HasMember("root") && doc_["root"].IsObject());
         collect(doc_["root"], 0);
     }
@@ -65,11 +65,11 @@ TEST_F(FarmLayout, EveryLookedUpWidgetExistsWithItsType) {
     // The names the manager and the actors look up, and the node types that give them the
     // operations they call (pictures to change, touches to take, positions to walk to).
     const std::map<std::string, std::string> widgets = {
-        {"master", "Sprite"},        {"pigstart", "Node"},        {"porkhouse", "Button"},
-        {"pighouse", "Button"},      {"pighouseshade", "ImageView"}, {"track", "Button"},
-        {"tap", "Panel"},            {"dog_button", "Button"},    {"bg_dog", "Sprite"},
-        {"bg", "ImageView"},         {"fence", "ImageView"},      {"bg_alert", "ImageView"},
-        {"cutin", "Sprite"},         {"porkhouse_before", "Node"},
+            {"master", "Sprite"},   {"pigstart", "Node"},           {"porkhouse", "Button"},
+            {"pighouse", "Button"}, {"pighouseshade", "ImageView"}, {"track", "Button"},
+            {"tap", "Panel"},       {"dog_button", "Button"},       {"bg_dog", "Sprite"},
+            {"bg", "ImageView"},    {"fence", "ImageView"},         {"bg_alert", "ImageView"},
+            {"cutin", "Sprite"},    {"porkhouse_before", "Node"},
     };
     for (const auto& [name, wanted] : widgets) {
         auto found = names_.find(name);
@@ -129,7 +129,8 @@ TEST_F(FarmLayout, PigsComeOutAndGoInAtTheDoors) {
         EXPECT_LT(below, hh / 2 + 20) << point;
     }
     // The truck waits to the right of the pork house: it faces left and drives there.
-    EXPECT_GT(number(*names_.at("track").node, "position", 0, 0), number(*names_.at("porkhouse").node, "position", 0, 0));
+    EXPECT_GT(number(*names_.at("track").node, "position", 0, 0),
+              number(*names_.at("porkhouse").node, "position", 0, 0));
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& cloc
     // put into the build folder in one step.
     const std::string png = dir + "/" + name + ".png";
     const std::string stateFile = dir + "/state.json";
-    shot->status = runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) +
-                                  " --clock " + clock + " --data-dir " + data + " --screenshot " + png +
-                                  " --state-json " + stateFile,
-                              shot->output);
+    shot->status =
+            runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) + " --clock " +
+                               clock + " --data-dir " + data + " --screenshot " + png + " --state-json " + stateFile,
+                       shot->output);
     shot->state.Parse(fileText(stateFile).c_str());
     shot->picture = std::make_unique<Screenshot>(png);
     std::error_code ignored;
@@ -102,10 +102,10 @@ protected:
     static const FarmShot& shot(const std::string& name) {
         static std::map<std::string, std::unique_ptr<FarmShot>> taken;
         static const std::map<std::string, std::pair<std::string, int>> plans = {
-            {"farm_day", {"2026-01-05T10:00:00", 900}},
-            {"farm_night", {"2026-01-05T22:00:00", 900}},
-            // Enemies come every 7200 frames of the farm's step once the tutorial is over.
-            {"farm_enemy", {"2026-01-05T10:00:00", 7500}},
+                {"farm_day", {"2026-01-05T10:00:00", 900}},
+                {"farm_night", {"2026-01-05T22:00:00", 900}},
+                // Enemies come every 7200 frames of the farm's step once the tutorial is over.
+                {"farm_enemy", {"2026-01-05T10:00:00", 7500}},
         };
         std::unique_ptr<FarmShot>& slot = taken[name];
         if (!slot) slot = shoot(name, plans.at(name).first, plans.at(name).second);
@@ -125,7 +125,7 @@ protected:
     }
     static int stateInt(const FarmShot& s, const char* member) {
         return s.state.IsObject() && s.state.HasMember(member) && s.state[member].IsInt() ? s.state[member].GetInt()
-                                                                                         : -1;
+                                                                                          : -1;
     }
 };
 

@@ -46,12 +46,12 @@ TEST(EsaNumbers, PileHasHundredsTensAndOnesInRowsOfThree) {
         float x, y, scale;
     };
     const Piece expected[] = {
-        {0, -1 + 45 + 2 * 90, 45, 1.0f},               // hundreds, i = 2
-        {2, -1 + 45, 45, 1.0f},                        // i = 0
-        {3, -1 + 33.75f + 270, 33.75f + 8, 0.75f},     // tens, j = 3: second row
-        {6, -1 + 33.75f + 270, 33.75f, 0.75f},         // j = 0
-        {7, -1 + 270 + 202.5f + 22.5f + 45, 37.5f, 0.5f},  // ones, k = 4: second row
-        {11, -1 + 270 + 202.5f + 22.5f, 22.5f, 0.5f},  // k = 0
+            {0, -1 + 45 + 2 * 90, 45, 1.0f},                   // hundreds, i = 2
+            {2, -1 + 45, 45, 1.0f},                            // i = 0
+            {3, -1 + 33.75f + 270, 33.75f + 8, 0.75f},         // tens, j = 3: second row
+            {6, -1 + 33.75f + 270, 33.75f, 0.75f},             // j = 0
+            {7, -1 + 270 + 202.5f + 22.5f + 45, 37.5f, 0.5f},  // ones, k = 4: second row
+            {11, -1 + 270 + 202.5f + 22.5f, 22.5f, 0.5f},      // k = 0
     };
     for (const Piece& p : expected) {
         EXPECT_FLOAT_EQ(pile[p.at].x, p.x) << p.at;

@@ -24,8 +24,8 @@ TEST(RollCounter, IncreasesApproachByAFifteenthPlusOneAndDecreasesShowAtOnce) {
         int from, target, frames, shown;
     };
     const Case cases[] = {
-        {0, 15, 1, 2},     {0, 15, 2, 3},   {0, 15, 13, 14}, {0, 15, 14, 15}, {0, 15, 20, 15},
-        {0, 1500, 1, 101}, {10, 5, 1, 5},   {7, 7, 1, 7},    {-20, 0, 1, -18},
+            {0, 15, 1, 2},     {0, 15, 2, 3}, {0, 15, 13, 14}, {0, 15, 14, 15},  {0, 15, 20, 15},
+            {0, 1500, 1, 101}, {10, 5, 1, 5}, {7, 7, 1, 7},    {-20, 0, 1, -18},
     };
     for (const Case& c : cases) {
         Coin shown = c.from;
@@ -125,9 +125,9 @@ TEST_F(MenuTest, MenuButtonsFollowTheTutorialPhase) {
         bool hand;
     };
     const Case cases[] = {
-        {0, {false, false, false, false, false}, false},
-        {1, {true, false, false, false, false}, true},
-        {2, {true, true, true, true, true}, false},
+            {0, {false, false, false, false, false}, false},
+            {1, {true, false, false, false, false}, true},
+            {2, {true, true, true, true, true}, false},
     };
     const char* const names[] = {"food", "shop", "kouhai", "zukolo", "etc"};
     for (const Case& c : cases) {

@@ -50,17 +50,19 @@ TEST_F(TutorialRunTest, AScriptedPlayerFinishesTheTutorialAndProductionRuns) {
                     R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
                     R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
     std::string output;
-    ASSERT_EQ(run(std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " set string login_user_id scripted-player",
-                  output),
-              0)
-        << output;
+    ASSERT_EQ(
+            run(std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " set string login_user_id scripted-player",
+                output),
+            0)
+            << output;
 
     const std::string state = dir + "/state.json";
     output.clear();
-    const int status = run(std::string(PIGFARM_BINARY) + " --headless --frames 2400 --seed 3 --clock 2026-01-05T10:00:00" +
-                               " --data-dir " + data + " --settings " + settings + " --script " + MENU_FIXTURES +
-                               "/tutorial_to_production.txt --state-json " + state,
-                           output);
+    const int status =
+            run(std::string(PIGFARM_BINARY) + " --headless --frames 2400 --seed 3 --clock 2026-01-05T10:00:00" +
+                        " --data-dir " + data + " --settings " + settings + " --script " + MENU_FIXTURES +
+                        "/tutorial_to_production.txt --state-json " + state,
+                output);
     ASSERT_EQ(status, 0) << output;
 
     std::ifstream in(state);

@@ -112,7 +112,8 @@ bool NetTest::pumpUntil(const std::function<bool()>& done, std::chrono::millisec
     const auto deadline = std::chrono::steady_clock::now() + limit;
     engine::Director* director = engine::Director::getInstance();
     while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         // Replies on their way arrive before the next frame, as in a headless run.
         NetworkSetup::awaitResponses(left);

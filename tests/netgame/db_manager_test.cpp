@@ -19,7 +19,7 @@ namespace nettest {
 namespace {
 
 constexpr const char* kSignupBody =
-    R"("userId":"%s","os":"android","mps":"1","point":"1","language":"ja","game_type":"8","name":"","comment":"")";
+        R"("userId":"%s","os":"android","mps":"1","point":"1","language":"ja","game_type":"8","name":"","comment":"")";
 
 std::string signupBody(const std::string& userId) {
     std::string body = kSignupBody;
@@ -127,12 +127,12 @@ TEST_F(DBManagerTest, CancelCallsOnlyTheFrontsFailureAndEmptiesTheQueue) {
 
 TEST_F(DBManagerTest, SuccessActionMayQueueTheNextCommand) {
     manager->pushScriptApi(
-        "signup.js", signupBody("user-a"), 1,
-        [this](std::string) {
-            outcomes.events.push_back("A ok");
-            pushLog("user-a", "B");
-        },
-        outcomes.failure("A"), true, false, true);
+            "signup.js", signupBody("user-a"), 1,
+            [this](std::string) {
+                outcomes.events.push_back("A ok");
+                pushLog("user-a", "B");
+            },
+            outcomes.failure("A"), true, false, true);
     ASSERT_TRUE(pumpUntil([&] { return outcomes.events.size() == 2; }));
     EXPECT_EQ(outcomes.events[0], "A ok");
     EXPECT_EQ(outcomes.events[1].rfind("B ok", 0), 0u);
@@ -177,10 +177,10 @@ struct TransportCase {
 
 TEST_F(DBManagerTest, RepeatedTransportFailuresEndInTheAlertOfTheirKind) {
     const TransportCase cases[] = {
-        {"status 500", "http-500", false, "通信失敗", {"リトライ", "キャンセル"}},
-        {"status 500, retry-only", "http-500", true, "通信エラー:500", {"リトライ"}},
-        {"no server", nullptr, false, "通信失敗", {"リトライ", "キャンセル"}},
-        {"no server, retry-only", nullptr, true, "通信エラー:0", {"リトライ"}},
+            {"status 500", "http-500", false, "通信失敗", {"リトライ", "キャンセル"}},
+            {"status 500, retry-only", "http-500", true, "通信エラー:500", {"リトライ"}},
+            {"no server", nullptr, false, "通信失敗", {"リトライ", "キャンセル"}},
+            {"no server, retry-only", nullptr, true, "通信エラー:0", {"リトライ"}},
     };
     for (const TransportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,27 +329,42 @@ TEST_F(DBManagerTest, ErrorCheckReadsEachDocumentByItsRules) {
     const std::vector<std::string> retry{"キャンセル", "リトライ"};
     const std::string statusMessage = "データのダウンロードに失敗しました\n電波を確認してみてください\n";
     const DocumentCase cases[] = {
-        {"success", R"({"result":"ok","id":1})", false, {}, 0},
-        {"message null", R"({"message":null})", true, {{"通信エラー", "Unknown Error", "キャンセル", "リトライ"}}, 0},
-        {"message string", R"({"message":"down"})", true, {{"エラー", "down", "OK"}}, 0},
-        {"duplicate", R"({"code":"ER_DUP_ENTRY","sqlMessage":"dup"})", true, {{"通信エラー:ER_DUP_ENTRY", "dup", "OK"}}, 0},
-        {"code without detail", R"({"code":"ER_X"})", true, {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}}, 0},
-        {"status and message", R"({"message":"m","status":503})", true,
-         {{"通信エラー:503", statusMessage, "キャンセル", "リトライ"}, {"エラー", "m", "OK"}}, 0},
-        {"nulls are absent", R"({"status":null,"code":null})", false, {}, 0},
-        {"status as text", R"({"status":"500"})", false, {}, 0},
-        {"status beyond int", R"({"status":2147483648})", false, {}, 0},
-        {"status fraction", R"({"status":1.5})", false, {}, 0},
-        {"code as number, message as array", R"({"code":7,"message":[1]})", false, {}, 0},
-        {"detail as number", R"({"code":"ER_X","sqlMessage":5})", true, {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}}, 0},
-        {"not JSON", "<html>busy</html>", true, {}, 1},
-        {"not an object", "[1,2,3]", true, {}, 1},
-        {"text after the object", R"({"message":"m"} x)", true, {}, 1},
-        {"invalid UTF-8", "{\"message\":\"\xff\xfe\"}", true, {}, 1},
-        {"NUL inside", std::string("{\"message\":\"a\0b\"}", 17), true, {}, 1},
-        {"deep nesting", std::string(200000, '[') + std::string(200000, ']'), true, {}, 1},
-        {"unterminated nesting", std::string(200000, '{'), true, {}, 1},
-        {"empty", "", true, {}, 1},
+            {"success", R"({"result":"ok","id":1})", false, {}, 0},
+            {"message null",
+             R"({"message":null})",
+             true,
+             {{"通信エラー", "Unknown Error", "キャンセル", "リトライ"}},
+             0},
+            {"message string", R"({"message":"down"})", true, {{"エラー", "down", "OK"}}, 0},
+            {"duplicate",
+             R"({"code":"ER_DUP_ENTRY","sqlMessage":"dup"})",
+             true,
+             {{"通信エラー:ER_DUP_ENTRY", "dup", "OK"}},
+             0},
+            {"code without detail", R"({"code":"ER_X"})", true, {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}}, 0},
+            {"status and message",
+             R"({"message":"m","status":503})",
+             true,
+             {{"通信エラー:503", statusMessage, "キャンセル", "リトライ"}, {"エラー", "m", "OK"}},
+             0},
+            {"nulls are absent", R"({"status":null,"code":null})", false, {}, 0},
+            {"status as text", R"({"status":"500"})", false, {}, 0},
+            {"status beyond int", R"({"status":2147483648})", false, {}, 0},
+            {"status fraction", R"({"status":1.5})", false, {}, 0},
+            {"code as number, message as array", R"({"code":7,"message":[1]})", false, {}, 0},
+            {"detail as number",
+             R"({"code":"ER_X","sqlMessage":5})",
+             true,
+             {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}},
+             0},
+            {"not JSON", "<html>busy</html>", true, {}, 1},
+            {"not an object", "[1,2,3]", true, {}, 1},
+            {"text after the object", R"({"message":"m"} x)", true, {}, 1},
+            {"invalid UTF-8", "{\"message\":\"\xff\xfe\"}", true, {}, 1},
+            {"NUL inside", std::string("{\"message\":\"a\0b\"}", 17), true, {}, 1},
+            {"deep nesting", std::string(200000, '[') + std::string(200000, ']'), true, {}, 1},
+            {"unterminated nesting", std::string(200000, '{'), true, {}, 1},
+            {"empty", "", true, {}, 1},
     };
     for (const DocumentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,9 +448,9 @@ struct UserIdCase {
 
 TEST_F(DBManagerTest, UserIdComesFromTheStoreThenTheHostElseNg) {
     const UserIdCase cases[] = {
-        {"stored", "kept-id", std::string("new-id"), "kept-id"},
-        {"from the host", "", std::string("new-id"), "new-id"},
-        {"no host method", "", std::nullopt, "ng"},
+            {"stored", "kept-id", std::string("new-id"), "kept-id"},
+            {"from the host", "", std::string("new-id"), "new-id"},
+            {"no host method", "", std::nullopt, "ng"},
     };
     for (const UserIdCase& c : cases) {
         SCOPED_TRACE(c.name);

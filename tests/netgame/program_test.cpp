@@ -80,14 +80,15 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
         caFile();  // the certificate exists before the server starts
-        server = spawn({kBinaryDir + "/pigfarm-devserver", "--port", "0", "--http-port", "0", "--db",
-                        dir + "/records.db"});
+        server = spawn(
+                {kBinaryDir + "/pigfarm-devserver", "--port", "0", "--http-port", "0", "--db", dir + "/records.db"});
         ASSERT_GT(server.pid, 0);
         char line[1024];
         ASSERT_NE(std::fgets(line, sizeof line, server.out), nullptr);
         std::cmatch ports;
-        ASSERT_TRUE(std::regex_search(line, ports, std::regex(R"(https://127\.0\.0\.1:(\d+).*http://127\.0\.0\.1:(\d+))")))
-            << line;
+        ASSERT_TRUE(
+                std::regex_search(line, ports, std::regex(R"(https://127\.0\.0\.1:(\d+).*http://127\.0\.0\.1:(\d+))")))
+                << line;
         httpsPort = std::stoi(ports[1]);
         httpPort = std::stoi(ports[2]);
     }

@@ -57,21 +57,21 @@ struct BadCase {
 
 TEST_F(ServerSettingsTest, MembersOfTheWrongShapeKeepTheirDefaults) {
     const BadCase cases[] = {
-        {"not JSON", "{game_server", false},
-        {"not an object", "[1]", false},
-        {"invalid UTF-8", "{\"ca_file\":\"\xff\"}", false},
-        {"endpoint not an object", R"({"game_server":"https://x"})", true},
-        {"scheme unknown", R"({"game_server":{"scheme":"ftp"}})", true},
-        {"scheme not a string", R"({"game_server":{"scheme":1}})", true},
-        {"port zero", R"({"game_server":{"port":0}})", true},
-        {"port too large", R"({"game_server":{"port":65536}})", true},
-        {"port as text", R"({"game_server":{"port":"8081"}})", true},
-        {"port fraction", R"({"game_server":{"port":80.5}})", true},
-        {"host with a path", R"({"game_server":{"host":"evil.example/x"}})", true},
-        {"host with credentials", R"({"game_server":{"host":"user@evil.example"}})", true},
-        {"host empty", R"({"game_server":{"host":""}})", true},
-        {"one bad member spoils its endpoint", R"({"game_server":{"host":"ok.example","port":-1}})", true},
-        {"ca file not a string", R"({"ca_file":7})", true},
+            {"not JSON", "{game_server", false},
+            {"not an object", "[1]", false},
+            {"invalid UTF-8", "{\"ca_file\":\"\xff\"}", false},
+            {"endpoint not an object", R"({"game_server":"https://x"})", true},
+            {"scheme unknown", R"({"game_server":{"scheme":"ftp"}})", true},
+            {"scheme not a string", R"({"game_server":{"scheme":1}})", true},
+            {"port zero", R"({"game_server":{"port":0}})", true},
+            {"port too large", R"({"game_server":{"port":65536}})", true},
+            {"port as text", R"({"game_server":{"port":"8081"}})", true},
+            {"port fraction", R"({"game_server":{"port":80.5}})", true},
+            {"host with a path", R"({"game_server":{"host":"evil.example/x"}})", true},
+            {"host with credentials", R"({"game_server":{"host":"user@evil.example"}})", true},
+            {"host empty", R"({"game_server":{"host":""}})", true},
+            {"one bad member spoils its endpoint", R"({"game_server":{"host":"ok.example","port":-1}})", true},
+            {"ca file not a string", R"({"ca_file":7})", true},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);

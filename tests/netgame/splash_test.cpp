@@ -11,8 +11,8 @@
 #include "Classes/System/Data/GameData.h"
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
-#include "engine/network/HttpClient.h"
 #include "engine/director/Director.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "tests/netgame/NetFixture.h"
@@ -61,12 +61,12 @@ struct ClockCase {
 
 TEST_F(NtpTest, DeviceClockIsJudgedAgainstTheServiceTime) {
     const ClockCase cases[] = {
-        {"same time", 0, NTP_IN_TIME},
-        {"device 299 s ahead", -299, NTP_IN_TIME},
-        {"device 299 s behind", 299, NTP_IN_TIME},
-        {"device 300 s ahead", -300, NTP_OFF_TIME},
-        {"device 300 s behind", 300, NTP_OFF_TIME},
-        {"device a year off", 365LL * 86400, NTP_OFF_TIME},
+            {"same time", 0, NTP_IN_TIME},
+            {"device 299 s ahead", -299, NTP_IN_TIME},
+            {"device 299 s behind", 299, NTP_IN_TIME},
+            {"device 300 s ahead", -300, NTP_OFF_TIME},
+            {"device 300 s behind", 300, NTP_OFF_TIME},
+            {"device a year off", 365LL * 86400, NTP_OFF_TIME},
     };
     for (const ClockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,20 +96,20 @@ struct ReplyCase {
 TEST_F(NtpTest, JudgementOfEachKindOfReply) {
     const int64_t device = 1790000000;
     const ReplyCase cases[] = {
-        {"good", true, 200, R"({"unixtime":1790000100})", NTP_IN_TIME},
-        {"as a fraction", true, 200, R"({"unixtime":1790000299.9})", NTP_IN_TIME},
-        {"off", true, 200, R"({"unixtime":1789999700})", NTP_OFF_TIME},
-        {"far beyond int64", true, 200, R"({"unixtime":1e300})", NTP_OFF_TIME},
-        {"huge unsigned", true, 200, R"({"unixtime":18446744073709551615})", NTP_OFF_TIME},
-        {"no transfer", false, 0, R"({"unixtime":1790000000})", NTP_NO_ANSWER},
-        {"status 500", true, 500, R"({"unixtime":1790000000})", NTP_NO_ANSWER},
-        {"short body", true, 200, "{}", NTP_NO_ANSWER},
-        {"not JSON", true, 200, "<html>", NTP_NO_ANSWER},
-        {"not an object", true, 200, "[1790000000]", NTP_NO_ANSWER},
-        {"missing", true, 200, R"({"client_ip":"1.2.3.4"})", NTP_NO_ANSWER},
-        {"null", true, 200, R"({"unixtime":null})", NTP_NO_ANSWER},
-        {"as text", true, 200, R"({"unixtime":"1790000000"})", NTP_NO_ANSWER},
-        {"invalid UTF-8", true, 200, "{\"x\":\"\xc3\x28\",\"unixtime\":1790000000}", NTP_NO_ANSWER},
+            {"good", true, 200, R"({"unixtime":1790000100})", NTP_IN_TIME},
+            {"as a fraction", true, 200, R"({"unixtime":1790000299.9})", NTP_IN_TIME},
+            {"off", true, 200, R"({"unixtime":1789999700})", NTP_OFF_TIME},
+            {"far beyond int64", true, 200, R"({"unixtime":1e300})", NTP_OFF_TIME},
+            {"huge unsigned", true, 200, R"({"unixtime":18446744073709551615})", NTP_OFF_TIME},
+            {"no transfer", false, 0, R"({"unixtime":1790000000})", NTP_NO_ANSWER},
+            {"status 500", true, 500, R"({"unixtime":1790000000})", NTP_NO_ANSWER},
+            {"short body", true, 200, "{}", NTP_NO_ANSWER},
+            {"not JSON", true, 200, "<html>", NTP_NO_ANSWER},
+            {"not an object", true, 200, "[1790000000]", NTP_NO_ANSWER},
+            {"missing", true, 200, R"({"client_ip":"1.2.3.4"})", NTP_NO_ANSWER},
+            {"null", true, 200, R"({"unixtime":null})", NTP_NO_ANSWER},
+            {"as text", true, 200, R"({"unixtime":"1790000000"})", NTP_NO_ANSWER},
+            {"invalid UTF-8", true, 200, "{\"x\":\"\xc3\x28\",\"unixtime\":1790000000}", NTP_NO_ANSWER},
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +172,8 @@ TEST_F(SplashTest, FreshStartDownloadsTheSettingsAndEntersTheFarmAfterASecond) {
     EXPECT_TRUE(UserDefaultCache::getInstance()->getBoolForKey("first_start", false));
     EXPECT_EQ(alerts().size(), 0u);
     // The farm signs the player up.
-    ASSERT_TRUE(pumpUntil([&] { return !UserDefaultCache::getInstance()->getStringForKey("login_user_id", "").empty(); }));
+    ASSERT_TRUE(
+            pumpUntil([&] { return !UserDefaultCache::getInstance()->getStringForKey("login_user_id", "").empty(); }));
     EXPECT_EQ(UserDefaultCache::getInstance()->getStringForKey("login_user_id", ""), "player-1");
     EXPECT_EQ(server->records().count("signup"), 1);
 }

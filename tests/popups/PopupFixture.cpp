@@ -29,7 +29,7 @@ namespace popuptest {
 void PopupTest::SetUp() {
     RulesTest::SetUp();
     engine::loader::LayoutLoader::addSearchDirectory(
-        (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
+            (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
     PopupNewPig::registerFactory();
     PopupGold::registerFactory();
     PopupSilver::registerFactory();
@@ -155,7 +155,7 @@ bool PopupTest::touchEnabled(const PopupBase* popup, const std::string& name) {
 void PopupTest::addFrames(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-            engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, 8, 8)), name);
+                engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, 8, 8)), name);
 }
 
 std::string PopupTest::pictureOf(const PopupBase* popup, const std::string& name) {

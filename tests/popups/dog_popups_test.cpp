@@ -10,9 +10,9 @@
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "PopupFixture.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
-#include "PopupFixture.h"
 
 namespace popuptest {
 namespace {
@@ -32,8 +32,8 @@ protected:
         while (manager->getDogCount() < count) manager->addDogCount();
     }
     static std::string countText(int64_t dogs, int cap) {
-        return engine::ui::Text::translate(
-            sret(LocalizeManager::getInstance()->getStringForKey("%lld回(最大%d回)"), static_cast<long long>(dogs), cap));
+        return engine::ui::Text::translate(sret(LocalizeManager::getInstance()->getStringForKey("%lld回(最大%d回)"),
+                                                static_cast<long long>(dogs), cap));
     }
 };
 
@@ -88,12 +88,12 @@ TEST_F(DogTest, TheBoneShopsPriceAndButtonsFollowTheDogCountAndTheCap) {
         bool buyEnabled;
         bool videoEnabled;
     } cases[] = {
-        {0, 0, 1000, false, true, 1000, true, true},
-        {0, 0, 999, false, true, 1000, false, true},
-        {0, 2, Coin("1000000000000000"), false, true, 100000, false, false},  // rank 0 is full at 2
-        {4, 9, Coin("1000000000000"), false, true, Coin("1000000000000"), true, true},
-        {4, 9, Coin("1000000000000"), true, true, Coin("1000000000000"), true, false},
-        {4, 10, Coin("1000000000000000"), false, false, 0, false, false},
+            {0, 0, 1000, false, true, 1000, true, true},
+            {0, 0, 999, false, true, 1000, false, true},
+            {0, 2, Coin("1000000000000000"), false, true, 100000, false, false},  // rank 0 is full at 2
+            {4, 9, Coin("1000000000000"), false, true, Coin("1000000000000"), true, true},
+            {4, 9, Coin("1000000000000"), true, true, Coin("1000000000000"), true, false},
+            {4, 10, Coin("1000000000000000"), false, false, 0, false, false},
     };
     for (const auto& c : cases) {
         const std::string label = sret("rank %d dogs %d", c.rank, c.dogs);
@@ -184,9 +184,10 @@ TEST_F(DogTest, TheHistoryShowsTheLatestThreeVisitsNewestFirst) {
             const int slot = c.slots[entry];
             EXPECT_EQ(PopupDog::historySlot(c.start, entry), slot);
             EXPECT_EQ(textOf(dog, sret("enemycount%02d", entry)), engine::ui::Text::translate(sret("visit %d", slot)))
-                << c.start << " " << entry;
+                    << c.start << " " << entry;
             EXPECT_EQ(textOf(dog, sret("enemykind%02d", entry)), engine::ui::Text::translate(enemyTable[slot].name));
-            EXPECT_EQ(textOf(dog, sret("enemytime%02d", entry)), engine::ui::Text::translate(nowtimeby(now - 100 * slot)));
+            EXPECT_EQ(textOf(dog, sret("enemytime%02d", entry)),
+                      engine::ui::Text::translate(nowtimeby(now - 100 * slot)));
             EXPECT_TRUE(visible(dog, sret("enemy%02d", entry)));
         }
         tapCorner(dog, "PageView_1");

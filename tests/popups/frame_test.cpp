@@ -6,11 +6,11 @@
 #include "Classes/Popup/PopupEnemy.h"
 #include "Classes/Popup/PopupShopDog.h"
 #include "Classes/Popup/PopupSilver.h"
+#include "PopupFixture.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "PopupFixture.h"
 
 namespace popuptest {
 namespace {
@@ -22,10 +22,10 @@ TEST_F(FrameTest, TitlesLongerThanTenCharactersShrinkToTheRoomOfTen) {
         std::string text;
         float expected;
     } cases[] = {
-        {"ABCDEFGHIJ", 30.0f},                     // exactly ten: kept
-        {"ABCDEFGHIJKLMNOPQRST", 15.0f},           // twenty: half
-        {"黄金豚ボーナス！！", 30.0f},             // nine wide characters
-        {"", 30.0f},
+            {"ABCDEFGHIJ", 30.0f},            // exactly ten: kept
+            {"ABCDEFGHIJKLMNOPQRST", 15.0f},  // twenty: half
+            {"黄金豚ボーナス！！", 30.0f},    // nine wide characters
+            {"", 30.0f},
     };
     for (const auto& c : cases) {
         engine::ui::Text* text = engine::ui::Text::create(c.text, "", 30.0f);

@@ -5,10 +5,10 @@
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Popup/PopupNewPig.h"
 #include "Classes/System/Data/GameData.h"
+#include "PopupFixture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Text.h"
 #include "host/NativeCallbacks.h"
-#include "PopupFixture.h"
 
 namespace popuptest {
 namespace {
@@ -73,9 +73,11 @@ TEST_F(NewPigTest, EveryChoicePaysTheBonusOnceAndAWatchedVideoOrAShareASecondTim
             const host::Args share = recorder->callsTo("share").back().args;
             EXPECT_EQ(std::get<int32_t>(share[0]), 0);
             EXPECT_EQ(std::get<int32_t>(share.back()), 0);
-            EXPECT_EQ(std::get<std::string>(share[3]), engine::FileUtils::getInstance()->fullPathForFilename("pigsnsicon_004.png"));
+            EXPECT_EQ(std::get<std::string>(share[3]),
+                      engine::FileUtils::getInstance()->fullPathForFilename("pigsnsicon_004.png"));
             EXPECT_EQ(std::get<std::string>(share[2]), GameData::getInstance()->getSnsurl());
-            EXPECT_NE(std::get<std::string>(share[1]).find(engine::ui::Text::translate(pigsTable[4].name)), std::string::npos);
+            EXPECT_NE(std::get<std::string>(share[1]).find(engine::ui::Text::translate(pigsTable[4].name)),
+                      std::string::npos);
             EXPECT_FALSE(gm->isPaused());
             native::onShareCallback(0);
             frames(1);

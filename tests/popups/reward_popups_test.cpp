@@ -12,10 +12,10 @@
 #include "Classes/Popup/PopupGoldPig.h"
 #include "Classes/Popup/PopupSilver.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "PopupFixture.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
 #include "host/NativeCallbacks.h"
-#include "PopupFixture.h"
 
 namespace popuptest {
 namespace {
@@ -42,13 +42,13 @@ TEST_F(RewardTest, TheGoldRewardIsProductionTimesTheTruncatedPerMilleFactor) {
         double factor;
         Coin expected;
     } cases[] = {
-        {5, 800.0, 4000},
-        {5, 0.0001, 0},  // factor × 1000 below 1
-        {7, 1.5, 10},    // 7 × 1500 ÷ 1000, truncated
-        {Coin("123456789012345678901234567890"), 800.0, Coin("98765431209876543120987654312000")},
-        {5, std::nan(""), 0},
-        {5, -3.0, 0},
-        {5, std::numeric_limits<double>::infinity(), 0},
+            {5, 800.0, 4000},
+            {5, 0.0001, 0},  // factor × 1000 below 1
+            {7, 1.5, 10},    // 7 × 1500 ÷ 1000, truncated
+            {Coin("123456789012345678901234567890"), 800.0, Coin("98765431209876543120987654312000")},
+            {5, std::nan(""), 0},
+            {5, -3.0, 0},
+            {5, std::numeric_limits<double>::infinity(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(PopupGold::goldReward(c.mps, c.factor), c.expected) << c.factor;
 }
@@ -169,7 +169,7 @@ TEST_F(RewardTest, TheAwayBonusStampPaysOnceAndMarksNowAsTheLastReturn) {
     EXPECT_FALSE(gm->isPaused()) << "the away bonus does not pause the farm";
     EXPECT_EQ(pictureOf(bonus, "tutorial_master"), "tutorial_master00.png");
     EXPECT_NE(textOf(bonus, "tutorial_text").find(numSeparate(Coin(123456))), std::string::npos)
-        << textOf(bonus, "tutorial_text");
+            << textOf(bonus, "tutorial_text");
     UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kBackgroundTime, 5);
 
     const Coin before = gm->getCoin();

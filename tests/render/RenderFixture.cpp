@@ -53,9 +53,7 @@ void RenderTest::writeText(const std::string& name, const std::string& text) {
     ASSERT_TRUE(out.good());
 }
 
-std::string RenderTest::outputPath(const std::string& name) {
-    return std::string(RENDER_TEST_OUTPUT_DIR) + "/" + name;
-}
+std::string RenderTest::outputPath(const std::string& name) { return std::string(RENDER_TEST_OUTPUT_DIR) + "/" + name; }
 
 size_t RenderTest::countLogs(const std::string& part) const {
     size_t n = 0;
@@ -79,8 +77,8 @@ std::string plist(const std::string& dictBody) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "colour (" << int(a.r) << "," << int(a.g) << "," << int(a.b) << ","
-                                         << int(a.a) << ") where (" << int(e.r) << "," << int(e.g) << ","
-                                         << int(e.b) << "," << int(e.a) << ") was expected";
+                                         << int(a.a) << ") where (" << int(e.r) << "," << int(e.g) << "," << int(e.b)
+                                         << "," << int(e.a) << ") was expected";
 }
 
 }  // namespace rendertest

@@ -39,7 +39,6 @@ protected:
 std::string plist(const std::string& dictBody);
 
 // Channels differ by at most `tolerance`.
-::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected,
-                                     int tolerance = 8);
+::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected, int tolerance = 8);
 
 }  // namespace rendertest

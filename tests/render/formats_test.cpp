@@ -18,20 +18,20 @@ using rendertest::plist;
 
 // A format-2 sheet: a plain frame, a trimmed one and one stored turned clockwise.
 const char* const kSheetBody =
-    "<key>frames</key><dict>"
-    "<key>plain.png</key><dict>"
-    "<key>frame</key><string>{{0,0},{16,16}}</string><key>offset</key><string>{0,0}</string>"
-    "<key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{16,16}}</string>"
-    "<key>sourceSize</key><string>{16,16}</string></dict>"
-    "<key>trimmed.png</key><dict>"
-    "<key>frame</key><string>{{16,0},{10,12}}</string><key>offset</key><string>{3,-2}</string>"
-    "<key>rotated</key><false/><key>sourceSize</key><string>{20,24}</string></dict>"
-    "<key>turned.png</key><dict>"
-    "<key>frame</key><string>{{30,0},{16,8}}</string><key>offset</key><string>{0,0}</string>"
-    "<key>rotated</key><true/><key>sourceSize</key><string>{16,8}</string></dict>"
-    "</dict>"
-    "<key>metadata</key><dict><key>format</key><integer>2</integer>"
-    "<key>textureFileName</key><string>sheet.png</string><key>size</key><string>{64,32}</string></dict>";
+        "<key>frames</key><dict>"
+        "<key>plain.png</key><dict>"
+        "<key>frame</key><string>{{0,0},{16,16}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{16,16}}</string>"
+        "<key>sourceSize</key><string>{16,16}</string></dict>"
+        "<key>trimmed.png</key><dict>"
+        "<key>frame</key><string>{{16,0},{10,12}}</string><key>offset</key><string>{3,-2}</string>"
+        "<key>rotated</key><false/><key>sourceSize</key><string>{20,24}</string></dict>"
+        "<key>turned.png</key><dict>"
+        "<key>frame</key><string>{{30,0},{16,8}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>rotated</key><true/><key>sourceSize</key><string>{16,8}</string></dict>"
+        "</dict>"
+        "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>sheet.png</string><key>size</key><string>{64,32}</string></dict>";
 
 TEST(PlistTest, ReadsEveryValueType) {
     PlistValue root;
@@ -42,7 +42,7 @@ TEST(PlistTest, ReadsEveryValueType) {
                                  "<key>d</key><dict><key>inner</key><string>{1,2}</string></dict>"
                                  "<key>empty</key><string/>"),
                            root, error))
-        << error;
+            << error;
     EXPECT_EQ(root.getString("s"), "pig");
     EXPECT_EQ(root.getInt("i"), -3);
     EXPECT_FLOAT_EQ(root.getFloat("r"), 2.5f);
@@ -65,14 +65,14 @@ TEST(PlistTest, RefusesMalformedDocuments) {
         const char* what;
         std::string xml;
     } cases[] = {
-        {"not XML", "this is { not xml"},
-        {"cut short", "<plist><dict><key>a</key><string>x</string>"},
-        {"key without value", plist("<key>a</key>")},
-        {"value without key", plist("<string>x</string>")},
-        {"integer that is no number", plist("<key>n</key><integer>12abc</integer>")},
-        {"unknown element", plist("<key>n</key><color>red</color>")},
-        {"empty plist", "<plist version=\"1.0\"></plist>"},
-        {"nesting too deep", "<plist>" + deep + "</plist>"},
+            {"not XML", "this is { not xml"},
+            {"cut short", "<plist><dict><key>a</key><string>x</string>"},
+            {"key without value", plist("<key>a</key>")},
+            {"value without key", plist("<string>x</string>")},
+            {"integer that is no number", plist("<key>n</key><integer>12abc</integer>")},
+            {"unknown element", plist("<key>n</key><color>red</color>")},
+            {"empty plist", "<plist version=\"1.0\"></plist>"},
+            {"nesting too deep", "<plist>" + deep + "</plist>"},
     };
     for (const auto& c : cases) {
         PlistValue root;
@@ -102,31 +102,31 @@ TEST(SpriteSheetTest, ReadsFramesOfEveryFormat) {
         Vec2 offset;
         Size original;
     } cases[] = {
-        {"format 0",
-         "<key>frames</key><dict><key>a.png</key><dict><key>x</key><real>4</real><key>y</key><real>6</real>"
-         "<key>width</key><real>10</real><key>height</key><real>12</real><key>offsetX</key><real>1</real>"
-         "<key>offsetY</key><real>-1</real><key>originalWidth</key><real>-14</real>"
-         "<key>originalHeight</key><real>16</real></dict></dict>"
-         "<key>metadata</key><dict><key>format</key><integer>0</integer></dict>",
-         Rect(4, 6, 10, 12), false, Vec2(1, -1), Size(14, 16)},
-        {"format 1 (no rotation key)",
-         "<key>frames</key><dict><key>a.png</key><dict><key>frame</key><string>{{1,2},{3,4}}</string>"
-         "<key>offset</key><string>{0.5,0}</string><key>sourceSize</key><string>{5,6}</string></dict></dict>"
-         "<key>metadata</key><dict><key>format</key><integer>1</integer></dict>",
-         Rect(1, 2, 3, 4), false, Vec2(0.5f, 0), Size(5, 6)},
-        {"format 2 rotated",
-         "<key>frames</key><dict><key>a.png</key><dict><key>frame</key><string>{{30,0},{16,8}}</string>"
-         "<key>offset</key><string>{2,3}</string><key>rotated</key><true/>"
-         "<key>sourceSize</key><string>{20,14}</string></dict></dict>"
-         "<key>metadata</key><dict><key>format</key><integer>2</integer></dict>",
-         Rect(30, 0, 16, 8), true, Vec2(2, 3), Size(20, 14)},
-        {"format 3",
-         "<key>frames</key><dict><key>a.png</key><dict><key>textureRect</key><string>{{8,9},{10,11}}</string>"
-         "<key>spriteOffset</key><string>{-1,2}</string><key>textureRotated</key><true/>"
-         "<key>spriteSourceSize</key><string>{12,13}</string>"
-         "<key>aliases</key><array><string>b.png</string></array></dict></dict>"
-         "<key>metadata</key><dict><key>format</key><integer>3</integer></dict>",
-         Rect(8, 9, 10, 11), true, Vec2(-1, 2), Size(12, 13)},
+            {"format 0",
+             "<key>frames</key><dict><key>a.png</key><dict><key>x</key><real>4</real><key>y</key><real>6</real>"
+             "<key>width</key><real>10</real><key>height</key><real>12</real><key>offsetX</key><real>1</real>"
+             "<key>offsetY</key><real>-1</real><key>originalWidth</key><real>-14</real>"
+             "<key>originalHeight</key><real>16</real></dict></dict>"
+             "<key>metadata</key><dict><key>format</key><integer>0</integer></dict>",
+             Rect(4, 6, 10, 12), false, Vec2(1, -1), Size(14, 16)},
+            {"format 1 (no rotation key)",
+             "<key>frames</key><dict><key>a.png</key><dict><key>frame</key><string>{{1,2},{3,4}}</string>"
+             "<key>offset</key><string>{0.5,0}</string><key>sourceSize</key><string>{5,6}</string></dict></dict>"
+             "<key>metadata</key><dict><key>format</key><integer>1</integer></dict>",
+             Rect(1, 2, 3, 4), false, Vec2(0.5f, 0), Size(5, 6)},
+            {"format 2 rotated",
+             "<key>frames</key><dict><key>a.png</key><dict><key>frame</key><string>{{30,0},{16,8}}</string>"
+             "<key>offset</key><string>{2,3}</string><key>rotated</key><true/>"
+             "<key>sourceSize</key><string>{20,14}</string></dict></dict>"
+             "<key>metadata</key><dict><key>format</key><integer>2</integer></dict>",
+             Rect(30, 0, 16, 8), true, Vec2(2, 3), Size(20, 14)},
+            {"format 3",
+             "<key>frames</key><dict><key>a.png</key><dict><key>textureRect</key><string>{{8,9},{10,11}}</string>"
+             "<key>spriteOffset</key><string>{-1,2}</string><key>textureRotated</key><true/>"
+             "<key>spriteSourceSize</key><string>{12,13}</string>"
+             "<key>aliases</key><array><string>b.png</string></array></dict></dict>"
+             "<key>metadata</key><dict><key>format</key><integer>3</integer></dict>",
+             Rect(8, 9, 10, 11), true, Vec2(-1, 2), Size(12, 13)},
     };
     for (const auto& c : cases) {
         PlistValue root;
@@ -205,9 +205,9 @@ TEST_F(SheetLoaderTest, MissingOrMalformedSheetIsOneLogLineAndNoFrames) {
         const char* file;
         const char* logPart;
     } cases[] = {
-        {"missing.plist", "cannot find \"missing.plist\""},
-        {"broken.plist", "\"broken.plist\" is malformed"},
-        {"notasheet.plist", "\"notasheet.plist\" is not a sprite sheet"},
+            {"missing.plist", "cannot find \"missing.plist\""},
+            {"broken.plist", "\"broken.plist\" is malformed"},
+            {"notasheet.plist", "\"notasheet.plist\" is not a sprite sheet"},
     };
     for (const auto& c : cases) {
         logs.clear();
@@ -251,15 +251,15 @@ TEST(ParticleConfigTest, ReadsTheCommonKeys) {
     EXPECT_FLOAT_EQ(c.startColor.r, 0.5f);
     EXPECT_FLOAT_EQ(c.startColor.g, 1.0f);  // unset channels are full
     EXPECT_FLOAT_EQ(c.endColor.a, 0.0f);
-    EXPECT_FLOAT_EQ(c.endColor.r, 0.5f);    // finish colour channels left out: as the start
+    EXPECT_FLOAT_EQ(c.endColor.r, 0.5f);  // finish colour channels left out: as the start
     EXPECT_LT(c.endSize, 0.0f);
     EXPECT_TRUE(c.additive());
     EXPECT_EQ(c.mode, ParticleConfig::EmitterMode::Radius);
     EXPECT_FLOAT_EQ(c.startRadius, 30.0f);
     EXPECT_EQ(c.textureFileName, "dot.png");
 
-    for (const std::string& body : {std::string("<key>maxParticles</key><integer>0</integer>"),
-                                    std::string("<key>angle</key><real>3</real>")}) {
+    for (const std::string& body :
+         {std::string("<key>maxParticles</key><integer>0</integer>"), std::string("<key>angle</key><real>3</real>")}) {
         ASSERT_TRUE(parsePlist(plist(body), root, error));
         ParticleConfig none;
         EXPECT_FALSE(readParticleConfig(root, none, error)) << body;

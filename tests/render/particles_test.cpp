@@ -18,17 +18,17 @@ using rendertest::plist;
 // A burst like the feed effect: 0.25 s of emission, particles live 0.5 s, no variance in
 // life so the end is exact.
 const char* const kBurst =
-    "<key>maxParticles</key><real>40</real><key>duration</key><real>0.25</real>"
-    "<key>particleLifespan</key><real>0.5</real><key>angle</key><real>90</real>"
-    "<key>angleVariance</key><real>60</real><key>speed</key><real>100</real>"
-    "<key>speedVariance</key><real>40</real><key>gravityy</key><real>-200</real>"
-    "<key>sourcePositionVariancex</key><real>10</real>"
-    "<key>startParticleSize</key><real>12</real><key>finishParticleSize</key><real>6</real>"
-    "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0</real>"
-    "<key>startColorBlue</key><real>0</real><key>startColorAlpha</key><real>1</real>"
-    "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>0</real>"
-    "<key>finishColorBlue</key><real>0</real><key>finishColorAlpha</key><real>1</real>"
-    "<key>textureFileName</key><string>dot.png</string>";
+        "<key>maxParticles</key><real>40</real><key>duration</key><real>0.25</real>"
+        "<key>particleLifespan</key><real>0.5</real><key>angle</key><real>90</real>"
+        "<key>angleVariance</key><real>60</real><key>speed</key><real>100</real>"
+        "<key>speedVariance</key><real>40</real><key>gravityy</key><real>-200</real>"
+        "<key>sourcePositionVariancex</key><real>10</real>"
+        "<key>startParticleSize</key><real>12</real><key>finishParticleSize</key><real>6</real>"
+        "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0</real>"
+        "<key>startColorBlue</key><real>0</real><key>startColorAlpha</key><real>1</real>"
+        "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>0</real>"
+        "<key>finishColorBlue</key><real>0</real><key>finishColorAlpha</key><real>1</real>"
+        "<key>textureFileName</key><string>dot.png</string>";
 
 class ParticleTest : public rendertest::RenderTest {
 protected:

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/OffscreenTarget.h"
 #include "engine/render/sdl/SdlRenderer.h"
-#include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -72,16 +72,15 @@ protected:
         // bottom-right quarter; "turned.png" shows green left, blue right (16x8) and is
         // stored turned clockwise (8 wide, 16 high: green on top).
         writePng("sheet.png", 64, 32, {{0, 0, 16, 16, kRed}, {20, 0, 8, 8, kGreen}, {20, 8, 8, 8, kBlue}});
-        writeText("sheet.plist",
-                  plist("<key>frames</key><dict>"
-                        "<key>trimmed.png</key><dict><key>frame</key><string>{{0,0},{16,16}}</string>"
-                        "<key>offset</key><string>{8,-8}</string><key>rotated</key><false/>"
-                        "<key>sourceSize</key><string>{32,32}</string></dict>"
-                        "<key>turned.png</key><dict><key>frame</key><string>{{20,0},{16,8}}</string>"
-                        "<key>offset</key><string>{0,0}</string><key>rotated</key><true/>"
-                        "<key>sourceSize</key><string>{16,8}</string></dict>"
-                        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-                        "<key>textureFileName</key><string>sheet.png</string></dict>"));
+        writeText("sheet.plist", plist("<key>frames</key><dict>"
+                                       "<key>trimmed.png</key><dict><key>frame</key><string>{{0,0},{16,16}}</string>"
+                                       "<key>offset</key><string>{8,-8}</string><key>rotated</key><false/>"
+                                       "<key>sourceSize</key><string>{32,32}</string></dict>"
+                                       "<key>turned.png</key><dict><key>frame</key><string>{{20,0},{16,8}}</string>"
+                                       "<key>offset</key><string>{0,0}</string><key>rotated</key><true/>"
+                                       "<key>sourceSize</key><string>{16,8}</string></dict>"
+                                       "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                                       "<key>textureFileName</key><string>sheet.png</string></dict>"));
         writePng("halves.png", 20, 10, {{0, 0, 10, 10, kRed}, {10, 0, 10, 10, kBlue}});
         writePng("white.png", 10, 10, {{0, 0, 10, 10, kWhite}});
         ASSERT_EQ(SpriteSheetLoader::addSpriteFramesWithFile("sheet.plist"), 2u);
@@ -92,9 +91,7 @@ protected:
         target.reset();
     }
     // Pixel of a design point (y up).
-    Color4B at(float x, float y) const {
-        return target->pixelAt(static_cast<int>(x), static_cast<int>(200 - y));
-    }
+    Color4B at(float x, float y) const { return target->pixelAt(static_cast<int>(x), static_cast<int>(200 - y)); }
     void drawFrame(const std::string& picture) {
         director->mainLoop();
         EXPECT_TRUE(target->savePng(outputPath(picture)));
@@ -225,13 +222,13 @@ TEST_F(SceneRenderTest, FlipsAndNegativeScalesMirrorTheImage) {
         float rotation;
         Color4B left, right;
     } cases[] = {
-        {"plain", false, false, 2, 2, 0, kRed, kBlue},
-        {"flipped x", true, false, 2, 2, 0, kBlue, kRed},
-        {"negative x scale", false, false, -2, 2, 0, kBlue, kRed},
-        {"flipped x and negative x scale", true, false, -2, 2, 0, kRed, kBlue},
-        {"flipped y keeps the sides", false, true, 2, 2, 0, kRed, kBlue},
-        {"half turn", false, false, 2, 2, 180, kBlue, kRed},
-        {"half turn of a mirror", false, false, -2, 2, 180, kRed, kBlue},
+            {"plain", false, false, 2, 2, 0, kRed, kBlue},
+            {"flipped x", true, false, 2, 2, 0, kBlue, kRed},
+            {"negative x scale", false, false, -2, 2, 0, kBlue, kRed},
+            {"flipped x and negative x scale", true, false, -2, 2, 0, kRed, kBlue},
+            {"flipped y keeps the sides", false, true, 2, 2, 0, kRed, kBlue},
+            {"half turn", false, false, 2, 2, 180, kBlue, kRed},
+            {"half turn of a mirror", false, false, -2, 2, 180, kRed, kBlue},
     };
     Sprite* sprite = Sprite::create("halves.png");
     ASSERT_NE(sprite, nullptr);
@@ -342,11 +339,10 @@ class AnimationRenderTest : public SceneRenderTest {};
 TEST_F(AnimationRenderTest, FrameAnimationFromSheetFramesShowsEachFrameInTurn) {
     // Two frames of one sheet, a tenth of a second each, played on a loop.
     writePng("anim.png", 20, 10, {{0, 0, 10, 10, Color4B(255, 0, 0, 255)}, {10, 0, 10, 10, Color4B(0, 255, 0, 255)}});
-    writeText("anim.plist",
-              plist("<key>frames</key><dict>"
-                    "<key>a_00.png</key><dict><key>frame</key><string>{{0,0},{10,10}}</string></dict>"
-                    "<key>a_01.png</key><dict><key>frame</key><string>{{10,0},{10,10}}</string></dict>"
-                    "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"));
+    writeText("anim.plist", plist("<key>frames</key><dict>"
+                                  "<key>a_00.png</key><dict><key>frame</key><string>{{0,0},{10,10}}</string></dict>"
+                                  "<key>a_01.png</key><dict><key>frame</key><string>{{10,0},{10,10}}</string></dict>"
+                                  "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"));
     ASSERT_EQ(SpriteSheetLoader::addSpriteFramesWithFile("anim.plist"), 2u);
     Sprite* sprite = Sprite::createWithSpriteFrameName("a_00.png");
     ASSERT_NE(sprite, nullptr);
@@ -370,8 +366,10 @@ TEST_F(AnimationRenderTest, FrameAnimationFromSheetFramesShowsEachFrameInTurn) {
     // between two changes is six frames long.
     std::vector<int> runs{1};
     for (size_t i = 1; i < green.size(); ++i) {
-        if (green[i] == green[i - 1]) ++runs.back();
-        else runs.push_back(1);
+        if (green[i] == green[i - 1])
+            ++runs.back();
+        else
+            runs.push_back(1);
     }
     ASSERT_GE(runs.size(), 4u);
     for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_EQ(runs[i], 6) << "run " << i;
@@ -397,9 +395,9 @@ TEST_F(ListRenderTest, ListViewShowsItsItemsOnlyInsideItself) {
     drawFrame("render_list.png");
     EXPECT_TRUE(colorNear(at(100, 110), Color4B(255, 0, 0, 255)));
     EXPECT_TRUE(colorNear(at(100, 85), Color4B(0, 255, 0, 255)));
-    EXPECT_TRUE(colorNear(at(100, 75), Color4B(0, 0, 0, 255)));   // below the list: cut off
+    EXPECT_TRUE(colorNear(at(100, 75), Color4B(0, 0, 0, 255)));  // below the list: cut off
     EXPECT_TRUE(colorNear(at(100, 60), Color4B(0, 0, 0, 255)));
-    EXPECT_TRUE(colorNear(at(65, 100), Color4B(0, 0, 0, 255)));   // beside it: nothing
+    EXPECT_TRUE(colorNear(at(65, 100), Color4B(0, 0, 0, 255)));  // beside it: nothing
     EXPECT_GE(target->getRenderer().getLastFrameStats().clips, 1u);
     EXPECT_EQ(target->getRenderer().getLastFrameStats().rects, 3u);
 }

@@ -19,15 +19,15 @@
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
 #include "engine/director/Director.h"
+#include "engine/loader/ActionTimeline.h"
+#include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/ImageView.h"
 #include "host/NativeCallbacks.h"
 #include "support/RulesFixture.h"
-#include "engine/loader/ActionTimeline.h"
-#include "engine/loader/LayoutLoader.h"
-#include "engine/ui/ImageView.h"
 
 namespace rulestest {
 namespace {
@@ -68,7 +68,7 @@ protected:
         savedLanguage_ = LocalizeManager::getInstance()->getMap();
         // The shipped layouts, straight from the source tree.
         engine::loader::LayoutLoader::addSearchDirectory(
-            (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
+                (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
     }
 
     // A whole rewarded video: requested, shown (the farm pauses), watched and closed.
@@ -104,7 +104,7 @@ protected:
 
     static void addFrame(const std::string& name) {
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-            engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, 8, 8)), name);
+                engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, 8, 8)), name);
     }
 
     std::map<std::string, std::string> savedLanguage_;
@@ -123,16 +123,15 @@ TEST_F(BoostTest, EachRequestCodeGrantsItsRewardAndSendsItsEventOnce) {
         bool resumes;       // the farm runs again after the reward
     };
     const RewardCase cases[] = {
-        {0, "movie_0", true}, {1, "movie_1", false}, {2, "movie_2", true}, {3, "movie_3", true},
-        {4, "movie_4", true}, {5, "movie_5", true},  {6, nullptr, false}, {-1, nullptr, false},
+            {0, "movie_0", true}, {1, "movie_1", false}, {2, "movie_2", true}, {3, "movie_3", true},
+            {4, "movie_4", true}, {5, "movie_5", true},  {6, nullptr, false},  {-1, nullptr, false},
     };
     for (const RewardCase& c : cases) {
         GameManager* gm = farm();
         frames(2);
         recorder->clear();
         watchVideo(c.code);
-        EXPECT_EQ(movieEvents(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{})
-            << c.code;
+        EXPECT_EQ(movieEvents(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.code;
         for (const auto& call : recorder->callsTo("sendEvent")) EXPECT_FALSE(std::get<bool>(call.args[1]));
         EXPECT_EQ(gm->isPaused(), !c.resumes) << c.code;
         EXPECT_EQ(gm->getMovieStatus(), 0) << c.code;
@@ -258,8 +257,8 @@ TEST_F(BoostTest, TheMusicFollowsEnemyThenBoostThenNight) {
         const char* music;
     };
     const MusicCase cases[] = {
-        {true, true, true, "enemy"},   {true, false, false, "enemy"},    {false, true, true, "boost"},
-        {false, false, true, "nighttime"}, {false, false, false, "daytime"},
+            {true, true, true, "enemy"},       {true, false, false, "enemy"},    {false, true, true, "boost"},
+            {false, false, true, "nighttime"}, {false, false, false, "daytime"},
     };
     for (const MusicCase& c : cases) {
         engine::Clock::setFixed(kMorning + (c.nightTime ? 12 * 3600 : 0));
@@ -279,7 +278,6 @@ TEST_F(BoostTest, TheMusicFollowsEnemyThenBoostThenNight) {
 // The mating
 // ---------------------------------------------------------------------------------------------
 
-
 TEST_F(BoostTest, TheMatingVideoPaysShowsTheNewKindAndThenAnnouncesIt) {
     struct MatingCase {
         bool allDiscovered;
@@ -292,7 +290,8 @@ TEST_F(BoostTest, TheMatingVideoPaysShowsTheNewKindAndThenAnnouncesIt) {
     // The icon pattern passes through the language table before it is filled in.
     LocalizeManager::getInstance()->initMap({{"pigicon_%03d.png", "babyicon_%03d.png"}});
     for (const MatingCase& c : cases) {
-        for (int kind : kouhaiTable.kinds) store()->setBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), c.allDiscovered);
+        for (int kind : kouhaiTable.kinds)
+            store()->setBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), c.allDiscovered);
         addFrame(sret("babyicon_%03d.png", c.kind));
         addFrame(c.word);
         store()->setStringForKey(gmkey::kCoin, "0");
@@ -353,7 +352,6 @@ TEST_F(BoostTest, ADamagedShowStillLetsTheMatingAnnounceItsPig) {
     EXPECT_TRUE(logged("kouhaidemo"));
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The lucky pigs
 // ---------------------------------------------------------------------------------------------
@@ -369,15 +367,15 @@ TEST_F(BoostTest, LuckyPigsComeOnlyAloneAndWithAVideoReady) {
         std::vector<int> made;
     };
     const LuckyCase cases[] = {
-        {"golden", 100, 0, true, false, -1, {kGoldenPig}},
-        {"golden then no silver beside it", 100, 100, true, false, -1, {kGoldenPig}},
-        {"silver", 0, 100, true, false, -1, {kSilverPig}},
-        {"no video", 100, 100, false, false, -1, {}},
-        {"no silver in a boost", 0, 100, true, true, -1, {}},
-        {"golden in a boost", 100, 0, true, true, -1, {kGoldenPig}},
-        {"a silver pig is there", 100, 100, true, false, kSilverPig, {}},
-        {"a golden pig is there", 100, 100, true, false, kGoldenPig, {}},
-        {"never", 0, 0, true, false, -1, {}},
+            {"golden", 100, 0, true, false, -1, {kGoldenPig}},
+            {"golden then no silver beside it", 100, 100, true, false, -1, {kGoldenPig}},
+            {"silver", 0, 100, true, false, -1, {kSilverPig}},
+            {"no video", 100, 100, false, false, -1, {}},
+            {"no silver in a boost", 0, 100, true, true, -1, {}},
+            {"golden in a boost", 100, 0, true, true, -1, {kGoldenPig}},
+            {"a silver pig is there", 100, 100, true, false, kSilverPig, {}},
+            {"a golden pig is there", 100, 100, true, false, kGoldenPig, {}},
+            {"never", 0, 0, true, false, -1, {}},
     };
     for (const LuckyCase& c : cases) {
         GameData::setInstance(std::make_unique<LuckySettings>(c.gold, c.silver));

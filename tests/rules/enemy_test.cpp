@@ -61,9 +61,7 @@ struct Heard {
     bool operator==(const Heard& other) const { return event == other.event && volume == other.volume; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Heard& heard) {
-    return out << heard.event << "@" << heard.volume;
-}
+std::ostream& operator<<(std::ostream& out, const Heard& heard) { return out << heard.event << "@" << heard.volume; }
 
 class EnemyTest : public RulesTest {
 protected:
@@ -265,12 +263,12 @@ TEST_F(EnemyTest, ABoostOrAPauseAtTheArrivalFrameKeepsTheEnemyAway) {
         const char* name;
         bool boost;
         bool pause;
-        int enemiesAt7200;   // enemies made after the step at 7200 (of the farm's clock)
+        int enemiesAt7200;  // enemies made after the step at 7200 (of the farm's clock)
     };
     const Case cases[] = {
-        {"free farm", false, false, 1},
-        {"boost running", true, false, 0},
-        {"farm paused", false, true, 0},
+            {"free farm", false, false, 1},
+            {"boost running", true, false, 0},
+            {"farm paused", false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,11 +390,11 @@ TEST_F(EnemyTest, ATouchOnAnyEnemyHitsEveryEnemyThatIsNotLeaving) {
         bool hits;
     };
     const Case cases[] = {
-        {"centre of a", {200, 500}, true},
-        {"inside b, near its corner", {499, 799}, true},
-        {"on the leaving enemy only", {450, 470}, true},
-        {"between them", {320, 620}, false},
-        {"just outside a", {251, 500}, false},
+            {"centre of a", {200, 500}, true},
+            {"inside b, near its corner", {499, 799}, true},
+            {"on the leaving enemy only", {450, 470}, true},
+            {"between them", {320, 620}, false},
+            {"just outside a", {251, 500}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,10 +500,10 @@ TEST_F(EnemyTest, HistorySlotsWrapAfterFourVisits) {
         int time;
     };
     const Slot expected[4] = {
-        {"visit 8", 0, 1700000008},
-        {"visit 5", 1, 1700000005},
-        {"visit 6", 2, 1700000006},
-        {"visit 7", 3, 1700000007},
+            {"visit 8", 0, 1700000008},
+            {"visit 5", 1, 1700000005},
+            {"visit 6", 2, 1700000006},
+            {"visit 7", 3, 1700000007},
     };
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
@@ -536,10 +534,10 @@ TEST_F(EnemyTest, HistoryTakesTheClockForTimeZeroAndSurvivesADamagedStart) {
         bool logged;
     };
     const Case cases[] = {
-        {"time 0 is now", 2, 0, 2, 0, 3, false},
-        {"last slot wraps", 3, 1234, 3, 1234, 0, false},
-        {"stored start too large", 7, 1234, 0, 1234, 1, true},
-        {"stored start negative", -2, 1234, 0, 1234, 1, true},
+            {"time 0 is now", 2, 0, 2, 0, 3, false},
+            {"last slot wraps", 3, 1234, 3, 1234, 0, false},
+            {"stored start too large", 7, 1234, 0, 1234, 1, true},
+            {"stored start negative", -2, 1234, 0, 1234, 1, true},
     };
     GameManager* gm = farm();
     engine::Clock::setFixed(rulestest::kMorning + 42.5);
@@ -570,9 +568,9 @@ TEST_F(EnemyTest, DogCountsAreStoredAndAFightClearsTheVideoBone) {
         bool logged;
     };
     const Case cases[] = {
-        {"two dogs, one fights", 2, 1, false},
-        {"one dog fights", 1, 0, false},
-        {"no dog on guard", 0, 0, true},
+            {"two dogs, one fights", 2, 1, false},
+            {"one dog fights", 1, 0, false},
+            {"no dog on guard", 0, 0, true},
     };
     GameManager* gm = farm();
     for (const Case& c : cases) {
@@ -599,10 +597,10 @@ TEST_F(EnemyTest, TheDogHouseShowsTheGuardOrTheFightOfTheTimeOfDay) {
         const char* frame;
     };
     const Case cases[] = {
-        {"day, on guard", 10, true, "bg_dog00_00.png"},
-        {"day, away", 10, false, "bg_dog00_02.png"},
-        {"night, on guard", 22, true, "bg_dog01_00.png"},
-        {"night, away", 22, false, "bg_dog01_02.png"},
+            {"day, on guard", 10, true, "bg_dog00_00.png"},
+            {"day, away", 10, false, "bg_dog00_02.png"},
+            {"night, on guard", 22, true, "bg_dog01_00.png"},
+            {"night, away", 22, false, "bg_dog01_02.png"},
     };
     GameManager* gm = farm();
     auto* dog = dynamic_cast<engine::Sprite*>(farmNode("bg_dog"));
@@ -684,10 +682,10 @@ TEST_F(EnemyTest, AnEnemyStealsItsShareOfTheStockUpToFiveTimes) {
         std::vector<int64_t> stock;  // before and after each steal
     };
     const Case cases[] = {
-        {0, {1000000, 880000, 774400, 681472, 599696, 527733}},
-        {1, {1000000, 820000, 672400, 551368, 452122, 370741}},
-        {2, {1000000, 750000, 562500, 421875, 316407, 237306}},
-        {3, {1000000, 700000, 490000, 343000, 240100, 168070}},
+            {0, {1000000, 880000, 774400, 681472, 599696, 527733}},
+            {1, {1000000, 820000, 672400, 551368, 452122, 370741}},
+            {2, {1000000, 750000, 562500, 421875, 316407, 237306}},
+            {3, {1000000, 700000, 490000, 343000, 240100, 168070}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

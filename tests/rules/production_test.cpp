@@ -15,8 +15,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sheets/ParticleSystem.h"
-#include "support/RulesFixture.h"
 #include "engine/ui/Widget.h"
+#include "support/RulesFixture.h"
 
 namespace rulestest {
 namespace {
@@ -78,15 +78,15 @@ TEST_F(ProductionTest, ProductionFollowsFeedsRanksAndResetsExactly) {
     // f = 1.0299999713897705^n, unit = ceil(f * P), term = n * unit exactly (the extended
     // product; a double product would lose the low digits of the 999-unit case).
     const MpsCase cases[] = {
-        {"fresh farm", {}, 0, "1"},
-        {"one unit of feed 0: 1 + 1 * ceil(1.03)", {{0, 1, 0}}, 0, "3"},
-        {"five resets, no feed: 1 * 75 / 10", {}, 5, "7"},
-        {"one reset: x1.5", {{0, 1, 0}}, 1, "4"},
-        {"two resets: x3", {{0, 1, 0}}, 2, "9"},
-        {"rank 1 doubles the unit before rounding up", {{0, 1, 1}}, 0, "4"},
-        {"1000 units of the top feed at the top rank", {{10, 1000, 3}}, 0, "137480985771702361260032001"},
-        {"999 units need the extended product", {{10, 999, 3}, {3, 37, 2}}, 0, "133343212233893747078946560"},
-        {"three resets: x4.5", {{7, 250, 1}, {2, 64, 3}}, 3, "242864841829"},
+            {"fresh farm", {}, 0, "1"},
+            {"one unit of feed 0: 1 + 1 * ceil(1.03)", {{0, 1, 0}}, 0, "3"},
+            {"five resets, no feed: 1 * 75 / 10", {}, 5, "7"},
+            {"one reset: x1.5", {{0, 1, 0}}, 1, "4"},
+            {"two resets: x3", {{0, 1, 0}}, 2, "9"},
+            {"rank 1 doubles the unit before rounding up", {{0, 1, 1}}, 0, "4"},
+            {"1000 units of the top feed at the top rank", {{10, 1000, 3}}, 0, "137480985771702361260032001"},
+            {"999 units need the extended product", {{10, 999, 3}, {3, 37, 2}}, 0, "133343212233893747078946560"},
+            {"three resets: x4.5", {{7, 250, 1}, {2, 64, 3}}, 3, "242864841829"},
     };
     GameManager* gm = farm();
     std::vector<FeedSetting> previous;
@@ -147,16 +147,16 @@ struct DecompositionCase {
 TEST_F(ProductionTest, DecompositionIsGreedyOverTheEligibleKinds) {
     // One farm; the kinds discovered before a case stay discovered for the rest.
     const DecompositionCase cases[] = {
-        {{}, "23", {3, 3, 0, 0, 0}},
-        {{}, "0", {}},
-        {{}, "9", {2, 0, 0, 0, 0}},
-        {{}, "10000000000000000", {45, 45}},
-        {{}, "1000000000000000007", {47, 47, 2, 0, 0}},
-        {{4}, "23", {4, 0, 0, 0}},
-        {{1}, "23", {4, 1, 0}},
-        {{}, "9", {2, 1, 1}},
-        {{46}, "10000000000000000", {46}},
-        {{kSilverPig, kGoldenPig}, "7", {2, 1}},
+            {{}, "23", {3, 3, 0, 0, 0}},
+            {{}, "0", {}},
+            {{}, "9", {2, 0, 0, 0, 0}},
+            {{}, "10000000000000000", {45, 45}},
+            {{}, "1000000000000000007", {47, 47, 2, 0, 0}},
+            {{4}, "23", {4, 0, 0, 0}},
+            {{1}, "23", {4, 1, 0}},
+            {{}, "9", {2, 1, 1}},
+            {{46}, "10000000000000000", {46}},
+            {{kSilverPig, kGoldenPig}, "7", {2, 1}},
     };
     GameManager* gm = farm();
     for (const DecompositionCase& c : cases) {
@@ -180,7 +180,8 @@ TEST_F(ProductionTest, ReleaseListIsPaddedToSixtyAndShuffledOverTheWholeList) {
     std::vector<int> expected = {3, 3, 0, 0, 0};
     expected.resize(60, kNoPig);
     Random::setSeed(42);
-    for (size_t i = 0; i < expected.size(); ++i) std::swap(expected[i], expected[static_cast<size_t>(Random::getRandom(59, 0))]);
+    for (size_t i = 0; i < expected.size(); ++i)
+        std::swap(expected[i], expected[static_cast<size_t>(Random::getRandom(59, 0))]);
     EXPECT_EQ(list, expected);
 
     gm->makeCoin(list, -5);
@@ -212,11 +213,11 @@ struct PacingCase {
 
 TEST_F(ProductionTest, EachSecondReleasesThePacedPrefixOfItsQueue) {
     const PacingCase cases[] = {
-        {0, 60, 31},       // production 1: one pig among 59 empty places
-        {430, 111, 60},    // per 1, remainder 51
-        {440, 127, 68},    // per 2, remainder 7
-        {540, 301, 152},   // per 5, remainder 1
-        {600, 1274, 645},  // per 21, remainder 14
+            {0, 60, 31},       // production 1: one pig among 59 empty places
+            {430, 111, 60},    // per 1, remainder 51
+            {440, 127, 68},    // per 2, remainder 7
+            {540, 301, 152},   // per 5, remainder 1
+            {600, 1274, 645},  // per 21, remainder 14
     };
     useTestPigs();
     GameManager* gm = farm();
@@ -360,9 +361,8 @@ TEST_F(ProductionTest, PastureTapSendsIdlePigsWithinReachToTheFeed) {
         bool comes;
     };
     const NearCase cases[] = {
-        {0, kPigWander, true},    {199.9f, kPigRest, true},  {200, kPigHop, true},
-        {200.5f, kPigWander, false}, {50, 0, false},           {50, kPigGoToFeed, false},
-        {50, kPigGoToShip, false}, {50, 10, false},
+            {0, kPigWander, true}, {199.9f, kPigRest, true},  {200, kPigHop, true},      {200.5f, kPigWander, false},
+            {50, 0, false},        {50, kPigGoToFeed, false}, {50, kPigGoToShip, false}, {50, 10, false},
     };
     useTestPigs();
     GameManager* gm = farm();
@@ -505,21 +505,21 @@ protected:
         content = dataDir + "/content";
         std::filesystem::create_directories(content);
         // A 1 x 1 PNG.
-        static const unsigned char png[] = {
-            0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-            0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
-            0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
-            0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-            0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+        static const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                                            0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                            0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+                                            0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
+                                            0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00,
+                                            0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
         std::ofstream(content + "/foodground000.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png), sizeof(png));
+                .write(reinterpret_cast<const char*>(png), sizeof(png));
         std::ofstream(content + "/foodParticle.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>duration</key><real>0.25</real><key>maxParticles</key><real>40</real>"
-               "<key>particleLifespan</key><real>0.6</real><key>emitterType</key><integer>0</integer>"
-               "<key>startParticleSize</key><real>12</real><key>speed</key><real>200</real>"
-               "<key>angle</key><real>90</real><key>gravityy</key><real>-900</real>"
-               "<key>textureFileName</key><string>foodground000.png</string></dict></plist>\n";
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>duration</key><real>0.25</real><key>maxParticles</key><real>40</real>"
+                   "<key>particleLifespan</key><real>0.6</real><key>emitterType</key><integer>0</integer>"
+                   "<key>startParticleSize</key><real>12</real><key>speed</key><real>200</real>"
+                   "<key>angle</key><real>90</real><key>gravityy</key><real>-900</real>"
+                   "<key>textureFileName</key><string>foodground000.png</string></dict></plist>\n";
         std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
         paths.insert(paths.begin(), content);
         engine::FileUtils::getInstance()->setSearchPaths(paths);
@@ -619,13 +619,16 @@ TEST_F(ProductionTest, ShippedPigsAddTheirWeightedWorthToTheStockAndTheTruckPays
         const char* payout;
     };
     const ShipCase cases[] = {
-        {42, 5007, "100140000000000"}, {42, 6600, "132000000000000"}, {3, 5007, "10"},
-        {3, 6600, "13"},               {20, 6600, "6600000"},          {0, 5007, "1"},
+            {42, 5007, "100140000000000"},
+            {42, 6600, "132000000000000"},
+            {3, 5007, "10"},
+            {3, 6600, "13"},
+            {20, 6600, "6600000"},
+            {0, 5007, "1"},
     };
     // Real pigs for the taps only: the pigs of each second would ship too and blur the sums.
-    GameManager::setPigFactory([](int kind, bool fromTap) -> FarmActor* {
-        return fromTap ? Pigs::createOnFarm(kind, fromTap) : nullptr;
-    });
+    GameManager::setPigFactory(
+            [](int kind, bool fromTap) -> FarmActor* { return fromTap ? Pigs::createOnFarm(kind, fromTap) : nullptr; });
     GameManager* gm = farm();
     Coin total = 0;
     for (const ShipCase& c : cases) {
@@ -651,7 +654,6 @@ TEST_F(ProductionTest, ShippedPigsAddTheirWeightedWorthToTheStockAndTheTruckPays
     // The stock is written when the game goes to the background, not on shipment.
     EXPECT_EQ(store()->getStringForKey(gmkey::kStockCoin, "unset"), storedStock);
 }
-
 
 // The shipment label: the farm's label whose text starts with "+".
 engine::Label* shipmentLabel(engine::Node* farm) {
@@ -718,8 +720,8 @@ TEST_F(ProductionTest, TheShipmentLabelShrinksForLongAmounts) {
     };
     // "+" + the grouped amount + "円": 28 x length bytes may not pass 588.
     const LabelCase cases[] = {
-        {"99999999", 28.0f},                       // "+9999万9999円": 17 bytes
-        {"100000000000000000000", 0.0f},           // computed from the text below
+            {"99999999", 28.0f},              // "+9999万9999円": 17 bytes
+            {"100000000000000000000", 0.0f},  // computed from the text below
     };
     for (const LabelCase& c : cases) {
         GameManager* gm = farm();
@@ -851,7 +853,6 @@ TEST_F(ProductionTest, OnTheFarmLayoutPigsComeOutGetFedAreShippedAndTheTruckPays
     EXPECT_EQ(gm->getCoin(), gm->getPigplace());
     EXPECT_EQ(store()->getStringForKey(gmkey::kCoin, ""), coinToString(gm->getCoin()));
 }
-
 
 }  // namespace
 }  // namespace rulestest

@@ -162,9 +162,9 @@ TEST_F(ResetTest, TheEventRecordIsQueuedAsLogJsWithEveryMember) {
     EXPECT_EQ(command.params,
               "\"userId\":\"player-7\",\"name\":\"\",\"os\":\"android\",\"game_type\":\"8\",\"kind\":\"0\","
               "\"value\":\"5\",\"value_str\":\"\",\"version\":\"1.0.0\",\"language\":\"" +
-                  getCurrentLanguageCode() +
-                  "\",\"reset\":\"5\",\"play_time\":\"150\",\"login_count\":\"1\",\"movie_count\":\"3\","
-                  "\"inste_count\":\"2\"");
+                      getCurrentLanguageCode() +
+                      "\",\"reset\":\"5\",\"play_time\":\"150\",\"login_count\":\"1\",\"movie_count\":\"3\","
+                      "\"inste_count\":\"2\"");
 
     // Sent and forgotten: neither an answer nor a failure changes the farm.
     command.success("{}");
@@ -280,12 +280,12 @@ TEST_F(ResetTest, TheNextMatingProducesTheFirstUndiscoveredCandidate) {
         int64_t bonus;
     };
     const Case cases[] = {
-        {{}, 1, 100},                                            // 2 x 50
-        {{0, 2, 3, 5, 48}, 1, 100},                              // other kinds do not count
-        {{1}, 4, 1000},                                          // 20 x 50
-        {{1, 7}, 4, 1000},                                       // table order, not the first gap
-        {{1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37}, 40, 1000000000000000LL},  // 2 x 10^13 x 50
-        {{1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40}, 49, 5000000000000000LL},
+            {{}, 1, 100},                // 2 x 50
+            {{0, 2, 3, 5, 48}, 1, 100},  // other kinds do not count
+            {{1}, 4, 1000},              // 20 x 50
+            {{1, 7}, 4, 1000},           // table order, not the first gap
+            {{1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37}, 40, 1000000000000000LL},  // 2 x 10^13 x 50
+            {{1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40}, 49, 5000000000000000LL},
     };
     GameManager* gm = farm();
     for (const Case& c : cases) {
@@ -314,15 +314,15 @@ TEST_F(ResetTest, MatingIsPossibleOncePerCalendarDay) {
         bool mate;
     };
     const Step steps[] = {
-        {localTime(2026, 1, 5, 23, 59), true, true},      // never mated before
-        {localTime(2026, 1, 5, 23, 59, 59), false, false}, // the same day
-        {localTime(2026, 1, 6, 0, 0), true, true},        // midnight: a new day
-        {localTime(2026, 1, 6, 12, 0), false, false},
-        {localTime(2026, 1, 31, 23, 59), true, true},     // across a month
-        {localTime(2026, 2, 1, 0, 0), true, true},
-        {localTime(2026, 12, 31, 23, 59), true, true},    // across a year
-        {localTime(2027, 1, 1, 0, 0), true, true},
-        {localTime(2027, 1, 1, 23, 0), false, false},
+            {localTime(2026, 1, 5, 23, 59), true, true},        // never mated before
+            {localTime(2026, 1, 5, 23, 59, 59), false, false},  // the same day
+            {localTime(2026, 1, 6, 0, 0), true, true},          // midnight: a new day
+            {localTime(2026, 1, 6, 12, 0), false, false},
+            {localTime(2026, 1, 31, 23, 59), true, true},  // across a month
+            {localTime(2026, 2, 1, 0, 0), true, true},
+            {localTime(2026, 12, 31, 23, 59), true, true},  // across a year
+            {localTime(2027, 1, 1, 0, 0), true, true},
+            {localTime(2027, 1, 1, 23, 0), false, false},
     };
     EXPECT_EQ(gm->getKouhaiTime(), "");
     for (const Step& step : steps) {

@@ -16,12 +16,12 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "host/NativeCallbacks.h"
-#include "support/RulesFixture.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "host/NativeCallbacks.h"
+#include "support/RulesFixture.h"
 
 namespace rulestest {
 namespace {
@@ -73,7 +73,8 @@ protected:
     }
 
     void discover(int count) {
-        for (int kind = 0; kind < count; ++kind) store()->setBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), true);
+        for (int kind = 0; kind < count; ++kind)
+            store()->setBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), true);
     }
 
     // Whether the game's log channel (the host's crash-report log) carried `part`.
@@ -107,9 +108,9 @@ TEST_F(TimeTest, ClockTextsPadAsTheirFormatsSay) {
         const char* dayTime;
     };
     const Case cases[] = {
-        {localSeconds(2024, 1, 5, 9, 5, 0), "2024/ 1/ 5", " 1/05 09:05", "2024_01_05"},
-        {localSeconds(2024, 12, 25, 23, 59, 59), "2024/12/25", "12/25 23:59", "2024_12_25"},
-        {localSeconds(2026, 3, 31, 0, 0, 0), "2026/ 3/31", " 3/31 00:00", "2026_03_31"},
+            {localSeconds(2024, 1, 5, 9, 5, 0), "2024/ 1/ 5", " 1/05 09:05", "2024_01_05"},
+            {localSeconds(2024, 12, 25, 23, 59, 59), "2024/12/25", "12/25 23:59", "2024_12_25"},
+            {localSeconds(2026, 3, 31, 0, 0, 0), "2026/ 3/31", " 3/31 00:00", "2026_03_31"},
     };
     for (const Case& c : cases) {
         engine::Clock::setFixed(static_cast<double>(c.when));
@@ -128,8 +129,8 @@ TEST_F(TimeTest, NightIsFromEightInTheEveningToBeforeSevenInTheMorning) {
         bool isNight;
     };
     const Case cases[] = {
-        {0, 0, 0, true},   {6, 59, 59, true},   {7, 0, 0, false}, {12, 0, 0, false},
-        {19, 59, 59, false}, {20, 0, 0, true}, {23, 59, 59, true},
+            {0, 0, 0, true},     {6, 59, 59, true}, {7, 0, 0, false},   {12, 0, 0, false},
+            {19, 59, 59, false}, {20, 0, 0, true},  {23, 59, 59, true},
     };
     for (const Case& c : cases) {
         engine::Clock::setFixed(static_cast<double>(onTheDay(c.hour, c.minute, c.second)));
@@ -342,15 +343,15 @@ TEST_F(TimeTest, AwayBonusIsATenthOfAnHoursProductionForAnySize) {
         Coin bonus;
     };
     const Case cases[] = {
-        {Coin(0), Coin(0)},
-        {Coin(1), Coin(360)},
-        {Coin(123456789), Coin(123456789) * 360},
-        {digitsLong(49), digitsLong(49) * 360},  // the decimal float holds it
-        {digitsLong(50), digitsLong(50) * 360},  // beyond the float's 50 digits
-        {digitsLong(80), digitsLong(80) * 360},
-        {digitsLong(300), digitsLong(300) * 360},
-        {coin("99999999999999999999999999999999999999999999999999"),
-         coin("35999999999999999999999999999999999999999999999999640")},
+            {Coin(0), Coin(0)},
+            {Coin(1), Coin(360)},
+            {Coin(123456789), Coin(123456789) * 360},
+            {digitsLong(49), digitsLong(49) * 360},  // the decimal float holds it
+            {digitsLong(50), digitsLong(50) * 360},  // beyond the float's 50 digits
+            {digitsLong(80), digitsLong(80) * 360},
+            {digitsLong(300), digitsLong(300) * 360},
+            {coin("99999999999999999999999999999999999999999999999999"),
+             coin("35999999999999999999999999999999999999999999999999640")},
     };
     for (const Case& c : cases) EXPECT_EQ(GameManager::awayBonusFor(c.mps), c.bonus) << c.mps;
 }
@@ -415,13 +416,13 @@ TEST_F(TimeTest, TheLookNamesEveryPictureOfTheTimeOfDay) {
         const char* nightPressed;
     };
     const Expect table[] = {
-        {"bg", false, "bg_000.png", "", "bg_001.png", ""},
-        {"porkhouse", true, "porkhouse00.png", "porkhouse00.png", "porkhouse01.png", "porkhouse01.png"},
-        {"pighouse", true, "pighouse03_00.png", "pighouse03_00s.png", "pighouse03_01.png", "pighouse03_01s.png"},
-        {"pighouseshade", false, "pighouseshade03_00.png", "", "pighouseshade03_01.png", ""},
-        {"track", true, "truck00.png", "truck00.png", "truck01.png", "truck01.png"},
-        {"fence", false, "fence00.png", "", "fence01.png", ""},
-        {"bg_alert", false, "bg_000_danger.png", "", "bg_001_danger.png", ""},
+            {"bg", false, "bg_000.png", "", "bg_001.png", ""},
+            {"porkhouse", true, "porkhouse00.png", "porkhouse00.png", "porkhouse01.png", "porkhouse01.png"},
+            {"pighouse", true, "pighouse03_00.png", "pighouse03_00s.png", "pighouse03_01.png", "pighouse03_01s.png"},
+            {"pighouseshade", false, "pighouseshade03_00.png", "", "pighouseshade03_01.png", ""},
+            {"track", true, "truck00.png", "truck00.png", "truck01.png", "truck01.png"},
+            {"fence", false, "fence00.png", "", "fence01.png", ""},
+            {"bg_alert", false, "bg_000_danger.png", "", "bg_001_danger.png", ""},
     };
     const std::vector<TimeLookPicture> day = timeLookPictures(false, 3);
     const std::vector<TimeLookPicture> nightLook = timeLookPictures(true, 3);

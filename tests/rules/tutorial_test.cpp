@@ -20,12 +20,12 @@
 #include "audio/Studio.h"
 #include "audio/Wav.h"
 #include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
-#include "support/RulesFixture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "support/RulesFixture.h"
 
 namespace rulestest {
 namespace {
@@ -42,7 +42,7 @@ protected:
         RulesTest::SetUp();
         // The shipped layouts, straight from the source tree.
         engine::loader::LayoutLoader::addSearchDirectory(
-            (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
+                (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "res" / "layouts").string());
         PopupTutorial::registerFactory();
     }
     void TearDown() override {
@@ -116,8 +116,8 @@ protected:
     void closeHint(int step) {
         PopupTutorial* popup = hint(step);
         ASSERT_NE(popup, nullptr) << "hint " << step << " is not open";
-        engine::Node* stamp = popup->getChildByName("popup")->getChildByName("tutorial_window")->getChildByName(
-            "tutorial_stamp");
+        engine::Node* stamp =
+                popup->getChildByName("popup")->getChildByName("tutorial_window")->getChildByName("tutorial_stamp");
         ASSERT_NE(stamp, nullptr);
         const engine::Size size = stamp->getContentSize();
         const engine::Vec2 centre = stamp->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));

@@ -75,9 +75,9 @@ protected:
         // server on a closed port, so no server that happens to listen can change the run.
         std::ofstream(dir + "/init.json") << "{}";
         std::ofstream(dir + "/offline.json")
-            << R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-               R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-               R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})";
+                << R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                   R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                   R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})";
     }
     void TearDown() override {
         std::error_code ec;

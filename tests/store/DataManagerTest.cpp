@@ -61,10 +61,16 @@ TEST_F(DataManagerTest, DoublesKeepSixDecimals) {
         double written;
         double read;
     } cases[] = {
-        {1.0 / 3.0, 0.333333}, {2.0 / 3.0, 0.666667}, {-0.0000004, -0.0}, {0.00000051, 0.000001},
-        {1234567.1234567, 1234567.123457}, {1e15, 1e15}, {-7, -7},
+            {1.0 / 3.0, 0.333333},
+            {2.0 / 3.0, 0.666667},
+            {-0.0000004, -0.0},
+            {0.00000051, 0.000001},
+            {1234567.1234567, 1234567.123457},
+            {1e15, 1e15},
+            {-7, -7},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) data()->insertOrUpdateDoubleData("d" + std::to_string(i), cases[i].written);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        data()->insertOrUpdateDoubleData("d" + std::to_string(i), cases[i].written);
     std::map<std::string, double> read = data()->selectDoubleDataList();
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(read.at("d" + std::to_string(i)), cases[i].read) << i;
 
@@ -101,7 +107,8 @@ TEST_F(DataManagerTest, CreatingTablesOnAnExistingFileLogsFourFailuresAndKeepsTh
     ASSERT_EQ(engineLog_.size(), 4u);
     const char* tables[] = {"intdata", "doubledata", "stringdata", "booldata"};
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(engineLog_[i], std::string("▼Creating table failed. Message : table ") + tables[i] + " already exists");
+        EXPECT_EQ(engineLog_[i],
+                  std::string("▼Creating table failed. Message : table ") + tables[i] + " already exists");
     EXPECT_EQ(data()->selectStringDataList().at("coin_true"), "100");
     EXPECT_EQ(data()->selectIntDataList().at("tutorial"), 2);
 }
@@ -134,9 +141,9 @@ TEST_F(DataManagerTest, ReadsFilesWrittenByTheOriginalCodecSettings) {
         const char* name;
         const char* setup;
     } cases[] = {
-        {"pragmas, 4096", "pragma cipher='aes128cbc'; pragma legacy=1;"},
-        {"pragmas, 1024", "pragma cipher='aes128cbc'; pragma legacy=1; pragma legacy_page_size=1024;"},
-        {"pragmas, 65536", "pragma cipher='aes128cbc'; pragma legacy=1; pragma legacy_page_size=65536;"},
+            {"pragmas, 4096", "pragma cipher='aes128cbc'; pragma legacy=1;"},
+            {"pragmas, 1024", "pragma cipher='aes128cbc'; pragma legacy=1; pragma legacy_page_size=1024;"},
+            {"pragmas, 65536", "pragma cipher='aes128cbc'; pragma legacy=1; pragma legacy_page_size=65536;"},
     };
     for (const Case& c : cases) {
         fs::remove(dbPath());
@@ -149,7 +156,7 @@ TEST_F(DataManagerTest, ReadsFilesWrittenByTheOriginalCodecSettings) {
                                "insert into intdata values('tutorial', 2);",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK)
-            << c.name;
+                << c.name;
         sqlite3_close(db);
 
         EXPECT_EQ(data()->selectIntDataList(), (std::map<std::string, int>{{"tutorial", 2}})) << c.name;

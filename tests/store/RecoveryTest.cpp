@@ -47,26 +47,27 @@ TEST_F(RecoveryTest, UnreadableFilesAreMovedAsideAndAFreshFileStarts) {
         const char* name;
         std::function<std::string(const fs::path&)> make;  // writes the file, returns its bytes
     } cases[] = {
-        {"not a database",
-         [](const fs::path& p) {
-             writeFile(p, "this is a text file, not a database\n");
-             return readFile(p);
-         }},
-        {"random bytes",
-         [](const fs::path& p) {
-             std::string bytes(8192, '\0');
-             for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
-             writeFile(p, bytes);
-             return bytes;
-         }},
-        {"plaintext database",
-         [](const fs::path& p) {
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(db, "create table intdata(key TEXT primary key, value INTEGER);", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-             return readFile(p);
-         }},
+            {"not a database",
+             [](const fs::path& p) {
+                 writeFile(p, "this is a text file, not a database\n");
+                 return readFile(p);
+             }},
+            {"random bytes",
+             [](const fs::path& p) {
+                 std::string bytes(8192, '\0');
+                 for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
+                 writeFile(p, bytes);
+                 return bytes;
+             }},
+            {"plaintext database",
+             [](const fs::path& p) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(p.c_str(), &db);
+                 sqlite3_exec(db, "create table intdata(key TEXT primary key, value INTEGER);", nullptr, nullptr,
+                              nullptr);
+                 sqlite3_close(db);
+                 return readFile(p);
+             }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +168,8 @@ TEST_F(RecoveryTest, AHotJournalIsPlayedBackWithTheRightKeyOnly) {
     fs::remove(dbPath());
     fs::rename(aside, dbPath());
     fs::rename(aside.string() + "-journal", dbPath().string() + "-journal");
-    EXPECT_EQ(data()->selectStringDataList(), (std::map<std::string, std::string>{{"coin_true", "987654321987654321"}}));
+    EXPECT_EQ(data()->selectStringDataList(),
+              (std::map<std::string, std::string>{{"coin_true", "987654321987654321"}}));
     EXPECT_TRUE(data()->checkIntegrity());
     EXPECT_FALSE(fs::exists(dbPath().string() + "-journal"));
     EXPECT_EQ(filesStartingWith("UserDataDB.db.unreadable-").size(), 0u);

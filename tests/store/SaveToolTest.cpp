@@ -19,8 +19,8 @@ struct ToolRun {
 class SaveToolTest : public StoreTest {
 protected:
     ToolRun tool(const std::string& arguments, const std::string& environment = "") {
-        std::string command = environment + " '" PIGFARM_SAVE_TOOL "' --data-dir '" + dir_.string() + "' " +
-                              arguments + " 2>/dev/null";
+        std::string command = environment + " '" PIGFARM_SAVE_TOOL "' --data-dir '" + dir_.string() + "' " + arguments +
+                              " 2>/dev/null";
         ToolRun run{-1, ""};
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -87,7 +87,7 @@ TEST_F(SaveToolTest, AWrongPassphraseFailsAndChangesNothing) {
     writeFile(dir_ / "settings.json", "{\"db_passphrase\": \"" + std::string(DataManager::kDefaultPassphrase) + "\"}");
     EXPECT_EQ(tool("--settings '" + (dir_ / "settings.json").string() + "' get int tutorial",
                    "PIGFARM_DB_PASSPHRASE=wrong")
-                  .out,
+                      .out,
               "2\n");
     writeFile(dir_ / "bad.json", "{\"db_passphrase\": ");
     EXPECT_EQ(tool("--settings '" + (dir_ / "bad.json").string() + "' check").status, 1);

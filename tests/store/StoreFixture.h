@@ -14,8 +14,8 @@
 
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/SQLite/DataManager.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
 
@@ -35,10 +35,9 @@ inline void writeFile(const fs::path& path, const std::string& bytes) {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pigfarm-store-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("pigfarm-store-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         engine::FileUtils::getInstance()->setWritablePath(dir_.string());
         DataManager::getInstance()->setPassphrase(DataManager::kDefaultPassphrase);

@@ -199,9 +199,9 @@ TEST_F(CacheTest, BadLegacyDocumentsAreSkippedWithTheirLogLines) {
         for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
         return n;
     };
-    EXPECT_EQ(starts("parse error!! 4 f="), 1u);       // the integer document, with its code
+    EXPECT_EQ(starts("parse error!! 4 f="), 1u);  // the integer document, with its code
     EXPECT_EQ(starts("decode parse error!! "), 1u);
-    EXPECT_EQ(starts("invalid! f="), 2u);              // the array and the decoded array
+    EXPECT_EQ(starts("invalid! f="), 2u);  // the array and the decoded array
     EXPECT_EQ(starts("migrated rate is not a number"), 1u);
     EXPECT_TRUE(data()->selectIntDataList().empty());
     EXPECT_EQ(data()->selectDoubleDataList(), (std::map<std::string, double>{{"ok", 2.25}}));
@@ -224,13 +224,13 @@ TEST_F(CacheTest, StoredMoneyThatDoesNotParseIsKeptAndStartsAtZero) {
         const char* value;  // expected, as decimal text
         bool unreadable;
     } cases[] = {
-        {"123456789012345678901234567890", "123456789012345678901234567890", false},
-        {"-5", "-5", false},
-        {"0", "0", false},
-        {"12abc", "0", true},
-        {"1e30", "0", true},
-        {"3.5", "0", true},
-        {"-", "0", true},
+            {"123456789012345678901234567890", "123456789012345678901234567890", false},
+            {"-5", "-5", false},
+            {"0", "0", false},
+            {"12abc", "0", true},
+            {"1e30", "0", true},
+            {"3.5", "0", true},
+            {"-", "0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -65,7 +65,7 @@ protected:
     // A sheet frame of the given size, so pictures have a size without a backend.
     static void addFrame(const std::string& name, float w, float h) {
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-            engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, w, h)), name);
+                engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, w, h)), name);
     }
     bool logged(const std::string& part) const {
         for (const auto& line : logs) {
@@ -84,9 +84,8 @@ protected:
     // Records a widget's touch events as letters: B(egan) M(oved) E(nded) C(anceled), and
     // K for a click.
     static void record(engine::ui::Widget* w, std::string& out) {
-        w->addTouchEventListener([&out](engine::Ref*, engine::ui::Widget::TouchEventType t) {
-            out += "BMEC"[static_cast<int>(t)];
-        });
+        w->addTouchEventListener(
+                [&out](engine::Ref*, engine::ui::Widget::TouchEventType t) { out += "BMEC"[static_cast<int>(t)]; });
         w->addClickEventListener([&out](engine::Ref*) { out += 'K'; });
     }
 

@@ -193,12 +193,12 @@ TEST_F(LoaderTest, TimelineInterpolatesKeyframesAndCallsBackOnTheLastFrame) {
         Color3B color;
     };
     const At checks[] = {
-        // Before its first keyframe the image holds that keyframe's values; the colour runs
-        // from its key at 0 to its key at 60, past the keyframe at 30 that does not set it.
-        {5, {16.6667f, 8.3333f}, 43, "pig_00.png", true, 1.0f, {21, 21, 21}},
-        {15, {50, 25}, 128, "pig_00.png", true, 1.5f, {64, 64, 64}},
-        {30, {100, 50}, 255, "pig_01.png", false, 2.0f, {128, 128, 128}},
-        {45, {100, 100}, 255, "pig_01.png", false, 2.0f, {191, 191, 191}},
+            // Before its first keyframe the image holds that keyframe's values; the colour runs
+            // from its key at 0 to its key at 60, past the keyframe at 30 that does not set it.
+            {5, {16.6667f, 8.3333f}, 43, "pig_00.png", true, 1.0f, {21, 21, 21}},
+            {15, {50, 25}, 128, "pig_00.png", true, 1.5f, {64, 64, 64}},
+            {30, {100, 50}, 255, "pig_01.png", false, 2.0f, {128, 128, 128}},
+            {45, {100, 100}, 255, "pig_01.png", false, 2.0f, {191, 191, 191}},
     };
     int at = 0;
     for (const At& c : checks) {
@@ -274,10 +274,10 @@ TEST_F(LoaderTest, UnreadableFilesAreLoggedAndGiveNull) {
         const char* logPart;
     };
     const Case cases[] = {
-        {"no_such_layout", "no layout file for \"no_such_layout\""},
-        {"ui_malformed", "\"ui_malformed\" is not valid JSON"},
-        {"ui_noroot", "\"ui_noroot\" has no \"root\""},
-        {"ui_malformed.csb", "\"ui_malformed\" is not valid JSON"},  // the editor's name, same layout
+            {"no_such_layout", "no layout file for \"no_such_layout\""},
+            {"ui_malformed", "\"ui_malformed\" is not valid JSON"},
+            {"ui_noroot", "\"ui_noroot\" has no \"root\""},
+            {"ui_malformed.csb", "\"ui_malformed\" is not valid JSON"},  // the editor's name, same layout
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,14 +305,14 @@ TEST_F(LoaderTest, BadNodesAreLeftOutAndBadPropertiesSkipped) {
 
     auto* text = dynamic_cast<ui::Text*>(find(root, "wrong_types"));
     ASSERT_NE(text, nullptr);
-    for (const char* property : {"\"text\"", "\"fontSize\"", "\"position\"", "\"visible\"", "\"opacity\"",
-                                 "\"color\"", "\"tag\"", "\"hAlign\"", "\"size\"", "\"sparkle\"", "\"fontName\""}) {
-        EXPECT_TRUE(logged(std::string("node \"wrong_types\" (Text): ") + (std::string(property) == "\"sparkle\"" ||
-                                                                                   std::string(property) == "\"fontName\""
-                                                                               ? "unknown property "
-                                                                               : "property ") +
+    for (const char* property : {"\"text\"", "\"fontSize\"", "\"position\"", "\"visible\"", "\"opacity\"", "\"color\"",
+                                 "\"tag\"", "\"hAlign\"", "\"size\"", "\"sparkle\"", "\"fontName\""}) {
+        EXPECT_TRUE(logged(std::string("node \"wrong_types\" (Text): ") +
+                           (std::string(property) == "\"sparkle\"" || std::string(property) == "\"fontName\""
+                                    ? "unknown property "
+                                    : "property ") +
                            property))
-            << property;
+                << property;
     }
     EXPECT_EQ(text->getString(), "");
     EXPECT_EQ(text->getPosition(), Vec2(0, 0));
@@ -337,8 +337,8 @@ TEST_F(LoaderTest, BadNodesAreLeftOutAndBadPropertiesSkipped) {
 
 TEST_F(LoaderTest, ParticleSystemsComeFromTheirDescriptionOrStandInEmpty) {
     const std::string json = std::string("{\"root\": {\"type\": \"Node\", \"children\": [") +
-                             "{\"type\": \"ParticleSystem\", \"name\": \"sparkle\", \"file\": \"" +
-                             UI_FIXTURE_DIR + "/ui_sparkle.plist\", \"autoRemove\": true, \"positionType\": \"grouped\"}," +
+                             "{\"type\": \"ParticleSystem\", \"name\": \"sparkle\", \"file\": \"" + UI_FIXTURE_DIR +
+                             "/ui_sparkle.plist\", \"autoRemove\": true, \"positionType\": \"grouped\"}," +
                              "{\"type\": \"ParticleSystem\", \"name\": \"gone\", \"file\": \"no_such.plist\"}]}}";
     Node* root = LayoutLoader::createNodeFromString(json, "particles");
     ASSERT_NE(root, nullptr);

@@ -57,9 +57,9 @@ TEST_F(ScrollTest, VerticalListStacksItemsFromTheTopWithMarginAndGravity) {
         float x[3];
     };
     const Case cases[] = {
-        {ListView::Gravity::CENTER_HORIZONTAL, {0, 50, 25}},
-        {ListView::Gravity::LEFT, {0, 0, 0}},
-        {ListView::Gravity::RIGHT, {0, 100, 50}},
+            {ListView::Gravity::CENTER_HORIZONTAL, {0, 50, 25}},
+            {ListView::Gravity::LEFT, {0, 0, 0}},
+            {ListView::Gravity::RIGHT, {0, 100, 50}},
     };
     const float bottoms[3] = {200, 140, 30};  // 270 of items in a 300 high view: from the top
     for (const Case& k : cases) {
@@ -133,16 +133,16 @@ TEST_F(ScrollTest, InnerContainerStaysBetweenTheEnds) {
         float y;
     };
     const Case cases[] = {
-        {"bottom", [&] { list->jumpToBottom(); }, 0},
-        {"top", [&] { list->jumpToTop(); }, -700},
-        {"50%", [&] { list->jumpToPercentVertical(50); }, -350},
-        {"100%", [&] { list->jumpToPercentVertical(100); }, 0},
-        {"below 0%", [&] { list->jumpToPercentVertical(-20); }, -700},
-        {"past 100%", [&] { list->jumpToPercentVertical(140); }, 0},
-        {"past the bottom", [&] { list->setInnerContainerPosition(Vec2(0, 50)); }, 0},
-        {"past the top", [&] { list->setInnerContainerPosition(Vec2(0, -900)); }, -700},
-        {"item 5 at the top", [&] { list->jumpToItem(5, Vec2(0, 1), Vec2(0, 1)); }, -200},
-        {"item 9 at the top: as far as it goes", [&] { list->jumpToItem(9, Vec2(0, 1), Vec2(0, 1)); }, 0},
+            {"bottom", [&] { list->jumpToBottom(); }, 0},
+            {"top", [&] { list->jumpToTop(); }, -700},
+            {"50%", [&] { list->jumpToPercentVertical(50); }, -350},
+            {"100%", [&] { list->jumpToPercentVertical(100); }, 0},
+            {"below 0%", [&] { list->jumpToPercentVertical(-20); }, -700},
+            {"past 100%", [&] { list->jumpToPercentVertical(140); }, 0},
+            {"past the bottom", [&] { list->setInnerContainerPosition(Vec2(0, 50)); }, 0},
+            {"past the top", [&] { list->setInnerContainerPosition(Vec2(0, -900)); }, -700},
+            {"item 5 at the top", [&] { list->jumpToItem(5, Vec2(0, 1), Vec2(0, 1)); }, -200},
+            {"item 9 at the top: as far as it goes", [&] { list->jumpToItem(9, Vec2(0, 1), Vec2(0, 1)); }, 0},
     };
     for (const Case& c : cases) {
         c.act();

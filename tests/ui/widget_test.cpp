@@ -42,11 +42,11 @@ struct TouchCase {
 
 TEST_F(WidgetTest, TouchSequencesGiveTheEventsOfAPress) {
     const TouchCase cases[] = {
-        {"tap", {}, Vec2(200, 200), false, "BEK"},
-        {"drag within", {Vec2(210, 205), Vec2(240, 220)}, Vec2(240, 220), false, "BMMEK"},
-        {"drag off and release outside", {Vec2(300, 200)}, Vec2(300, 200), false, "BMC"},
-        {"drag off and back", {Vec2(300, 200), Vec2(200, 200)}, Vec2(200, 200), false, "BMMEK"},
-        {"system cancel", {}, Vec2(200, 200), true, "BC"},
+            {"tap", {}, Vec2(200, 200), false, "BEK"},
+            {"drag within", {Vec2(210, 205), Vec2(240, 220)}, Vec2(240, 220), false, "BMMEK"},
+            {"drag off and release outside", {Vec2(300, 200)}, Vec2(300, 200), false, "BMC"},
+            {"drag off and back", {Vec2(300, 200), Vec2(200, 200)}, Vec2(200, 200), false, "BMMEK"},
+            {"system cancel", {}, Vec2(200, 200), true, "BC"},
     };
     for (const TouchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,8 +56,10 @@ TEST_F(WidgetTest, TouchSequencesGiveTheEventsOfAPress) {
         down(Vec2(200, 200));
         EXPECT_TRUE(b->isHighlighted());
         for (const Vec2& m : c.moves) move(m);
-        if (c.cancelled) cancel(c.end);
-        else up(c.end);
+        if (c.cancelled)
+            cancel(c.end);
+        else
+            up(c.end);
         EXPECT_EQ(events, c.expected);
         EXPECT_FALSE(b->isHighlighted());
         EXPECT_EQ(b->getTouchBeganPosition(), Vec2(200, 200));
@@ -83,12 +85,17 @@ TEST_F(WidgetTest, WidgetsThatMayNotTakeTouchesGetNothingAndLetTheTouchThrough) 
         std::function<void(Button*, engine::Node*)> apply;
     };
     const Gate gates[] = {
-        {"touch disabled", [](Button* b, engine::Node*) { b->setTouchEnabled(false); }},
-        {"disabled", [](Button* b, engine::Node*) { b->setEnabled(false); }},
-        {"invisible", [](Button* b, engine::Node*) { b->setVisible(false); }},
-        {"parent invisible", [](Button*, engine::Node* p) { p->setVisible(false); }},
-        {"parent widget disabled", [](Button*, engine::Node* p) { static_cast<Widget*>(p)->setEnabled(false); }},
-        {"not in the running scene", [](Button* b, engine::Node*) { b->retain(); b->removeFromParent(); b->autorelease(); }},
+            {"touch disabled", [](Button* b, engine::Node*) { b->setTouchEnabled(false); }},
+            {"disabled", [](Button* b, engine::Node*) { b->setEnabled(false); }},
+            {"invisible", [](Button* b, engine::Node*) { b->setVisible(false); }},
+            {"parent invisible", [](Button*, engine::Node* p) { p->setVisible(false); }},
+            {"parent widget disabled", [](Button*, engine::Node* p) { static_cast<Widget*>(p)->setEnabled(false); }},
+            {"not in the running scene",
+             [](Button* b, engine::Node*) {
+                 b->retain();
+                 b->removeFromParent();
+                 b->autorelease();
+             }},
     };
     // Behind every widget: a catcher that hears what the widgets let through.
     int caught = 0;
@@ -304,18 +311,18 @@ TEST_F(WidgetTest, FitShrinksGrowingTextsToTheRecordedWidthOnce) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"ascii",
-         "1234",  // 40 wide at size 20
-         {{"1234", 1.0f, 4},
-          {"12345678", 0.5f, 8},
-          {"123", 0.5f, 8},          // shorter: keeps its scale
-          {"87654321", 0.5f, 8},     // as long: no new fit
-          {"1234567890", 0.4f, 10}}},
-        {"code points, not bytes",
-         "\xe3\x81\x82\xe3\x81\x84",  // two kana: 40 wide
-         {{"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88", 0.5f, 4}}},
-        {"narrow text never grows", "12345678", {{"1234", 1.0f, 4}, {"12345", 1.0f, 5}}},
-        {"empty when loaded: nothing to fit to", "", {{"12345678", 1.0f, 8}}},
+            {"ascii",
+             "1234",  // 40 wide at size 20
+             {{"1234", 1.0f, 4},
+              {"12345678", 0.5f, 8},
+              {"123", 0.5f, 8},       // shorter: keeps its scale
+              {"87654321", 0.5f, 8},  // as long: no new fit
+              {"1234567890", 0.4f, 10}}},
+            {"code points, not bytes",
+             "\xe3\x81\x82\xe3\x81\x84",  // two kana: 40 wide
+             {{"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88", 0.5f, 4}}},
+            {"narrow text never grows", "12345678", {{"1234", 1.0f, 4}, {"12345", 1.0f, 5}}},
+            {"empty when loaded: nothing to fit to", "", {{"12345678", 1.0f, 8}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

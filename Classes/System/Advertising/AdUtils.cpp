@@ -128,24 +128,24 @@ void AdUtils::completeMovie() {
 
 void AdUtils::movieError() {
     AlertViewManager::getInstance()->showAlertView(
-        localized("広告エラー"), localized("動画広告の取得に失敗しました。リトライしますか？"),
-        [](AlertViewManager::ButtonType button) {
-            if (button == AlertViewManager::BUTTON_2) {
-                if (isMovie())
-                    host::callVoid("showMovie", "(I)V", {int32_t{0}});
-                else
-                    movieError();
-                return;
-            }
-            g_movieRequest = false;
-            g_movieClose = false;
-            AudioManager::getInstance()->resume();
-            if (GameManager* manager = GameManager::getInstance()) {
-                manager->restart();
-                manager->endMovie();
-            }
-        },
-        AlertViewManager::TWO, localized("キャンセル"), localized("リトライ"));
+            localized("広告エラー"), localized("動画広告の取得に失敗しました。リトライしますか？"),
+            [](AlertViewManager::ButtonType button) {
+                if (button == AlertViewManager::BUTTON_2) {
+                    if (isMovie())
+                        host::callVoid("showMovie", "(I)V", {int32_t{0}});
+                    else
+                        movieError();
+                    return;
+                }
+                g_movieRequest = false;
+                g_movieClose = false;
+                AudioManager::getInstance()->resume();
+                if (GameManager* manager = GameManager::getInstance()) {
+                    manager->restart();
+                    manager->endMovie();
+                }
+            },
+            AlertViewManager::TWO, localized("キャンセル"), localized("リトライ"));
 }
 
 void AdUtils::restartCallback() {

@@ -23,6 +23,4 @@ bool AdWebView::init() {
 
 AdWebView::~AdWebView() { AdUtils::destroyBanner(); }
 
-int AdWebView::bannerOffset(float visibleHeight) {
-    return static_cast<int>((visibleHeight - 1136.0f) * 0.5f) + 100;
-}
+int AdWebView::bannerOffset(float visibleHeight) { return static_cast<int>((visibleHeight - 1136.0f) * 0.5f) + 100; }

@@ -11,9 +11,9 @@
 #include "Classes/System/Advertising/ShareUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
-#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -37,15 +37,25 @@ void onMainThread(std::function<void()> work) {
 
 namespace native {
 
-void onMovieCallback() { onMainThread([] { AdUtils::movieSuccess(); }); }
+void onMovieCallback() {
+    onMainThread([] { AdUtils::movieSuccess(); });
+}
 
-void onMovieEndCallback() { onMainThread([] { AdUtils::movieClose(); }); }
+void onMovieEndCallback() {
+    onMainThread([] { AdUtils::movieClose(); });
+}
 
-void onMovieErrorCallback() { onMainThread([] { AdUtils::movieError(); }); }
+void onMovieErrorCallback() {
+    onMainThread([] { AdUtils::movieError(); });
+}
 
-void onRestartCallback() { onMainThread([] { AdUtils::restartCallback(); }); }
+void onRestartCallback() {
+    onMainThread([] { AdUtils::restartCallback(); });
+}
 
-void onGameDestroy() { onMainThread([] { GameApp::applicationDestroy(); }); }
+void onGameDestroy() {
+    onMainThread([] { GameApp::applicationDestroy(); });
+}
 
 void onTokenCallback(const std::string& token) {
     {
@@ -63,7 +73,9 @@ void onTokenCallback(const std::string& token) {
     });
 }
 
-void onShareCallback(int bonusType) { onMainThread([bonusType] { movieResult(bonusType); }); }
+void onShareCallback(int bonusType) {
+    onMainThread([bonusType] { movieResult(bonusType); });
+}
 
 void onClickCallback(int button, int alertId) {
     if (button < AlertViewManager::BUTTON_1 || button > AlertViewManager::BUTTON_3) {
@@ -71,8 +83,7 @@ void onClickCallback(int button, int alertId) {
         return;
     }
     onMainThread([button, alertId] {
-        AlertViewManager::getInstance()->onClickCallback(static_cast<AlertViewManager::ButtonType>(button),
-                                                         alertId);
+        AlertViewManager::getInstance()->onClickCallback(static_cast<AlertViewManager::ButtonType>(button), alertId);
     });
 }
 

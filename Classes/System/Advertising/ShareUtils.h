@@ -14,8 +14,7 @@ public:
 
     // Hands the share to the host and returns at once. `image` is a file name; the host gets
     // its full path through the search paths (empty when no search path holds it).
-    static void share(int type, const std::string& text, const std::string& link, const std::string& image,
-                      int bonus);
+    static void share(int type, const std::string& text, const std::string& link, const std::string& image, int bonus);
 };
 
 // Pays the reward of a completed share: `bonus` is the BonusType sent with it.

@@ -19,9 +19,8 @@ public:
     static AlertViewManager* getInstance();
 
     // Shows an alert; an empty callback sends the id -1, whose click is ignored.
-    void showAlertView(const std::string& title, const std::string& message, Callback callback,
-                       ButtonCount count, const std::string& text1, const std::string& text2 = "",
-                       const std::string& text3 = "");
+    void showAlertView(const std::string& title, const std::string& message, Callback callback, ButtonCount count,
+                       const std::string& text1, const std::string& text2 = "", const std::string& text3 = "");
     // Runs and forgets the action of alert `id`; unknown and negative ids are dropped.
     void onClickCallback(ButtonType button, int id);
 

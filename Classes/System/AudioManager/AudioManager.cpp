@@ -17,8 +17,7 @@ const char* const kAssetScheme = "file:///android_asset/";
 // The file a bank address names: the asset part looked up through the search paths.
 // Empty when no search path holds it, which loading reports as a missing file (never a
 // file of that name that happens to lie in the working directory).
-std::string bankFile(const std::string& url)
-{
+std::string bankFile(const std::string& url) {
     std::string name = url.rfind(kAssetScheme, 0) == 0 ? url.substr(std::string(kAssetScheme).size()) : url;
     return engine::FileUtils::getInstance()->fullPathForFilename(name);
 }
@@ -28,22 +27,20 @@ bool switchOn(const char* key) { return UserDefaultCache::getInstance()->getBool
 }  // namespace
 
 const char* const AudioManager::kSeNames[kSeCount] = {
-    "battle", "button", "car",  "charin", "dog",      "eat00", "eat01",  "eat02",
-    "eat03",  "esa",    "pig0", "pig1",   "pighouse", "popup", "result", "newface",
+        "battle", "button", "car",  "charin", "dog",      "eat00", "eat01",  "eat02",
+        "eat03",  "esa",    "pig0", "pig1",   "pighouse", "popup", "result", "newface",
 };
 
 const char* const AudioManager::kBgmNames[kBgmCount] = {"boost", "daytime", "enemy", "kouhai", "nighttime"};
 
 bool AudioManager::s_die = false;
 
-AudioManager* AudioManager::getInstance()
-{
+AudioManager* AudioManager::getInstance() {
     static AudioManager instance;
     return &instance;
 }
 
-void AudioManager::init()
-{
+void AudioManager::init() {
     using audio::Result;
     if (m_system) return;
     Result result = audio::StudioSystem::create(&m_system, kStudioHeaderVersion);
@@ -52,19 +49,20 @@ void AudioManager::init()
     result = m_system ? m_system->getCoreSystem(&m_coreSystem) : Result::ErrInvalidHandle;
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->getCoreSystem Result: %d", result));
 
-    result = m_coreSystem ? m_coreSystem->setSoftwareFormat(0, audio::SpeakerMode::Default, 0) : Result::ErrInvalidHandle;
+    result = m_coreSystem ? m_coreSystem->setSoftwareFormat(0, audio::SpeakerMode::Default, 0)
+                          : Result::ErrInvalidHandle;
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_coreSystem->setSoftwareFormat Result: %d", result));
 
-    result = m_system ? m_system->initialize(kVirtualChannels, audio::kStudioInitNormal, audio::kCoreInitNormal, nullptr)
-                      : Result::ErrInvalidHandle;
+    result = m_system
+                     ? m_system->initialize(kVirtualChannels, audio::kStudioInitNormal, audio::kCoreInitNormal, nullptr)
+                     : Result::ErrInvalidHandle;
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->initialize Result: %d", result));
 
     m_destroyed = false;
     s_die = false;
 }
 
-void AudioManager::loadBank()
-{
+void AudioManager::loadBank() {
     using audio::Result;
     if (!m_system) {
         GAME_LOG(sret("fmoderror m_system->loadBankFile Master.bank Result: %d", Result::ErrInvalidHandle));
@@ -99,18 +97,11 @@ void AudioManager::loadBank()
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->getBus bus:/SE Result: %d", result));
 }
 
-void AudioManager::playBackgroundMusic(const std::string& name, int, float volume)
-{
-    startMusic(name, volume);
-}
+void AudioManager::playBackgroundMusic(const std::string& name, int, float volume) { startMusic(name, volume); }
 
-void AudioManager::playBackgroundMusicNotPause(const std::string& name, int, float volume)
-{
-    startMusic(name, volume);
-}
+void AudioManager::playBackgroundMusicNotPause(const std::string& name, int, float volume) { startMusic(name, volume); }
 
-void AudioManager::startMusic(const std::string& name, float volume)
-{
+void AudioManager::startMusic(const std::string& name, float volume) {
     bool heard = switchOn("bgm");
     if (name == m_currentBgm) return;  // the running music is neither restarted nor re-levelled
 
@@ -132,16 +123,14 @@ void AudioManager::startMusic(const std::string& name, float volume)
     instance.release();
 }
 
-void AudioManager::setMusicBusVolumes(float volume)
-{
+void AudioManager::setMusicBusVolumes(float volume) {
     for (audio::Bus* bus : {&m_bgmBus, &m_notPauseBgmBus}) {
         float current = -1.0f;
         if (bus->getVolume(&current) == audio::Result::Ok && current != volume) bus->setVolume(volume);
     }
 }
 
-void AudioManager::playSe(int index, float volume, bool)
-{
+void AudioManager::playSe(int index, float volume, bool) {
     if (!switchOn("se") || !m_masterBank.isValid()) return;
     if (index < 0 || index >= kSeCount) {
         GAME_LOG(sret("AudioManager::playSe: no sound %d", index));
@@ -157,37 +146,31 @@ void AudioManager::playSe(int index, float volume, bool)
     instance.release();
 }
 
-void AudioManager::stop()
-{
+void AudioManager::stop() {
     m_currentBgm.clear();
     m_bgmBus.stopAllEvents(audio::StopMode::Immediate);
     m_notPauseBgmBus.stopAllEvents(audio::StopMode::Immediate);
 }
 
-void AudioManager::setBackgroundMusicVolume(float volume)
-{
+void AudioManager::setBackgroundMusicVolume(float volume) {
     m_bgmVolume = volume;
     m_bgmBus.setVolume(volume);
     m_notPauseBgmBus.setVolume(volume);
 }
 
-void AudioManager::suspned()
-{
+void AudioManager::suspned() {
     if (m_coreSystem) m_coreSystem->mixerSuspend();
 }
 
-void AudioManager::resume()
-{
+void AudioManager::resume() {
     if (m_coreSystem) m_coreSystem->mixerResume();
 }
 
-void AudioManager::update()
-{
+void AudioManager::update() {
     if (!m_destroyed && m_system) m_system->update();
 }
 
-void AudioManager::destroy()
-{
+void AudioManager::destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
     m_seBus.stopAllEvents(audio::StopMode::Immediate);
@@ -200,15 +183,13 @@ void AudioManager::destroy()
     s_die = true;
 }
 
-int AudioManager::getChannelsPlaying() const
-{
+int AudioManager::getChannelsPlaying() const {
     int channels = 0;
     if (m_coreSystem) m_coreSystem->getChannelsPlaying(&channels);
     return channels;
 }
 
-void AudioManager::resetForTests()
-{
+void AudioManager::resetForTests() {
     if (m_system) m_system->release();
     m_system = nullptr;
     m_coreSystem = nullptr;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <set>
 
+#include <zlib.h>
 #include <boost/archive/iterators/binary_from_base64.hpp>
 #include <boost/archive/iterators/transform_width.hpp>
-#include <zlib.h>
 
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/platform/Application.h"
@@ -48,7 +48,8 @@ bool onlyTrailerMissing(z_stream& stream) {
     std::string msg = probe.msg ? probe.msg : "";
     inflateEnd(&probe);
     if (!noMoreOutput) return false;
-    return ret == Z_STREAM_END || (ret == Z_DATA_ERROR && (msg == "incorrect data check" || msg == "incorrect length check"));
+    return ret == Z_STREAM_END ||
+           (ret == Z_DATA_ERROR && (msg == "incorrect data check" || msg == "incorrect length check"));
 }
 
 }  // namespace
@@ -70,8 +71,7 @@ void Decompressor::decompress(std::string& output, const char* data, std::size_t
         std::size_t resizeTo = produced + step;
         if (resizeTo > maxBytes_) {
             inflateEnd(&stream);
-            throw std::runtime_error(
-                "size of output string will use more memory then intended when decompressing");
+            throw std::runtime_error("size of output string will use more memory then intended when decompressing");
         }
         output.resize(start + resizeTo);
         stream.next_out = reinterpret_cast<Bytef*>(&output[start + produced]);
@@ -102,8 +102,8 @@ std::string decode64_do(const std::string& text) {
     std::string padded;
     padded.reserve(text.size() + 3);
     for (char c : text) {
-        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                        c == '/';
+        bool alphabet =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (!alphabet && c != '=') return "";
         // '=' decodes as zero bits, the same as 'A'.
         padded += c == '=' ? 'A' : c;
@@ -159,17 +159,11 @@ std::string getCurrentLanguageCode() {
     return *code;
 }
 
-void resetCurrentLanguageCode() {
-    languageCode().reset();
-}
+void resetCurrentLanguageCode() { languageCode().reset(); }
 
-bool is_iPad() {
-    return iPadFlag();
-}
+bool is_iPad() { return iPadFlag(); }
 
-void set_iPad(bool flag) {
-    iPadFlag() = flag;
-}
+void set_iPad(bool flag) { iPadFlag() = flag; }
 
 // ---------------------------------------------------------------------------------------------
 // Log channel

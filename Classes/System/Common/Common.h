@@ -109,8 +109,8 @@ void gameLog(std::string& message, const char* file, int line);
 // ("clash_log"); also prints it on stderr for developers.
 void clashLog(const std::string& message);
 
-#define GAME_LOG(msg)                                           \
-    do {                                                        \
-        std::string gameLogMessage_ = (msg);                    \
-        ::gameLog(gameLogMessage_, __FILE__, __LINE__);         \
+#define GAME_LOG(msg)                                   \
+    do {                                                \
+        std::string gameLogMessage_ = (msg);            \
+        ::gameLog(gameLogMessage_, __FILE__, __LINE__); \
     } while (0)

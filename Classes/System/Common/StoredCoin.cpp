@@ -17,9 +17,7 @@ bool isDecimalInteger(const std::string& text) {
 
 }  // namespace
 
-std::string unreadableCoinKey(const std::string& key) {
-    return key + "_unreadable";
-}
+std::string unreadableCoinKey(const std::string& key) { return key + "_unreadable"; }
 
 boost::multiprecision::cpp_int loadStoredCoin(const std::string& key) {
     UserDefaultCache* store = UserDefaultCache::getInstance();

@@ -11,9 +11,7 @@ namespace {
 
 constexpr const char* kCreatedKey = "createDB";
 
-engine::UserDefault* legacy() {
-    return engine::UserDefault::getInstance();
-}
+engine::UserDefault* legacy() { return engine::UserDefault::getInstance(); }
 
 enum class DocumentType { kInt, kString, kBool, kDouble };
 
@@ -65,10 +63,10 @@ void UserDefaultCache::loadSql() {
 
 void UserDefaultCache::loadJson() {
     static const std::pair<const char*, DocumentType> documents[] = {
-        {"int_json", DocumentType::kInt},
-        {"string_json", DocumentType::kString},
-        {"bool_json", DocumentType::kBool},
-        {"double_json", DocumentType::kDouble},
+            {"int_json", DocumentType::kInt},
+            {"string_json", DocumentType::kString},
+            {"bool_json", DocumentType::kBool},
+            {"double_json", DocumentType::kDouble},
     };
     for (const auto& [documentKey, type] : documents) {
         std::string text = legacy()->getStringForKey(documentKey, "");
@@ -110,7 +108,7 @@ void UserDefaultCache::loadJson() {
                         break;
                     }
                     setStringForKey(key, legacy()->getStringForKey(
-                                             key.c_str(), std::string(value.GetString(), value.GetStringLength())));
+                                                 key.c_str(), std::string(value.GetString(), value.GetStringLength())));
                     break;
                 case DocumentType::kBool:
                     setBoolForKey(key, legacy()->getBoolForKey(key.c_str(), value.IsTrue()));

@@ -12,7 +12,7 @@ struct DBCommand {
     int kind = POST;
     std::function<void(std::string)> success;  // receives the response text
     std::function<void(int)> failure;          // receives a code (0, 1 or the server's status)
-    bool appendTime = false;  // add the device's current time as "lgtime"
-    bool quiet = false;       // a transport failure skips the command at once (unless retryOnly)
-    bool retryOnly = false;   // the alert after repeated transport failures offers only a retry
+    bool appendTime = false;                   // add the device's current time as "lgtime"
+    bool quiet = false;                        // a transport failure skips the command at once (unless retryOnly)
+    bool retryOnly = false;                    // the alert after repeated transport failures offers only a retry
 };

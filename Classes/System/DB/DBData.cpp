@@ -55,19 +55,19 @@ void showTransportAlert(bool retryOnly, int status, const std::string& clientErr
     AlertViewManager* alerts = AlertViewManager::getInstance();
     if (retryOnly) {
         alerts->showAlertView(
-            sret(L("通信エラー:%d"), status), clientError, [](AlertViewManager::ButtonType) { resendFront(); },
-            AlertViewManager::ONE, L("リトライ"));
+                sret(L("通信エラー:%d"), status), clientError, [](AlertViewManager::ButtonType) { resendFront(); },
+                AlertViewManager::ONE, L("リトライ"));
         return;
     }
     alerts->showAlertView(
-        L("通信失敗"), L("通信に失敗しました\n電波を確認してみてください。\n"),
-        [](AlertViewManager::ButtonType button) {
-            if (button == AlertViewManager::BUTTON_1)
-                resendFront();
-            else
-                dropQueue(0);
-        },
-        AlertViewManager::TWO, L("リトライ"), L("キャンセル"));
+            L("通信失敗"), L("通信に失敗しました\n電波を確認してみてください。\n"),
+            [](AlertViewManager::ButtonType button) {
+                if (button == AlertViewManager::BUTTON_1)
+                    resendFront();
+                else
+                    dropQueue(0);
+            },
+            AlertViewManager::TWO, L("リトライ"), L("キャンセル"));
 }
 
 // Length of the valid UTF-8 sequence starting at text[i], or 0.
@@ -120,8 +120,8 @@ std::shared_ptr<HttpRequest> DBData::buildRequest(const std::string& script, con
     return request;
 }
 
-uint64_t DBData::scriptApi(const std::string& script, const std::string& params, int kind, bool appendTime,
-                           bool quiet, bool retryOnly) {
+uint64_t DBData::scriptApi(const std::string& script, const std::string& params, int kind, bool appendTime, bool quiet,
+                           bool retryOnly) {
     auto request = buildRequest(script, params, kind, appendTime, engine::Clock::nowSeconds());
     const uint64_t serial = ++g_lastSerial;
     request->setResponseCallback([quiet, retryOnly, serial](HttpClient*, HttpResponse* response) {

@@ -74,7 +74,7 @@ void DBManager::pushScriptApi(const std::string& script, const std::string& para
                               bool appendTime, bool quiet, bool retryOnly) {
     const bool wasEmpty = queue_.empty();
     queue_.push_back(
-        DBCommand{script, params, kind, std::move(success), std::move(failure), appendTime, quiet, retryOnly});
+            DBCommand{script, params, kind, std::move(success), std::move(failure), appendTime, quiet, retryOnly});
     ids_.push_back(++nextId_);
     if (wasEmpty) sendFront();
 }
@@ -85,8 +85,8 @@ void DBManager::sendFront() {
         return;
     }
     const DBCommand& front = queue_.front();
-    awaiting_ = DBData::scriptApi(front.script, front.params, front.kind, front.appendTime, front.quiet,
-                                  front.retryOnly);
+    awaiting_ =
+            DBData::scriptApi(front.script, front.params, front.kind, front.appendTime, front.quiet, front.retryOnly);
 }
 
 void DBManager::finishFront(uint64_t id) {
@@ -138,8 +138,7 @@ bool DBManager::errorCheck(const std::string& response) {
     GAME_LOG(sret("res:%s", DBData::forLog(response)));
     rapidjson::Document doc;
     // Iterative parsing: nesting depth cannot exhaust the stack. Invalid UTF-8 is no JSON.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(response.data(),
-                                                                                        response.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(response.data(), response.size());
     if (doc.HasParseError()) {
         GAME_LOG("parse error!!");
         DBData::wait(DBData::kResendWait);
@@ -159,14 +158,14 @@ bool DBManager::errorCheck(const std::string& response) {
     if (const rapidjson::Value* status = member(doc, "status", &rapidjson::Value::IsInt, "an integer")) {
         const int code = status->GetInt();
         alerts->showAlertView(
-            sret(L("通信エラー:%d"), code), L("データのダウンロードに失敗しました\n電波を確認してみてください\n"),
-            [code](AlertViewManager::ButtonType button) {
-                if (button == AlertViewManager::BUTTON_1)
-                    dropQueue(code);
-                else
-                    resendFront();
-            },
-            AlertViewManager::TWO, L("キャンセル"), L("リトライ"));
+                sret(L("通信エラー:%d"), code), L("データのダウンロードに失敗しました\n電波を確認してみてください\n"),
+                [code](AlertViewManager::ButtonType button) {
+                    if (button == AlertViewManager::BUTTON_1)
+                        dropQueue(code);
+                    else
+                        resendFront();
+                },
+                AlertViewManager::TWO, L("キャンセル"), L("リトライ"));
         result = true;
     }
 
@@ -178,17 +177,18 @@ bool DBManager::errorCheck(const std::string& response) {
         const std::string title = sret(L("通信エラー:%s"), name);
         if (name == kDuplicateEntry) {
             alerts->showAlertView(
-                title, L(detail), [](AlertViewManager::ButtonType) { dropQueue(1); }, AlertViewManager::ONE, L("OK"));
+                    title, L(detail), [](AlertViewManager::ButtonType) { dropQueue(1); }, AlertViewManager::ONE,
+                    L("OK"));
         } else {
             alerts->showAlertView(
-                title, L(detail),
-                [](AlertViewManager::ButtonType button) {
-                    if (button == AlertViewManager::BUTTON_1)
-                        dropQueue(1);
-                    else
-                        resendFront();
-                },
-                AlertViewManager::TWO, L("キャンセル"), L("リトライ"));
+                    title, L(detail),
+                    [](AlertViewManager::ButtonType button) {
+                        if (button == AlertViewManager::BUTTON_1)
+                            dropQueue(1);
+                        else
+                            resendFront();
+                    },
+                    AlertViewManager::TWO, L("キャンセル"), L("リトライ"));
         }
         result = true;
     }
@@ -197,20 +197,20 @@ bool DBManager::errorCheck(const std::string& response) {
     if (message == doc.MemberEnd()) return result;
     if (message->value.IsString()) {
         alerts->showAlertView(
-            L("エラー"), L(text(message->value)), [](AlertViewManager::ButtonType) { dropQueue(0); },
-            AlertViewManager::ONE, L("OK"));
+                L("エラー"), L(text(message->value)), [](AlertViewManager::ButtonType) { dropQueue(0); },
+                AlertViewManager::ONE, L("OK"));
         return true;
     }
     if (message->value.IsNull()) {
         alerts->showAlertView(
-            L("通信エラー"), L("Unknown Error"),
-            [](AlertViewManager::ButtonType button) {
-                if (button == AlertViewManager::BUTTON_1)
-                    dropQueue(0);
-                else
-                    resendFront();
-            },
-            AlertViewManager::TWO, L("キャンセル"), L("リトライ"));
+                L("通信エラー"), L("Unknown Error"),
+                [](AlertViewManager::ButtonType button) {
+                    if (button == AlertViewManager::BUTTON_1)
+                        dropQueue(0);
+                    else
+                        resendFront();
+                },
+                AlertViewManager::TWO, L("キャンセル"), L("リトライ"));
         return true;
     }
     GAME_LOG("reply member \"message\" is neither a string nor null; ignored");

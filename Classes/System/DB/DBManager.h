@@ -26,8 +26,8 @@ public:
 
     // Queues a command; it is sent at once when the queue was empty.
     void pushScriptApi(const std::string& script, const std::string& params, int kind,
-                       std::function<void(std::string)> success, std::function<void(int)> failure,
-                       bool appendTime, bool quiet, bool retryOnly);
+                       std::function<void(std::string)> success, std::function<void(int)> failure, bool appendTime,
+                       bool quiet, bool retryOnly);
 
     // The front command succeeded: its success action gets the response, the next is sent.
     void nextScript(const std::string& response);
@@ -57,5 +57,5 @@ private:
     std::deque<DBCommand> queue_;
     std::deque<uint64_t> ids_;  // ids_[i] names queue_[i]
     uint64_t nextId_ = 0;
-    uint64_t awaiting_ = 0;     // serial of the request in flight, 0 when none
+    uint64_t awaiting_ = 0;  // serial of the request in flight, 0 when none
 };

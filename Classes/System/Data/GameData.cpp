@@ -14,31 +14,24 @@ namespace {
 const char* const kSettingsFileName = "init.json";
 const char* const kReviewVersionMember = "review_version";
 
-std::unique_ptr<GameData>& instanceSlot()
-{
+std::unique_ptr<GameData>& instanceSlot() {
     static std::unique_ptr<GameData> instance;
     return instance;
 }
 
-std::function<void()>& adStarter()
-{
+std::function<void()>& adStarter() {
     static std::function<void()> starter;
     return starter;
 }
 
-void logSettingsError(const std::string& message)
-{
-    GAME_LOG(std::string(kSettingsFileName) + ": " + message);
-}
+void logSettingsError(const std::string& message) { GAME_LOG(std::string(kSettingsFileName) + ": " + message); }
 
 // The default instance; GameData's constructor is protected so replacements derive from it.
-class DefaultGameData : public GameData {
-};
+class DefaultGameData : public GameData {};
 
-} // namespace
+}  // namespace
 
-GameData* GameData::getInstance()
-{
+GameData* GameData::getInstance() {
     std::unique_ptr<GameData>& slot = instanceSlot();
     if (!slot) {
         slot = std::make_unique<DefaultGameData>();
@@ -46,18 +39,11 @@ GameData* GameData::getInstance()
     return slot.get();
 }
 
-void GameData::setInstance(std::unique_ptr<GameData> replacement)
-{
-    instanceSlot() = std::move(replacement);
-}
+void GameData::setInstance(std::unique_ptr<GameData> replacement) { instanceSlot() = std::move(replacement); }
 
-void GameData::setAdStarter(std::function<void()> starter)
-{
-    adStarter() = std::move(starter);
-}
+void GameData::setAdStarter(std::function<void()> starter) { adStarter() = std::move(starter); }
 
-GameData::GameData()
-{
+GameData::GameData() {
     // The rules may read the tuning values before the splash scene's hand-over step; they
     // hold their fixed values from the start.
     setFixedValues();
@@ -86,8 +72,7 @@ std::string GameData::getReviewVersion() const { return reviewVersion_; }
 // The settings document
 // ---------------------------------------------------------------------------------------------
 
-bool GameData::loadJsonFile()
-{
+bool GameData::loadJsonFile() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (files->fullPathForFilename(kSettingsFileName).empty()) {
         logSettingsError("not found");
@@ -96,8 +81,7 @@ bool GameData::loadJsonFile()
     return loadJsonText(files->getStringFromFile(kSettingsFileName));
 }
 
-bool GameData::loadJsonText(const std::string& text)
-{
+bool GameData::loadJsonText(const std::string& text) {
     picojson::value root;
     std::string error;
     std::string::const_iterator end;
@@ -134,8 +118,7 @@ bool GameData::loadJsonText(const std::string& text)
     return true;
 }
 
-bool GameData::loadJsonData()
-{
+bool GameData::loadJsonData() {
     setFixedValues();
     if (adStarter()) {
         adStarter()();
@@ -143,8 +126,7 @@ bool GameData::loadJsonData()
     return true;
 }
 
-void GameData::setFixedValues()
-{
+void GameData::setFixedValues() {
     inReview_ = false;
     adInterstitialData_.clear();
     adMovieData_.clear();

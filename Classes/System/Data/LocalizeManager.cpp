@@ -20,17 +20,16 @@ constexpr int kLanguageJapanese = 9;
 // Columns, counted from 1. Column 1 is an id nobody reads.
 constexpr int kColumnKey = 2;
 constexpr int kColumnJapanese = 3;
-constexpr int kColumnEnglish = 4; // also every language without a column of its own
+constexpr int kColumnEnglish = 4;  // also every language without a column of its own
 constexpr int kColumnKorean = 5;
 constexpr int kColumnChineseTraditional = 6;
 constexpr int kColumnChineseSimplified = 7;
 
 // A field holds a line break as these two characters and a comma as the full-width one.
 const std::string kEscapedLineBreak = "\\n";
-const std::string kFullWidthComma = "\xEF\xBC\x8C"; // U+FF0C
+const std::string kFullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
 
-std::vector<std::string> splitFields(const std::string& line)
-{
+std::vector<std::string> splitFields(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     while (true) {
@@ -44,34 +43,30 @@ std::vector<std::string> splitFields(const std::string& line)
     }
 }
 
-} // namespace
+}  // namespace
 
-LocalizeManager* LocalizeManager::getInstance()
-{
+LocalizeManager* LocalizeManager::getInstance() {
     static LocalizeManager instance;
     return &instance;
 }
 
-int LocalizeManager::columnFor(int variant, int languageNumber, const std::string& languageCode)
-{
+int LocalizeManager::columnFor(int variant, int languageNumber, const std::string& languageCode) {
     switch (languageNumber) {
-    case kLanguageJapanese:
-        return variant == 0 ? kColumnKey : kColumnJapanese;
-    case kLanguageKorean:
-        return kColumnKorean;
-    case kLanguageChinese:
-        if (languageCode.find("zh-Hans") != std::string::npos ||
-            languageCode.find("zh_CN") != std::string::npos) {
-            return kColumnChineseSimplified;
-        }
-        return kColumnChineseTraditional;
-    default:
-        return kColumnEnglish;
+        case kLanguageJapanese:
+            return variant == 0 ? kColumnKey : kColumnJapanese;
+        case kLanguageKorean:
+            return kColumnKorean;
+        case kLanguageChinese:
+            if (languageCode.find("zh-Hans") != std::string::npos || languageCode.find("zh_CN") != std::string::npos) {
+                return kColumnChineseSimplified;
+            }
+            return kColumnChineseTraditional;
+        default:
+            return kColumnEnglish;
     }
 }
 
-void LocalizeManager::init(int variant, const std::string& fileName)
-{
+void LocalizeManager::init(int variant, const std::string& fileName) {
     engine::Application* application = engine::Application::getInstance();
     const int languageNumber = static_cast<int>(application->getCurrentLanguage());
     // The full locale, so "zh_CN" or "zh-Hans" picks the simplified column.
@@ -81,8 +76,7 @@ void LocalizeManager::init(int variant, const std::string& fileName)
 }
 
 void LocalizeManager::initFromText(int variant, const std::string& csvText, int languageNumber,
-                                   const std::string& languageCode)
-{
+                                   const std::string& languageCode) {
     table_.clear();
     if (csvText.empty()) {
         engine::log("can't get string data");
@@ -104,7 +98,7 @@ void LocalizeManager::initFromText(int variant, const std::string& csvText, int 
             strReplace(field, kFullWidthComma, ",");
         }
         if (fields.size() < static_cast<std::size_t>(kColumnKey)) {
-            continue; // no key on this line
+            continue;  // no key on this line
         }
         const std::string& key = fields[kColumnKey - 1];
         if (table_.count(key) != 0) {
@@ -116,20 +110,14 @@ void LocalizeManager::initFromText(int variant, const std::string& csvText, int 
     }
 }
 
-std::string LocalizeManager::getStringForKey(const std::string& key) const
-{
+std::string LocalizeManager::getStringForKey(const std::string& key) const {
     const auto found = table_.find(key);
     return found == table_.end() ? key : found->second;
 }
 
-void LocalizeManager::initMap(const std::map<std::string, std::string>& table)
-{
-    table_ = table;
-}
+void LocalizeManager::initMap(const std::map<std::string, std::string>& table) { table_ = table; }
 
-void LocalizeManager::strReplace(std::string& text, const std::string& search,
-                                 const std::string& replacement)
-{
+void LocalizeManager::strReplace(std::string& text, const std::string& search, const std::string& replacement) {
     if (search.empty()) {
         return;
     }

@@ -18,8 +18,7 @@ public:
 
     // The parsing and column choice of init() over text already read: `languageNumber` is the
     // engine's language number, `languageCode` the device's full code ("zh-Hans-CN").
-    void initFromText(int variant, const std::string& csvText, int languageNumber,
-                      const std::string& languageCode);
+    void initFromText(int variant, const std::string& csvText, int languageNumber, const std::string& languageCode);
 
     // The text for `key`, or `key` itself when the table has no entry for it.
     std::string getStringForKey(const std::string& key) const;
@@ -30,8 +29,7 @@ public:
 
     // Replaces every occurrence of `search` in `text`, scanning on after each inserted
     // replacement so it is never searched again. An empty `search` changes nothing.
-    static void strReplace(std::string& text, const std::string& search,
-                           const std::string& replacement);
+    static void strReplace(std::string& text, const std::string& search, const std::string& replacement);
 
     // Column of the language file (counted from 1) a device shows.
     static int columnFor(int variant, int languageNumber, const std::string& languageCode);

@@ -44,15 +44,15 @@ bool validHostName(const std::string& host) {
         if (host.size() < 3 || host.back() != ']') return false;
         for (size_t i = 1; i + 1 < host.size(); ++i) {
             char c = host[i];
-            bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
-                      c == '.';
+            bool ok =
+                    (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
             if (!ok) return false;
         }
         return true;
     }
     for (char c : host) {
-        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
-                  c == '-' || c == '_';
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
+                  c == '_';
         if (!ok) return false;
     }
     return true;
@@ -60,8 +60,7 @@ bool validHostName(const std::string& host) {
 
 // Reads one endpoint object into `endpoint`; the members it lacks keep their value. The
 // whole endpoint is kept as it was when any member is of the wrong shape.
-void readEndpoint(const rapidjson::Value& root, const char* name, ServerEndpoint& endpoint,
-                  const std::string& source) {
+void readEndpoint(const rapidjson::Value& root, const char* name, ServerEndpoint& endpoint, const std::string& source) {
     auto member = root.FindMember(name);
     if (member == root.MemberEnd()) return;
     const rapidjson::Value& value = member->value;
@@ -73,8 +72,8 @@ void readEndpoint(const rapidjson::Value& root, const char* name, ServerEndpoint
     auto scheme = value.FindMember("scheme");
     if (scheme != value.MemberEnd()) {
         std::string text = scheme->value.IsString()
-                               ? std::string(scheme->value.GetString(), scheme->value.GetStringLength())
-                               : std::string();
+                                   ? std::string(scheme->value.GetString(), scheme->value.GetStringLength())
+                                   : std::string();
         if (text != "http" && text != "https") {
             logSetting(source, std::string("\"") + name + ".scheme\" must be \"http\" or \"https\"; the default stays");
             return;
@@ -83,9 +82,8 @@ void readEndpoint(const rapidjson::Value& root, const char* name, ServerEndpoint
     }
     auto host = value.FindMember("host");
     if (host != value.MemberEnd()) {
-        std::string text = host->value.IsString()
-                               ? std::string(host->value.GetString(), host->value.GetStringLength())
-                               : std::string();
+        std::string text = host->value.IsString() ? std::string(host->value.GetString(), host->value.GetStringLength())
+                                                  : std::string();
         if (!validHostName(text)) {
             logSetting(source, std::string("\"") + name + ".host\" is not a host name or address; the default stays");
             return;
@@ -95,7 +93,8 @@ void readEndpoint(const rapidjson::Value& root, const char* name, ServerEndpoint
     auto port = value.FindMember("port");
     if (port != value.MemberEnd()) {
         if (!port->value.IsInt() || port->value.GetInt() < 1 || port->value.GetInt() > 65535) {
-            logSetting(source, std::string("\"") + name + ".port\" is not a port number (1 to 65535); the default stays");
+            logSetting(source,
+                       std::string("\"") + name + ".port\" is not a port number (1 to 65535); the default stays");
             return;
         }
         read.port = port->value.GetInt();
@@ -152,7 +151,7 @@ bool ServerSettings::loadFromText(const std::string& text, const std::string& so
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         logSetting(source, std::string("does not parse (") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                               "); the servers stay as they were");
+                                   "); the servers stay as they were");
         return false;
     }
     if (!doc.IsObject()) {

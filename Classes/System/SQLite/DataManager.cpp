@@ -12,9 +12,9 @@
 #include <sqlite3.h>
 
 #include "Classes/System/Common/Common.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/Log.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ constexpr int kNewFilePageSize = 4096;
 constexpr int kPageSizes[] = {4096, 1024, 512, 2048, 8192, 16384, 32768, 65536};
 
 const char* const kCreateStatements[] = {
-    "create table intdata(key TEXT primary key, value INTEGER);",
-    "create table doubledata(key TEXT primary key, value REAL);",
-    "create table stringdata(key TEXT primary key, value TEXT);",
-    "create table booldata(key TEXT primary key, value INTEGER);",
+        "create table intdata(key TEXT primary key, value INTEGER);",
+        "create table doubledata(key TEXT primary key, value REAL);",
+        "create table stringdata(key TEXT primary key, value TEXT);",
+        "create table booldata(key TEXT primary key, value INTEGER);",
 };
 
 bool fileExists(const std::string& path) {
@@ -110,20 +110,15 @@ bool DataManager::usePassphraseFromSettingsFile(const std::string& path) {
     return true;
 }
 
-void DataManager::setRecoverUnreadable(bool recover) {
-    recoverUnreadable_ = recover;
-}
+void DataManager::setRecoverUnreadable(bool recover) { recoverUnreadable_ = recover; }
 
-void DataManager::setRecoveryListener(std::function<void()> listener) {
-    recoveryListener_ = std::move(listener);
-}
+void DataManager::setRecoveryListener(std::function<void()> listener) { recoveryListener_ = std::move(listener); }
 
 std::string DataManager::getDatabasePath() const {
     return engine::FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
-DataManager::OpenResult DataManager::tryOpen(const std::string& path, int pageSize, sqlite3** out,
-                                             std::string* error) {
+DataManager::OpenResult DataManager::tryOpen(const std::string& path, int pageSize, sqlite3** out, std::string* error) {
     *out = nullptr;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -261,8 +256,10 @@ sqlite3* DataManager::checkedOnce(const std::string& path, sqlite3* db) {
         std::string first = line ? reinterpret_cast<const char*>(line) : "";
         for (char& c : first)
             if (c == '\n' || c == '\r') c = ' ';  // one log line
-        if (rc != SQLITE_ROW) problem = sqlite3_errmsg(db);
-        else if (first != "ok") problem = "damaged: " + first;
+        if (rc != SQLITE_ROW)
+            problem = sqlite3_errmsg(db);
+        else if (first != "ok")
+            problem = "damaged: " + first;
     } else {
         problem = sqlite3_errmsg(db);
     }
@@ -346,13 +343,12 @@ void DataManager::insertOrUpdateIntData(std::string key, int value) {
 }
 
 void DataManager::insertOrUpdateStringData(std::string key, std::string value) {
-    writeCycle(sqlite3_mprintf("insert or replace into stringdata(key,value) values(%Q,%Q)", key.c_str(),
-                               value.c_str()));
+    writeCycle(
+            sqlite3_mprintf("insert or replace into stringdata(key,value) values(%Q,%Q)", key.c_str(), value.c_str()));
 }
 
 void DataManager::insertOrUpdateBoolData(std::string key, bool value) {
-    writeCycle(sqlite3_mprintf("insert or replace into booldata(key,value) values(%Q,%d)", key.c_str(),
-                               value ? 1 : 0));
+    writeCycle(sqlite3_mprintf("insert or replace into booldata(key,value) values(%Q,%d)", key.c_str(), value ? 1 : 0));
 }
 
 void DataManager::insertOrUpdateDoubleData(std::string key, double value) {

@@ -106,9 +106,7 @@ void SdlGraphics::shutdown() {
     s.video = false;
 }
 
-bool SdlGraphics::isInitialised() {
-    return state().initialised;
-}
+bool SdlGraphics::isInitialised() { return state().initialised; }
 
 FontLibrary& SdlGraphics::fonts() {
     State& s = state();

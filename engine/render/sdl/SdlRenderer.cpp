@@ -174,9 +174,9 @@ void SdlRenderer::submit(const DrawCommand& c) {
             break;
         case DrawCommand::Kind::SolidRect:
             if (c.contentSize.width > 0.0f && c.contentSize.height > 0.0f) {
-                drawQuad(Picture{}, SDL_Rect{0, 0, 1, 1},
-                         Vec2(c.contentSize.width * 0.5f, c.contentSize.height * 0.5f), c.contentSize.width,
-                         c.contentSize.height, c.transform, false, false, false, Look{c.color, c.opacity, false});
+                drawQuad(Picture{}, SDL_Rect{0, 0, 1, 1}, Vec2(c.contentSize.width * 0.5f, c.contentSize.height * 0.5f),
+                         c.contentSize.width, c.contentSize.height, c.transform, false, false, false,
+                         Look{c.color, c.opacity, false});
                 ++_stats.rects;
             }
             break;
@@ -203,7 +203,7 @@ namespace {
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Affine operator*(const Affine& o) const {  // o first, then this
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     void apply(double x, double y, double& ox, double& oy) const {
@@ -225,8 +225,8 @@ struct Affine {
 
 }  // namespace
 
-void SdlRenderer::drawQuadSoftware(const Picture& picture, const SDL_Rect& src, const Vec2& centre, float w,
-                                   float h, const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY,
+void SdlRenderer::drawQuadSoftware(const Picture& picture, const SDL_Rect& src, const Vec2& centre, float w, float h,
+                                   const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY,
                                    const Look& look) {
     // Texel (of the stored area) -> upright display texel, y down.
     const double displayW = rotatedSource ? src.h : src.w;
@@ -351,10 +351,10 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
         (r.size.width > tex.width || r.size.height > tex.height)) {
         // Tiles, walked in texture space from the rectangle's top-left corner.
         const float top = c.contentSize.height;
-        for (float ty = 0.0f; ty < r.size.height; ) {
+        for (float ty = 0.0f; ty < r.size.height;) {
             int sy = static_cast<int>(std::fmod(r.origin.y + ty, static_cast<float>(tex.height)));
             float pieceH = std::min(static_cast<float>(tex.height - sy), r.size.height - ty);
-            for (float tx = 0.0f; tx < r.size.width; ) {
+            for (float tx = 0.0f; tx < r.size.width;) {
                 int sx = static_cast<int>(std::fmod(r.origin.x + tx, static_cast<float>(tex.width)));
                 float pieceW = std::min(static_cast<float>(tex.width - sx), r.size.width - tx);
                 SDL_Rect src{sx, sy, static_cast<int>(std::ceil(pieceW)), static_cast<int>(std::ceil(pieceH))};
@@ -374,8 +374,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
     if (c.flippedX) offset.x = -offset.x;
     if (c.flippedY) offset.y = -offset.y;
     Vec2 centre(c.contentSize.width * 0.5f + offset.x, c.contentSize.height * 0.5f + offset.y);
-    drawQuad(picture, src, centre, r.size.width, r.size.height, c.transform, c.rotated, c.flippedX, c.flippedY,
-             look);
+    drawQuad(picture, src, centre, r.size.width, r.size.height, c.transform, c.rotated, c.flippedX, c.flippedY, look);
 }
 
 // ---------------------------------------------------------------- labels
@@ -394,7 +393,7 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
     key += '/';
     key += std::to_string(static_cast<int>(c.hAlign));
     key += '/';
-    const uint8_t colours[8] = {c.textColor.r, c.textColor.g, c.textColor.b, c.textColor.a,
+    const uint8_t colours[8] = {c.textColor.r,    c.textColor.g,    c.textColor.b,    c.textColor.a,
                                 c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a};
     key.append(reinterpret_cast<const char*>(colours), sizeof colours);
     key += '\x1f';
@@ -471,18 +470,30 @@ void SdlRenderer::drawLabel(const DrawCommand& c) {
     float h = text->height / _scale;
     float x = 0.0f, y = 0.0f;
     switch (c.hAlign) {
-        case TextHAlignment::LEFT: x = 0.0f; break;
-        case TextHAlignment::CENTER: x = (c.contentSize.width - w) * 0.5f; break;
-        case TextHAlignment::RIGHT: x = c.contentSize.width - w; break;
+        case TextHAlignment::LEFT:
+            x = 0.0f;
+            break;
+        case TextHAlignment::CENTER:
+            x = (c.contentSize.width - w) * 0.5f;
+            break;
+        case TextHAlignment::RIGHT:
+            x = c.contentSize.width - w;
+            break;
     }
     switch (c.vAlign) {
-        case TextVAlignment::TOP: y = c.contentSize.height - h; break;
-        case TextVAlignment::CENTER: y = (c.contentSize.height - h) * 0.5f; break;
-        case TextVAlignment::BOTTOM: y = 0.0f; break;
+        case TextVAlignment::TOP:
+            y = c.contentSize.height - h;
+            break;
+        case TextVAlignment::CENTER:
+            y = (c.contentSize.height - h) * 0.5f;
+            break;
+        case TextVAlignment::BOTTOM:
+            y = 0.0f;
+            break;
     }
     SDL_Rect src{0, 0, text->width, text->height};
-    drawQuad(Picture{text->texture, text->surface}, src, Vec2(x + w * 0.5f, y + h * 0.5f), w, h, c.transform,
-             false, false, false, Look{c.color, c.opacity, false});
+    drawQuad(Picture{text->texture, text->surface}, src, Vec2(x + w * 0.5f, y + h * 0.5f), w, h, c.transform, false,
+             false, false, Look{c.color, c.opacity, false});
     ++_stats.labels;
 }
 

@@ -58,7 +58,9 @@ public:
     // How a software-drawn frame is shown (a window surface update); SDL renderers present.
     void setPresentHook(std::function<void()> hook) { _presentHook = std::move(hook); }
     // Software drawing: the surface to draw into from the next frame (a resized window's).
-    void setTarget(SDL_Surface* target) { if (_rasterizer) _target = target; }
+    void setTarget(SDL_Surface* target) {
+        if (_rasterizer) _target = target;
+    }
     bool isSoftware() const { return _rasterizer != nullptr; }
     // Writes the next frame to a PNG file when it ends (before it is shown).
     void requestScreenshot(const std::string& path) { _screenshotPath = path; }
@@ -112,8 +114,8 @@ private:
     const TextEntry* textTexture(const DrawCommand& c, int pixelSize, int outlinePixels, int wrapPixels);
     void sweepTexts();
 
-    SDL_Renderer* _renderer = nullptr;       // SDL drawing, or
-    SDL_Surface* _target = nullptr;          // software drawing into this surface
+    SDL_Renderer* _renderer = nullptr;  // SDL drawing, or
+    SDL_Surface* _target = nullptr;     // software drawing into this surface
     std::unique_ptr<SoftwareRasterizer> _rasterizer;
     FontLibrary& _fonts;
     TextureCache _textures;

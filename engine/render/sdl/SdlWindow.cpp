@@ -1,8 +1,8 @@
 #include "engine/render/sdl/SdlWindow.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -102,10 +102,18 @@ void SdlWindow::touch(int phase, int x, int y) {
     Director* director = Director::getInstance();
     Vec2 at = director->convertFrameToDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
     switch (phase) {
-        case kBegan: director->dispatchTouchBegan(0, at); break;
-        case kMoved: director->dispatchTouchMoved(0, at); break;
-        case kEnded: director->dispatchTouchEnded(0, at); break;
-        default: director->dispatchTouchCancelled(0, at); break;
+        case kBegan:
+            director->dispatchTouchBegan(0, at);
+            break;
+        case kMoved:
+            director->dispatchTouchMoved(0, at);
+            break;
+        case kEnded:
+            director->dispatchTouchEnded(0, at);
+            break;
+        default:
+            director->dispatchTouchCancelled(0, at);
+            break;
     }
 }
 

@@ -10,9 +10,7 @@
 
 namespace engine {
 
-TextureCache::~TextureCache() {
-    clear();
-}
+TextureCache::~TextureCache() { clear(); }
 
 void TextureCache::clear() {
     for (auto& entry : _byPath) {
@@ -90,7 +88,8 @@ bool readImageSize(const std::string& fullPath, int& width, int& height) {
         return false;
     }
     static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got == sizeof header && std::memcmp(header, kPngSignature, 8) == 0 && std::memcmp(header + 12, "IHDR", 4) == 0) {
+    if (got == sizeof header && std::memcmp(header, kPngSignature, 8) == 0 &&
+        std::memcmp(header + 12, "IHDR", 4) == 0) {
         auto be32 = [&](int at) {
             return (static_cast<uint32_t>(header[at]) << 24) | (static_cast<uint32_t>(header[at + 1]) << 16) |
                    (static_cast<uint32_t>(header[at + 2]) << 8) | static_cast<uint32_t>(header[at + 3]);

@@ -6,15 +6,15 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
+#include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "tests/support/FarmStage.h"
-#include "tests/support/HeadlessGameEnvironment.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/loader/LayoutLoader.h"
+#include "tests/support/FarmStage.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace rulestest {
 
