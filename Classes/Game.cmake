@@ -2,7 +2,7 @@
 # server queue. Included from Classes/CMakeLists.txt.
 add_library(pigfarm_game STATIC
   Menu/GUIMenu.cpp
-  Pigs/Esa.cpp
+  Menu/Esa.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp

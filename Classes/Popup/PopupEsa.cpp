@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Classes/Pigs/Esa.h"
+#include "Classes/Menu/Esa.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Popup/PopupTutorial.h"

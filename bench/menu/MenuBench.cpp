@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Menu/Esa.h"
 #include "Classes/Menu/GUIMenu.h"
-#include "Classes/Pigs/Esa.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/MasterTables.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Menu/Esa.h"
 #include "Classes/Menu/GUIMenu.h"
-#include "Classes/Pigs/Esa.h"
 #include "Classes/Pigs/GameManager.h"
 #include "engine/math/Vec2.h"
 

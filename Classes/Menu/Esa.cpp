@@ -1,4 +1,4 @@
-#include "Classes/Pigs/Esa.h"
+#include "Classes/Menu/Esa.h"
 
 #include <algorithm>
 #include <cmath>
