@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,8 +65,8 @@ std::string fill(const std::string& pattern, int a, int b = 0) {
 
 // A name pattern with the ranges of its numbers (second range unused for one-number patterns).
 struct NamePattern {
-    std::string pattern;
-    int firstA, lastA;
+    const char* pattern = "";  // constant tables of plain strings: no string objects at static set-up
+    int firstA = 0, lastA = 0;
     int firstB = 0, lastB = 0;
 };
 
@@ -106,10 +107,10 @@ const std::vector<NamePattern> kImages = {
 
 // Sprite sheets the splash loads, with the frames the game takes from each.
 struct SheetPattern {
-    NamePattern sheet;         // sheet base names (".plist" is added)
-    std::string framePattern;  // filled with (sheet number, frame number), or the frame alone
-                               // when the sheet's name has no number
-    int firstFrame, lastFrame;
+    NamePattern sheet;              // sheet base names (".plist" is added)
+    const char* framePattern = "";  // filled with (sheet number, frame number), or the frame alone
+                                    // when the sheet's name has no number
+    int firstFrame = 0, lastFrame = 0;
 };
 const std::vector<SheetPattern> kSheets = {
         {{"pig%03d", 0, 49}, "pig_%03d_%02d.png", 0, 7},
@@ -218,7 +219,7 @@ TEST(Content, EverySheetHoldsItsFramesInsideItsTexture) {
             const Sheet& s = sheet(name);
             EXPECT_EQ(s.texture->width(), s.info.width) << name;
             EXPECT_EQ(s.texture->height(), s.info.height) << name;
-            const bool numbered = sp.sheet.pattern.find('%') != std::string::npos;
+            const bool numbered = std::strchr(sp.sheet.pattern, '%') != nullptr;
             for (int f = sp.firstFrame; f <= sp.lastFrame; ++f) {
                 const std::string frame = numbered ? fill(sp.framePattern, n, f) : fill(sp.framePattern, f);
                 auto it = s.info.frames.find(frame);
