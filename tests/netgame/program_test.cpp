@@ -6,64 +6,27 @@
 #include <rapidjson/document.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "tests/netgame/NetFixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace nettest {
 namespace {
 
 const std::string kBinaryDir = PIGFARM_BINARY_DIR;
 
-struct Child {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-};
-
-// Starts a program with its output on a pipe. Everything is made before the fork.
-Child spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    return {pid, ::fdopen(fds[0], "r")};
-}
-
-std::string readAll(FILE* in) {
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-    return text;
-}
+using testsupport::ChildProcess;
 
 // Runs a program to its end; its exit status and output.
 int run(const std::vector<std::string>& args, std::string& output) {
-    Child child = spawn(args);
-    if (child.pid < 0) return -1;
-    output = readAll(child.out);
-    std::fclose(child.out);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testsupport::ProgramRun run = testsupport::runProgram(args);
+    output = run.output;
+    return run.status;
 }
 
 std::string fileText(const std::string& path) {
@@ -80,12 +43,11 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
         caFile();  // the certificate exists before the server starts
-        server = spawn(
+        server = ChildProcess::start(
                 {kBinaryDir + "/pigfarm-devserver", "--port", "0", "--http-port", "0", "--db", dir + "/records.db"});
-        ASSERT_GT(server.pid, 0);
-        char line[1024];
-        ASSERT_NE(std::fgets(line, sizeof line, server.out), nullptr);
-        std::cmatch ports;
+        ASSERT_TRUE(server.started());
+        const std::string line = server.readLine();
+        std::smatch ports;
         ASSERT_TRUE(
                 std::regex_search(line, ports, std::regex(R"(https://127\.0\.0\.1:(\d+).*http://127\.0\.0\.1:(\d+))")))
                 << line;
@@ -93,11 +55,8 @@ protected:
         httpPort = std::stoi(ports[2]);
     }
     void TearDown() override {
-        if (server.pid > 0) {
-            ::kill(server.pid, SIGTERM);
-            ::waitpid(server.pid, nullptr, 0);
-            std::fclose(server.out);
-        }
+        server.signal(SIGTERM);
+        server.wait();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -136,7 +95,7 @@ protected:
     }
 
     std::string dir;
-    Child server;
+    ChildProcess server;
     int httpsPort = 0;
     int httpPort = 0;
 };

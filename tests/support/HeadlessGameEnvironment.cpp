@@ -14,6 +14,8 @@
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "Classes/System/Network/NetworkSetup.h"
+#include "Classes/System/Network/ServerSettings.h"
 #include "audio/Studio.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -22,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
+#include "tests/support/ClosedPort.h"
 
 namespace testsupport {
 
@@ -42,7 +45,21 @@ void defaultManagerHooks() {
     GameManager::invalidateMps();
 }
 
+// Every server on `port`, where nothing answers.
+void closedServers(int port) {
+    ServerSettings* settings = ServerSettings::getInstance();
+    settings->reset();
+    settings->setGameServer({"https", "127.0.0.1", port});
+    settings->setAssetServer({"https", "127.0.0.1", port});
+    settings->setWorldTime({"http", "127.0.0.1", port});
+}
+
 }  // namespace
+
+HeadlessGameEnvironment::HeadlessGameEnvironment() = default;
+HeadlessGameEnvironment::~HeadlessGameEnvironment() = default;
+
+int HeadlessGameEnvironment::closedPort() const { return closedPort_ ? closedPort_->port() : 0; }
 
 double HeadlessGameEnvironment::morning() {
     std::tm tm{};
@@ -92,16 +109,21 @@ bool HeadlessGameEnvironment::setUp(const HeadlessOptions& options) {
     AdUtils::resetForTests();
     defaultManagerHooks();
     set_iPad(false);
+    if (!closedPort_) closedPort_ = std::make_unique<ClosedPort>();
+    closedServers(closedPort_->port());
     return true;
 }
 
 void HeadlessGameEnvironment::tearDown(const std::function<void()>& afterDirector) {
+    // The client's thread goes before the director whose queue it hands replies to.
+    NetworkSetup::stop();
     engine::Director::reset();
     if (afterDirector) afterDirector();
     defaultManagerHooks();
     AudioManager::getInstance()->resetForTests();
     UserDefaultCache::getInstance()->resetForTests();
     AlertViewManager::getInstance()->resetForTests();
+    ServerSettings::getInstance()->reset();
     host::setHost(nullptr);
     recorder_.reset();
     engine::setLogSink({});
