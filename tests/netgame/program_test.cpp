@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -69,15 +70,20 @@ protected:
                             << "},\"ca_file\":\"" << caFile() << "\"}";
         return path;
     }
-    // One headless run; the state it left, as a JSON document.
-    void play(const std::string& settingsFile, rapidjson::Document& state, int frames = 180) {
+    // One headless run (`extra` options added); the state it left, as a JSON document, and its
+    // output in `output`.
+    void play(const std::string& settingsFile, rapidjson::Document& state, int frames = 180,
+              const std::vector<std::string>& extra = {}, std::string* output = nullptr) {
         const std::string stateFile = dir + "/state.json";
         std::filesystem::remove(stateFile);
-        std::string output;
-        const int status = run({kBinaryDir + "/pigfarm", "--headless", "--frames", std::to_string(frames), "--data-dir",
-                                dir + "/data", "--settings", settingsFile, "--state-json", stateFile},
-                               output);
-        ASSERT_EQ(status, 0) << output;
+        std::vector<std::string> args = {
+                kBinaryDir + "/pigfarm", "--headless", "--frames",   std::to_string(frames), "--data-dir",
+                dir + "/data",           "--settings", settingsFile, "--state-json",         stateFile};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string ownOutput;
+        if (!output) output = &ownOutput;
+        const int status = run(args, *output);
+        ASSERT_EQ(status, 0) << *output;
         const std::string text = fileText(stateFile);
         state.Parse(text.c_str());
         ASSERT_TRUE(state.IsObject()) << text;
@@ -123,12 +129,42 @@ TEST_F(ProgramTest, FreshInstallSignsUpAndEntersTheFarm) {
     EXPECT_STREQ(state["scene"].GetString(), "main");
 }
 
-TEST_F(ProgramTest, FirstStartWithoutNetworkStaysOnTheSplash) {
+TEST_F(ProgramTest, FirstStartWithoutNetworkStaysOnTheSplashAndSaysWhy) {
     const int nowhere = closedPort();
     rapidjson::Document state;
-    play(settings(nowhere, nowhere, nowhere), state);
+    std::string output;
+    play(settings(nowhere, nowhere, nowhere), state, 180, {}, &output);
     EXPECT_STREQ(state["scene"].GetString(), "splash");
     EXPECT_FALSE(std::filesystem::exists(dir + "/data/init.json"));
+    EXPECT_NE(output.find("pigfarm: the run ended at the splash after 180 frames: no settings yet (no readable "
+                          "init.json in " +
+                          dir + "/data/) and none came from the asset server (https://127.0.0.1:" +
+                          std::to_string(nowhere) + "/lumo/master/check.json"),
+              std::string::npos)
+            << output;
+}
+
+TEST_F(ProgramTest, ADeviceClockOffTheWorldTimeStopsAtTheSplashAndSaysByHowMuch) {
+    // The settings are saved, so only the clock check holds the splash.
+    std::filesystem::create_directories(dir + "/data");
+    std::ofstream(dir + "/data/init.json") << "{}";
+    // A day behind the world time (the dev server's clock is the machine's).
+    const long long dayBehind = static_cast<long long>(::time(nullptr)) - 86400;
+    char clock[32];
+    const std::time_t when = static_cast<std::time_t>(dayBehind);
+    std::strftime(clock, sizeof clock, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&when));
+    rapidjson::Document state;
+    std::string output;
+    play(settings(httpsPort, httpsPort, httpPort), state, 180, {"--clock", clock}, &output);
+    EXPECT_STREQ(state["scene"].GetString(), "splash");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(output, found,
+                                  std::regex(R"(pigfarm: the run ended at the splash after 180 frames: the device )"
+                                             R"(clock differs from the world time \(http://127\.0\.0\.1:)" +
+                                             std::to_string(httpPort) + R"(/api/ip\) by (-?\d+) seconds)")))
+            << output;
+    // The run's frames and the time the start took move the device clock by a few seconds.
+    EXPECT_NEAR(std::stod(found[1]), -86400.0, 60.0) << output;
 }
 
 }  // namespace

@@ -92,3 +92,17 @@ TEST_F(SaveToolTest, NoFileNoDirectory) {
     EXPECT_EQ(tool("dump").status, 1);
     EXPECT_FALSE(fs::exists(dbPath()));
 }
+
+TEST_F(SaveToolTest, HelpGoesToStandardOutputAndABadCommandLineToStandardError) {
+    // --help is an answer (exit 0, the list on standard output); a command line that does
+    // not parse is an error (exit 2, the list on standard error only).
+    const ToolRun help = tool("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: pigfarm-save", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("check"), std::string::npos) << help.out;
+    for (const char* bad : {"", "--frobnicate dump", "get int", "dump extra"}) {
+        const ToolRun run = tool(bad);
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.out, "") << bad;
+    }
+}
