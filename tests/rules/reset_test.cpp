@@ -14,7 +14,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Scene.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
 
 namespace rulestest {
 namespace {

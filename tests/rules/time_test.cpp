@@ -21,7 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "host/NativeCallbacks.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
 
 namespace rulestest {
 namespace {

@@ -1,0 +1,37 @@
+#pragma once
+// The game's sound on the null device for a game-level test: banks with every effect (and,
+// when asked, every piece of music) written into a content folder put first in the search
+// paths, the AudioManager started on them, and every sound started recorded.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct HeardSound {
+    std::string event;  // without "event:/"
+    float volume;
+    // "event@0.5": the name and the volume's first three characters.
+    std::string text() const;
+};
+
+class GameSound {
+public:
+    // Writes the banks under `contentDir`/sound and starts the AudioManager on them.
+    void start(const std::string& contentDir, bool withMusic);
+    // Stops recording (the runtime options' audio log is cleared).
+    void stop();
+
+    // The sounds started since the last call.
+    std::vector<HeardSound> take();
+
+    std::vector<HeardSound> heard;
+
+private:
+    size_t taken_ = 0;
+};
+
+// Registers stand-in sheet frames (w x h, on "standin.png") under these names, so pictures set
+// by name have a size and read back without the generated sheets.
+void addStandInFrames(const std::vector<std::string>& names, float w = 8, float h = 8);
+
+}  // namespace testsupport
