@@ -61,12 +61,16 @@ HeadlessGameEnvironment::~HeadlessGameEnvironment() = default;
 
 int HeadlessGameEnvironment::closedPort() const { return closedPort_ ? closedPort_->port() : 0; }
 
-double HeadlessGameEnvironment::morning() {
+double HeadlessGameEnvironment::morning() { return localTime(2026, 1, 5, 10, 0); }
+
+double HeadlessGameEnvironment::localTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = 5;
-    tm.tm_hour = 10;
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
     tm.tm_isdst = -1;
     return static_cast<double>(std::mktime(&tm));
 }

@@ -42,6 +42,8 @@ class HeadlessGameEnvironment {
 public:
     // 2026-01-05 10:00:00 local time: a weekday morning, daytime on the farm.
     static double morning();
+    // Seconds since the epoch of a local date and time (month 1 to 12).
+    static double localTime(int year, int month, int day, int hour, int minute, int second = 0);
 
     // Sets everything up; false (with nothing changed) when no temporary directory can be
     // made.
