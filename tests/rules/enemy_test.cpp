@@ -19,6 +19,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/rules/support/RulesFixture.h"
 #include "tests/support/GameSound.h"
+#include "tests/support/StandInFrames.h"
 
 namespace {
 

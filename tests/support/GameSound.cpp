@@ -6,8 +6,6 @@
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "tests/support/SoundBanks.h"
 
 namespace testsupport {
@@ -54,12 +52,6 @@ std::vector<HeardSound> GameSound::take() {
     std::vector<HeardSound> out(heard.begin() + static_cast<long>(taken_), heard.end());
     taken_ = heard.size();
     return out;
-}
-
-void addStandInFrames(const std::vector<std::string>& names, float w, float h) {
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    for (const std::string& name : names)
-        cache->addSpriteFrame(engine::SpriteFrame::create("standin.png", engine::Rect(0, 0, w, h)), name);
 }
 
 }  // namespace testsupport

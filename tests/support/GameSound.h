@@ -1,7 +1,8 @@
 #pragma once
 // The game's sound on the null device for a game-level test: banks with every effect (and,
 // when asked, every piece of music) written into a content folder put first in the search
-// paths, the AudioManager started on them, and every sound started recorded.
+// paths, the AudioManager started on them, and every sound started recorded. (Stand-in sheet
+// frames for the same fixtures: StandInFrames.h.)
 #include <string>
 #include <vector>
 
@@ -29,9 +30,5 @@ public:
 private:
     size_t taken_ = 0;
 };
-
-// Registers stand-in sheet frames (w x h, on "standin.png") under these names, so pictures set
-// by name have a size and read back without the generated sheets.
-void addStandInFrames(const std::vector<std::string>& names, float w = 8, float h = 8);
 
 }  // namespace testsupport

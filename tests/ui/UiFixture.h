@@ -12,11 +12,10 @@
 #include "engine/loader/LayoutLoader.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/StandInFrames.h"
 
 namespace uitest {
 
@@ -57,10 +56,7 @@ protected:
         up(p);
     }
     // A sheet frame of the given size, so pictures have a size without a backend.
-    static void addFrame(const std::string& name, float w, float h) {
-        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-                engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, w, h)), name);
-    }
+    static void addFrame(const std::string& name, float w, float h) { testsupport::addStandInFrames({name}, w, h); }
     size_t loggedCount(const std::string& part) const {
         size_t n = 0;
         for (const auto& line : logs) {
