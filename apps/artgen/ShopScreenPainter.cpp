@@ -197,7 +197,7 @@ Canvas paintStar(bool lit) {
 void addShopScreen(Catalog& c) {
     const std::string dir = "img/shop";
     c.images.push_back({dir, "ui_shoprow00.png", [] { return paintSectionCard(620, 236, 0xffa040, 0xe06a1c); }});
-    c.images.push_back({dir, "ui_shoprow01.png", [] { return paintSectionCard(620, 226, 0x8bc34a, 0x558b2f); }});
+    c.images.push_back({dir, "ui_shoprow01.png", [] { return paintSectionCard(620, 236, 0x8bc34a, 0x558b2f); }});
     c.images.push_back({dir, "ui_shopitembg.png", [] { return paintItemPlate(); }});
     c.images.push_back({dir, "ui_shopframe00.png", [] { return paintRankFrame(false); }});
     c.images.push_back({dir, "ui_shopframe01.png", [] { return paintRankFrame(true); }});
