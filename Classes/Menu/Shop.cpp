@@ -71,6 +71,22 @@ Coin Shop::dogHousePrice(int rank) {
     return rank >= 0 && rank < kDoghouseRankCount ? Coin(doghouseTable[rank].price) : Coin(0);
 }
 
+std::string Shop::shortPrice(const Coin& price) {
+    if (price <= 0) return "0";
+    const std::string digits = coinToString(price);
+    // Groups of four digits from the right: group k is worth 10^(4k).
+    const int highest = static_cast<int>((digits.size() - 1) / 4);
+    auto group = [&digits](int k) {
+        const int end = static_cast<int>(digits.size()) - 4 * k;
+        const int begin = std::max(end - 4, 0);
+        return std::stoi(digits.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+    };
+    auto unit = [](int k) { return k > 0 && k <= kKetaCount ? std::string(keta[k - 1]) : std::string(); };
+    std::string text = std::to_string(group(highest)) + unit(highest);
+    if (highest > 0 && group(highest - 1) != 0) text += std::to_string(group(highest - 1)) + unit(highest - 1);
+    return text;
+}
+
 int Shop::saneRank(int rank, int count, const char* what) {
     if (rank >= 0 && rank < count) return rank;
     static std::set<std::pair<std::string, int>> reported;
@@ -263,7 +279,7 @@ void Shop::updateHouse(Section& section, int rank, bool dogHouse) {
                 setPulse(slot, false);
             } else if (i == rank + 1) {
                 showSlot(slot, RankLook::NEXT,
-                         sret(actors::localized("%s円"), numSeparate(section.prices[static_cast<size_t>(i)])));
+                         sret(actors::localized("%s円"), shortPrice(section.prices[static_cast<size_t>(i)])));
             } else {
                 showSlot(slot, RankLook::CLOSED, "");
             }
@@ -328,7 +344,7 @@ void Shop::updateFeed(Section& section, int feed) {
                               static_cast<int>(unlockRequirement(feed, l) - count)));
             } else if (l == next) {
                 showSlot(slot, RankLook::NEXT,
-                         sret(actors::localized("%s円"), numSeparate(section.prices[static_cast<size_t>(l)])));
+                         sret(actors::localized("%s円"), shortPrice(section.prices[static_cast<size_t>(l)])));
             } else {
                 showSlot(slot, RankLook::CLOSED, "");
             }

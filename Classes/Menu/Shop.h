@@ -57,6 +57,10 @@ public:
     // price, in double precision, truncated; 0 for a feed or rank that does not exist.
     static Coin feedRankPrice(int feed, int rank);
     static Coin pigHousePrice(int rank);
+    // A price short enough for the line under a rank: its two highest groups of four digits
+    // with their units, without leading zeros (1500000000 -> "15億", 123456789 -> "1億2345万").
+    // The popup shows the price in full.
+    static std::string shortPrice(const Coin& price);
     static Coin dogHousePrice(int rank);
     // A stored rank brought into [0, count - 1]; a value outside is logged once per value
     // and `what`, so a refresh every frame does not repeat it.

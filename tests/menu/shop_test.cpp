@@ -66,8 +66,26 @@ protected:
     }
     engine::Node* background() const { return popupNode("PageView_popupbasic"); }
     void tapBackground() { tapAt(background()->convertToWorldSpace(engine::Vec2(20, 20))); }
-    static std::string yen(const Coin& price) { return numSeparate(price) + "円"; }
+    static std::string yen(const Coin& price) { return Shop::shortPrice(price) + "円"; }
 };
+
+TEST(ShopShortPrice, KeepsTheTwoHighestGroupsOfFourDigitsWithTheirUnits) {
+    struct Case {
+        const char* price;
+        const char* shown;
+    };
+    const Case cases[] = {
+            {"0", "0"},
+            {"5000", "5000"},
+            {"50000", "5万"},
+            {"123456789", "1億2345万"},
+            {"105000000", "1億500万"},
+            {"5000000000000", "5兆"},
+            {"1820000000000000", "1820兆"},
+            {"100000001", "1億"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Shop::shortPrice(Coin(c.price)), c.shown) << c.price;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The list and the looks of the ranks
