@@ -31,8 +31,8 @@ constexpr const char* kFrameOwned = "ui_shopframe01.png";
 constexpr const char* kFrameNext = "ui_shopframe00.png";
 // The dog house has five ranks in a layout made for six: its sixth slot is hidden.
 constexpr int kHiddenDogSlot = 5;
-// Texts keep this much room at each side of their box.
-constexpr float kTextMargin = 6.0f;
+// A section's title keeps this much room at each end of its ribbon.
+constexpr float kTitleMargin = 24.0f;
 
 // Shrinks a text so it is no wider than `width` (its own width when it fits), from scale 1,
 // so a text that gets shorter grows back.
@@ -225,8 +225,7 @@ void Shop::setTitle(Section& section, const std::string& text) {
     if (!section.title || section.titleText == text) return;
     section.titleText = text;
     section.title->setString(text);
-    const engine::Node* parent = section.root;
-    fitToWidth(section.title, (parent ? parent->getContentSize().width : 620.0f) - 8.0f * kTextMargin);
+    fitToWidth(section.title, section.root->getContentSize().width - 2.0f * kTitleMargin);
 }
 
 void Shop::showSlot(Slot& slot, RankLook look, const std::string& info) {

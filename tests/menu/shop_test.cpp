@@ -210,6 +210,30 @@ TEST_F(ShopTest, TheNextRankPulsesOnlyWhileTheCoinsAreMoreThanItsPrice) {
     EXPECT_EQ(Shop::feedRankPrice(2, 2), Coin(7280000));
 }
 
+TEST_F(ShopTest, EveryLineAndTitleFitsItsBox) {
+    GameManager* gm = farm(kTutorialFinished, 0);
+    ASSERT_NE(gm, nullptr);
+    gm->setPigHouseRank(4);
+    gm->setEsaNum(7, 1);
+    gm->setEsaNum(10, 100);
+    gm->setEsaRank(10, 2);
+    tap(menuNode("shop"));
+    EXPECT_EQ(lineOf(Shop::kFirstFeedItem + 7, 1), "3億2355万円");
+    EXPECT_EQ(lineOf(Shop::kFirstFeedItem + 10, 3), "1820兆円");
+    for (int item = 0; item < Shop::kSectionCount; ++item) {
+        engine::Node* section = shop()->getSection(item);
+        for (int slot = 0; slot < Shop::kHouseSlots; ++slot) {
+            auto* line = dynamic_cast<engine::ui::Text*>(findNode(section, sret("shopinfo%02d", slot)));
+            if (!line || !line->isVisible()) continue;
+            EXPECT_LE(line->getContentSize().width * line->getScaleX(), line->getFitWidth() + 0.5f)
+                    << item << " " << slot << " " << line->getString();
+        }
+        auto* title = dynamic_cast<engine::ui::Text*>(findNode(section, "shop_text"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->getContentSize().width * title->getScaleX(), section->getContentSize().width - 40.0f) << item;
+    }
+}
+
 TEST_F(ShopTest, APigHouseAtItsTopRankOwnsEverythingAndNothingPulses) {
     GameManager* gm = farm(kTutorialFinished, 0);
     ASSERT_NE(gm, nullptr);
