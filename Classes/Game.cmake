@@ -3,6 +3,7 @@
 add_library(pigfarm_game STATIC
   Menu/GUIMenu.cpp
   Menu/Esa.cpp
+  Menu/Status.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
@@ -24,6 +25,7 @@ add_library(pigfarm_game STATIC
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
   Popup/PopupNewPig.cpp
+  Popup/PopupReset.cpp
   Popup/PopupShopDog.cpp
   Popup/PopupSilver.cpp
   Popup/PopupTutorial.cpp

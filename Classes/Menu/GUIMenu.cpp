@@ -223,12 +223,13 @@ void GUIMenu::EsaInit() {
     }
 }
 
-// The shop, mating, collection and status screens get their content with their own screens;
-// until then their scroll views stay empty.
+// The shop, mating and collection screens get their content with their own screens; until
+// then their scroll views stay empty.
 void GUIMenu::ShopInit() {}
 void GUIMenu::KouhaiInit() {}
 void GUIMenu::ZukoloInit() {}
-void GUIMenu::StatusInit() {}
+
+void GUIMenu::StatusInit() { status_.Setting(tab()); }
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
@@ -322,8 +323,8 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh: the feed rows refresh themselves; the other screens'
-    // refreshes come with their content.
+    // 2. The current screen's refresh, open or not: the feed rows refresh themselves.
+    if (current_ == STATUS) status_.update();
     // 3. The menu buttons by tutorial phase.
     updateButtons(phase);
     // 4. The header picture.

@@ -253,6 +253,7 @@ Catalog build() {
     addShop(c);
     addMenu(c);
     addPopups(c);
+    addStatus(c);
     return c;
 }
 

@@ -103,6 +103,9 @@ const std::vector<NamePattern> kImages = {
         {"ui_pighouse_%03d.png", 0, 5},
         {"ui_doghouse_%03d.png", 0, 4},
         {"bone_003.png", 0, 0},
+        // The status screen's switches, on (00) and off (01), unlit and lit.
+        {"ui_pushbutton%02d_%d.png", 0, 1, 0, 1},
+        {"ui_pushbutton%02d_%d_eng.png", 0, 1, 0, 1},
 };
 
 // Sprite sheets the splash loads, with the frames the game takes from each.
