@@ -114,7 +114,7 @@ engine::Node* Status::row(const std::string& name) const {
 }
 
 engine::ui::Widget* Status::widget(const std::string& rowName, const std::string& name) const {
-    return dynamic_cast<engine::ui::Widget*>(engine::ui::findByName(row(rowName), name));
+    return dynamic_cast<engine::ui::Widget*>(engine::ui::findByPath(row(rowName), name));
 }
 
 void Status::bindSwitches(const std::string& rowName, const std::string& key) {
@@ -177,10 +177,10 @@ void Status::update() {
     }
     // 2 to 4. The switches; music and effects show the pictures with English letters.
     showSwitch("settings", kPush, false);
-    if (auto* title = dynamic_cast<engine::ui::Text*>(engine::ui::findByName(row("bgm"), "enemy_text")))
+    if (auto* title = dynamic_cast<engine::ui::Text*>(engine::ui::findByPath(row("bgm"), "enemy_text")))
         title->setString(localized("■BGM"));
     showSwitch("bgm", kBgm, true);
-    if (auto* title = dynamic_cast<engine::ui::Text*>(engine::ui::findByName(row("se"), "enemy_text")))
+    if (auto* title = dynamic_cast<engine::ui::Text*>(engine::ui::findByPath(row("se"), "enemy_text")))
         title->setString(localized("■SE"));
     showSwitch("se", kSe, true);
     // 5. The reset count and its bonus.
@@ -188,12 +188,12 @@ void Status::update() {
     if (around != 0 && around != shownAround_ && row("farmcount")) {
         shownAround_ = around;
         engine::Node* count = row("farmcount");
-        if (auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::findByName(count, "farmcount_text01")))
+        if (auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::findByPath(count, "farmcount_text01")))
             text->setString(sret(localized("%s"),
                                  localized("牧場をリセットした回数が多ければ多いほど周回ボーナスは大きくなります。")));
-        if (auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::findByName(count, "farmcountbonus")))
+        if (auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::findByPath(count, "farmcountbonus")))
             text->setString(sret(localized("%.1f"), static_cast<double>(static_cast<float>(around) * kBonusPerReset)));
-        if (auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::findByName(count, "farmcount")))
+        if (auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::findByPath(count, "farmcount")))
             text->setString(sret(localized("%d"), around));
     }
     // 6. The reset button works once the last feed is at its top rank.

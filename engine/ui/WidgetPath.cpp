@@ -4,6 +4,9 @@
 #include <deque>
 
 #include "engine/director/Director.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -112,7 +115,10 @@ Node* findByPath(Node* root, const std::string& path) {
         const size_t slash = path.find('/', start);
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part.empty()) return nullptr;
-        node = findByName(node, part);
+        Node* found = nullptr;
+        for (Node* child : node->getChildren())
+            if ((found = findByName(child, part))) break;
+        node = found;
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
@@ -151,13 +157,16 @@ PressResult press(Widget* widget) {
     }
     const Size size = widget->getContentSize();
     const Vec2 centre = scrollIntoView(widget, widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
-    Director* director = Director::getInstance();
-    const int id = nextPressTouchId++;
+    // Straight to the event dispatcher, as the director hands on a finger's touch, so the
+    // press is over when this returns.
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    auto* touch = new Touch(nextPressTouchId++, centre);
     widget->retain();
-    director->dispatchTouchBegan(id, centre);
+    dispatcher->dispatchTouch(EventTouch::EventCode::BEGAN, touch);
     const bool taken = widget->isHighlighted();
-    director->dispatchTouchEnded(id, centre);
+    dispatcher->dispatchTouch(EventTouch::EventCode::ENDED, touch);
     widget->release();
+    touch->release();
     return taken ? PressResult::PRESSED : PressResult::COVERED;
 }
 

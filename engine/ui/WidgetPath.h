@@ -20,7 +20,8 @@ class Widget;
 
 // The first node called `name` under `root` (root included), breadth first; null when none.
 Node* findByName(Node* root, const std::string& name);
-// The node at `path` under `root`; null when a part of the path is missing or empty.
+// The node at `path` under `root` (each part is looked for below the node the part before
+// it found, never that node itself); null when a part of the path is missing or empty.
 Node* findByPath(Node* root, const std::string& path);
 
 // The node and every ancestor are visible.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -401,8 +402,23 @@ std::map<std::string, std::string> DataManager::selectStringDataList() {
 }
 
 std::map<std::string, bool> DataManager::selectBoolDataList() {
-    return selectAll<std::map<std::string, bool>>("select key,value from booldata",
-                                                  [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1) != 0; });
+    // A value other than the integers 0 and 1 was not written by the game: it is logged and
+    // left out, so its reader's default applies (and is written back on the first read).
+    const auto stored = selectAll<std::map<std::string, std::optional<bool>>>(
+            "select key,value from booldata", [](sqlite3_stmt* s) -> std::optional<bool> {
+                if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return std::nullopt;
+                const sqlite3_int64 value = sqlite3_column_int64(s, 1);
+                if (value != 0 && value != 1) return std::nullopt;
+                return value == 1;
+            });
+    std::map<std::string, bool> result;
+    for (const auto& [key, value] : stored) {
+        if (value)
+            result[key] = *value;
+        else
+            GAME_LOG("stored boolean \"" + key + "\" is neither 0 nor 1; its default applies");
+    }
+    return result;
 }
 
 std::map<std::string, double> DataManager::selectDoubleDataList() {
