@@ -35,6 +35,9 @@ void PopupReset::Setting() {
     }
     for (const char* name : {"itemcount", "popuptext01", "itempricetext", "itempricetext2", "buybutton"})
         show(name, false);
+    // "閉じる" sits where "いいえ" is and says the same: two titles on top of each other
+    // would read as neither.
+    show("cancelbutton", false);
     wrapText("popuptext00");
     wrapText("popuptext02");
     update(0.0f);

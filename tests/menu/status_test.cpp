@@ -195,8 +195,9 @@ TEST_F(StatusTest, EveryOtherWayOutOfTheResetPopupOnlyClosesIt) {
         ASSERT_EQ(openPopups(), std::vector<std::string>{"PopupReset"});
         recorder()->clear();
         if (std::string(way) == "popup/cancelbutton") {
-            // "いいえ" lies over "閉じる" in this popup; without it the close button is the way.
+            // "閉じる" hides under "いいえ" in this popup; shown alone it still only closes.
             at("popup/nobutton")->setVisible(false);
+            at("popup/cancelbutton")->setVisible(true);
             EXPECT_EQ(press(way), engine::ui::PressResult::PRESSED);
         } else if (std::string(way) == "popup/PageView_popupbasic") {
             // The dimmed background outside the dialog.
