@@ -64,13 +64,13 @@ std::string stateJson() {
         if (engine::Node* layer = manager->getPopupLayer())
             for (engine::Node* popup : layer->getChildren()) w.String(popupClassName(popup).c_str());
         w.EndArray();
+        w.Key("texts");
+        w.StartArray();
+        if (engine::Director* director = engine::Director::getInstanceIfExists())
+            for (const engine::ui::ShownText& shown : engine::ui::shownTexts(director->getRunningScene()))
+                w.String(shown.text.c_str());
+        w.EndArray();
     }
-    w.Key("texts");
-    w.StartArray();
-    if (engine::Director* director = engine::Director::getInstanceIfExists())
-        for (const engine::ui::ShownText& shown : engine::ui::shownTexts(director->getRunningScene()))
-            w.String(shown.text.c_str());
-    w.EndArray();
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

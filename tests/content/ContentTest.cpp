@@ -93,6 +93,7 @@ const std::vector<NamePattern> kImages = {
         {"pighouseshade%02d_%02d.png", 0, 5, 0, 1},
         {"tutorial_master%02d.png", 0, 4},
         {"kouhai_word00_%d.png", 0, 1},
+        {"kouhai_word00_%d_eng.png", 0, 1},
         {"foodground000.png", 0, 0},
         {"balloon000.png", 0, 0},
         {"tutorial_arrow.png", 0, 0},

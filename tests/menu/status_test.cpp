@@ -275,7 +275,7 @@ TEST_F(StatusTest, StrangeStoredSwitchShowsTheDefaultAndSaysSo) {
     for (const host::RecordedCall& call : recorder()->callsTo("clash_log"))
         for (const host::Value& arg : call.args)
             if (const auto* line = std::get_if<std::string>(&arg))
-                said = said || line->find("stored boolean \"bgm\" is neither 0 nor 1") != std::string::npos;
+                said = said || line->find("stored boolean \"bgm\" is not a whole number") != std::string::npos;
     EXPECT_TRUE(said);
     EXPECT_EQ(picture("bgm/pushbutton00"), "ui_pushbutton00_1_eng.png");
     EXPECT_EQ(picture("bgm/pushbutton01"), "ui_pushbutton01_0_eng.png");
