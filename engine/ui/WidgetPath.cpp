@@ -41,8 +41,11 @@ Rect contentBox(const Node* node) { return worldBox(node, Rect(Vec2::ZERO, node-
 // Whether any part of `box` shows on the screen and inside every clipping widget around `node`.
 bool boxShows(const Node* node, const Rect& box) {
     if (box.size.width <= 0 && box.size.height <= 0) return false;
+    // Without a view (no screen size) every place counts as on screen.
     Director* director = Director::getInstance();
-    if (!box.intersectsRect(Rect(director->getVisibleOrigin(), director->getVisibleSize()))) return false;
+    const Size screen = director->getVisibleSize();
+    if (screen.width > 0 && screen.height > 0 && !box.intersectsRect(Rect(director->getVisibleOrigin(), screen)))
+        return false;
     for (const Node* p = node->getParent(); p; p = p->getParent()) {
         const auto* widget = dynamic_cast<const Widget*>(p);
         if (widget && widget->isClippingChildren() && !box.intersectsRect(contentBox(widget))) return false;
