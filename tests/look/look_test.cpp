@@ -80,10 +80,16 @@ std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& cloc
     // put into the build folder in one step.
     const std::string png = dir + "/" + name + ".png";
     const std::string stateFile = dir + "/state.json";
-    shot->status =
-            runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) + " --clock " +
-                               clock + " --data-dir " + data + " --screenshot " + png + " --state-json " + stateFile,
-                       shot->output);
+    // Every server at a closed port: a server someone else runs on the default ports (whose
+    // world time would disagree with the run's clock) never reaches the run.
+    const std::string settings = dir + "/offline.json";
+    std::ofstream(settings) << R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                            << R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                            << R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})";
+    shot->status = runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) +
+                                      " --clock " + clock + " --data-dir " + data + " --settings " + settings +
+                                      " --screenshot " + png + " --state-json " + stateFile,
+                              shot->output);
     shot->state.Parse(fileText(stateFile).c_str());
     shot->picture = std::make_unique<Screenshot>(png);
     std::error_code ignored;
