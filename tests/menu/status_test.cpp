@@ -11,6 +11,7 @@
 #include "Classes/Popup/PopupBase.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
 #include "MenuFixture.h"
 #include "audio/AudioLog.h"
@@ -31,9 +32,17 @@ class StatusTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        // A reset sends its event record: every server at a closed port, so it never meets a
+        // server someone runs on the default ports.
+        ASSERT_TRUE(ServerSettings::getInstance()->loadFromText(
+                R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
+                R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})",
+                "closed ports"));
         startSound();
     }
     void TearDown() override {
+        ServerSettings::getInstance()->reset();
         audio::RuntimeOptions quiet = audio::defaultRuntimeOptions();
         quiet.audioLog = nullptr;
         audio::setDefaultRuntimeOptions(quiet);
