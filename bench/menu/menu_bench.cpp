@@ -2,7 +2,8 @@
 // count, name and production each frame, the counters roll and the pile follows the count.
 // Measured: a whole headless frame of the main scene with the feed window open and every
 // feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
-// only when a count or a rank changes, which also writes the player store).
+// only when a count or a rank changes, which also writes the player store), and the status
+// screen's refresh.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -107,5 +108,13 @@ void BM_MenuAndRowsRefresh(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(farm.rows.size());
 }
 BENCHMARK(BM_MenuAndRowsRefresh)->Unit(benchmark::kMicrosecond);
+
+// The status screen's refresh alone, as the menu runs it each frame while the screen is shown.
+void BM_StatusScreenRefresh(benchmark::State& state) {
+    MenuFarm farm;
+    farm.menu->scrollMain(GUIMenu::STATUS);
+    for (auto _ : state) farm.menu->getStatus().update();
+}
+BENCHMARK(BM_StatusScreenRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
