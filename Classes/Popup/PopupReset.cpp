@@ -9,6 +9,7 @@ namespace {
 
 constexpr const char* kLayout = "popupbasic";
 constexpr float kBonusPerReset = 1.5f;
+constexpr float kBonusLineWidth = 530.0f;
 constexpr const char* kTitle = "牧場のリセット";
 constexpr const char* kWarning = "交配、ズコロ以外が最初からになります。本当にリセットしますか？";
 constexpr const char* kBonusPattern = "やりなおすと、 牧場生産力に%.1f倍のボーナスが付いた状態になります。";
@@ -40,6 +41,10 @@ void PopupReset::Setting() {
     show("cancelbutton", false);
     wrapText("popuptext00");
     wrapText("popuptext02");
+    // The bonus line takes the dialog's whole inner width: in the layout's narrower box the
+    // Japanese line wraps its last character, the full stop, onto a line of its own.
+    if (auto* bonus = findAs<engine::ui::Text>("popuptext02"))
+        bonus->setContentSize(engine::Size(kBonusLineWidth, bonus->getContentSize().height));
     update(0.0f);
 }
 

@@ -253,6 +253,7 @@ Catalog build() {
     addFarm(c);
     addEffects(c);
     addShop(c);
+    addShopScreen(c);
     addMenu(c);
     addPopups(c);
     addStatus(c);

@@ -107,6 +107,13 @@ const std::vector<NamePattern> kImages = {
         // The status screen's switches, on (00) and off (01), unlit and lit.
         {"ui_pushbutton%02d_%d.png", 0, 1, 0, 1},
         {"ui_pushbutton%02d_%d_eng.png", 0, 1, 0, 1},
+        // The shop screen.
+        {"ui_shoprow%02d.png", 0, 1},
+        {"ui_shopitembg.png", 0, 0},
+        {"ui_shopframe%02d.png", 0, 1},
+        {"ui_shoplock.png", 0, 0},
+        {"ui_shopclosed.png", 0, 0},
+        {"ui_shopstar%02d.png", 0, 1},
 };
 
 // Sprite sheets the splash loads, with the frames the game takes from each.
