@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Popup/PopupBonus.h"
+#include "Classes/Popup/PopupDoghouse.h"
 #include "Classes/Popup/PopupEnemy.h"
 #include "Classes/Popup/PopupFactories.h"
 #include "Classes/Popup/PopupGoldPig.h"
+#include "Classes/Popup/PopupPighouse.h"
+#include "Classes/Popup/PopupShop.h"
 #include "Classes/Popup/PopupShopDog.h"
 #include "Classes/Popup/PopupTutorial.h"
 #include "Classes/Scene/GameApp.h"
@@ -58,6 +62,8 @@ public:
         manager()->openDogPopup();
         frames(2);
     }
+    // The shop screen's controller, which its purchase popups report to.
+    Shop* shop() const { return menu()->getShop(); }
     // Opens a configured popup as the game does; two frames run.
     void show(engine::Node* popup) {
         ASSERT_NE(popup, nullptr);
@@ -92,6 +98,25 @@ const std::vector<ScreenRow>& screens() {
              [] {
                  UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kAround, 2);
                  UserDefaultCache::getInstance()->setIntegerForKey("rank_10", 3);
+             }},
+            {"menu_shop", [](ScreensTest& t) { t.press("shop"); }},
+            {"popup_shop",
+             [](ScreensTest& t) {
+                 PopupShop* popup = PopupShop::create();
+                 if (popup) popup->Setting(3, 1, t.shop());
+                 t.show(popup);
+             }},
+            {"popup_pighouse",
+             [](ScreensTest& t) {
+                 PopupPighouse* popup = PopupPighouse::create();
+                 if (popup) popup->Setting(2, t.shop());
+                 t.show(popup);
+             }},
+            {"popup_doghouse",
+             [](ScreensTest& t) {
+                 PopupDoghouse* popup = PopupDoghouse::create();
+                 if (popup) popup->Setting(1, t.shop());
+                 t.show(popup);
              }},
             {"popup_esa",
              [](ScreensTest& t) {
