@@ -17,6 +17,8 @@
 #include "apps/desktop/Script.h"
 #include "engine/base/Log.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ClosedPort.h"
 
 namespace gametest {
 namespace {
@@ -25,23 +27,10 @@ using desktop::ScriptEvent;
 
 class ProgramTest : public GameTest {
 protected:
-    struct Run {
-        int status = -1;
-        std::string output;
-    };
-    // Runs the program with `args`, its standard error merged into the output.
-    Run run(const std::string& args) {
-        std::string command = std::string(PIGFARM_BINARY) + " " + args + " 2>&1";
-        Run result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    using Run = testsupport::ProgramRun;
+    // Runs the program with `args` (a command line's words), its standard error merged into
+    // the output.
+    static Run run(const std::string& args) { return testsupport::runShell(std::string(PIGFARM_BINARY) + " " + args); }
     // A data directory holding the settings document an earlier start saved, so the
     // splash reaches the farm without the network.
     std::string seededDataDir() {
@@ -52,11 +41,7 @@ protected:
     }
     // Settings that point every server at a closed port, so a run never meets a server that
     // happens to listen on the default ports.
-    std::string offlineSettings() {
-        return write("offline.json", R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                                     R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                                     R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
-    }
+    std::string offlineSettings() { return closed.writeSettings(dataDir + "/offline.json"); }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = dataDir + "/" + name;
         std::ofstream(path) << text;
@@ -69,6 +54,8 @@ protected:
         doc.Parse(text.str().c_str());
         return !doc.HasParseError() && doc.IsObject();
     }
+
+    testsupport::ClosedPort closed;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -340,16 +327,13 @@ TEST_F(ProgramTest, FileOptionsAreRelativeToTheWorkingFolder) {
     // Every file option given as a relative path means the folder the program was started in.
     seededDataDir();
     write("play.txt", "100 wait 1\n");
-    write("offline.json", R"({"world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
-    const std::string command = std::string("cd ") + dataDir + " && " + PIGFARM_BINARY +
-                                " --headless --frames 120 --data-dir data --script play.txt --settings offline.json"
-                                " --state-json out.json --audio-log audio.log 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    offlineSettings();
+    const Run r =
+            testsupport::runShell(std::string("cd ") + dataDir + " && " + PIGFARM_BINARY +
+                                  " --headless --frames 120 --data-dir data --script play.txt --settings offline.json"
+                                  " --state-json out.json --audio-log audio.log");
+    const std::string& output = r.output;
+    EXPECT_EQ(r.status, 0) << output;
     EXPECT_EQ(output.find("cannot read the script"), std::string::npos) << output;
     rapidjson::Document doc;
     ASSERT_TRUE(readJson(dataDir + "/out.json", doc)) << output;
