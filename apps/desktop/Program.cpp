@@ -23,10 +23,12 @@
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/WidgetPath.h"
 #include "host/HostBridge.h"
 
 namespace desktop {
@@ -76,6 +78,13 @@ public:
                 case ScriptEvent::Kind::Wait:
                     engine::Clock::advance(event.seconds);
                     break;
+                case ScriptEvent::Kind::Press: {
+                    const engine::ui::PressResult result = engine::ui::pressPath(nullptr, event.path);
+                    if (result != engine::ui::PressResult::PRESSED)
+                        engine::log("script line %d: press %s: the widget is %s; line skipped", event.line,
+                                    event.path.c_str(), engine::ui::toString(result));
+                    break;
+                }
             }
         }
     }

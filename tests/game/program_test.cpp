@@ -1,8 +1,15 @@
 // The desktop program: its options, the script parser, and whole headless runs of the
 // built binary with the state it writes at exit.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -179,6 +186,61 @@ TEST_F(ProgramTest, HeadlessRunWritesTheStateOfAFreshFarm) {
     ASSERT_EQ(doc["esa_rank"].Size(), 11u);
     EXPECT_TRUE(doc["popups"].IsArray());
     EXPECT_TRUE(std::filesystem::exists(dataDir + "/data/UserDataDB.db"));
+}
+
+TEST_F(ProgramTest, PressLinesNameTheWidgetByPath) {
+    auto events = desktop::parseScript("7 press resetmenu/buybutton\n8 press\n9 press a b\n10 press etc\n", "p.txt");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Press);
+    EXPECT_EQ(events[0].path, "resetmenu/buybutton");
+    EXPECT_EQ(events[1].path, "etc");
+    EXPECT_EQ(events[1].line, 4);
+    EXPECT_TRUE(logged("script p.txt:2:"));
+    EXPECT_TRUE(logged("script p.txt:3:"));
+}
+
+TEST_F(ProgramTest, ScriptPressesWidgetsAndTheStateListsTheTextsOnScreen) {
+    const std::string data = seededDataDir();
+    const std::string save =
+            std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " --settings " + offlineSettings() + " ";
+    ASSERT_EQ(std::system((save + "set int tutorial 2 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((save + "set string login_user_id program-test >/dev/null").c_str()), 0);
+    const std::string script = write("press.txt",
+                                     "200 press etc\n"
+                                     "210 press nosuch\n"
+                                     "220 press resetmenu/buybutton\n"
+                                     "225 press scroll_1\n"
+                                     "230 press bgm/pushbutton01\n");
+    const std::string out = dataDir + "/pressed.json";
+    // The splash has handed over to the farm well before frame 200.
+    Run r = run("--headless --frames 240 --seed 1 --clock 2026-01-05T10:00:00 --lang ja --data-dir " + data +
+                " --settings " + offlineSettings() + " --script " + script + " --state-json " + out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("script line 2: press nosuch: the widget is missing; line skipped"), std::string::npos)
+            << r.output;
+    EXPECT_NE(r.output.find("script line 3: press resetmenu/buybutton: the widget is disabled"), std::string::npos);
+    EXPECT_NE(r.output.find("script line 4: press scroll_1: the widget is hidden"), std::string::npos);
+    EXPECT_EQ(r.output.find("script line 1:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("script line 5:"), std::string::npos);
+
+    rapidjson::Document doc;
+    ASSERT_TRUE(readJson(out, doc)) << r.output;
+    ASSERT_TRUE(doc["texts"].IsArray());
+    std::vector<std::string> texts;
+    for (const auto& text : doc["texts"].GetArray()) texts.push_back(text.GetString());
+    // The status screen's rows in the order they are drawn, and the menu bar in front.
+    const auto at = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
+    EXPECT_LT(at("■プッシュ通知"), at("■BGM"));
+    EXPECT_LT(at("■BGM"), at("■SE"));
+    EXPECT_LT(at("■SE"), at("その他"));
+    EXPECT_LT(at("その他"), static_cast<long>(texts.size()));
+    // The feed screen is hidden: none of its rows is listed.
+    EXPECT_EQ(at("注文"), static_cast<long>(texts.size()));
+
+    const Run answer = testsupport::runShell(save + "get bool bgm", testsupport::ChildOutput::StdoutOnly);
+    EXPECT_EQ(answer.output.substr(0, 5), "false") << answer.output;
 }
 
 TEST_F(ProgramTest, BeforeTheMainSceneOnlyTheSceneIsWritten) {

@@ -22,6 +22,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/Text.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
 #include "tests/support/ClosedPort.h"
@@ -103,6 +104,7 @@ bool HeadlessGameEnvironment::setUp(const HeadlessOptions& options) {
         resetCurrentLanguageCode();
     }
     LocalizeManager::getInstance()->initMap({});
+    GameApp::installTranslator();
 
     audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
     audioOptions.backend = audio::Backend::Null;
@@ -132,6 +134,7 @@ void HeadlessGameEnvironment::tearDown(const std::function<void()>& afterDirecto
     recorder_.reset();
     engine::setLogSink({});
     engine::Clock::useSystemClock();
+    engine::ui::Text::setTranslator({});
     if (japanese_)
         plainLanguage();
     else
