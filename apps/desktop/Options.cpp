@@ -70,6 +70,15 @@ const std::vector<OptionSpec>& table() {
                  o.windowHeight = window.windowHeight;
                  return true;
              }},
+            {"--renderer", "MODE",
+             "who draws the window: auto (SDL's accelerated renderer on a graphics card, else the game's "
+             "rasterizer), software (the rasterizer) or accelerated (SDL's renderer)",
+             [](Options& o, const std::string& v) {
+                 DisplaySettings display;
+                 if (!parseRendererOption(v, display)) return false;
+                 o.drawing = display.drawing;
+                 return true;
+             }},
             {"--screenshot", "FILE", "write what the last frame shows to a PNG file (also with --headless)",
              [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
             {"--audio-log", "FILE", "write one line per sound started and per bus change (frame, event, bus, volume)",

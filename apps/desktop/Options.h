@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/sdl/WindowDrawing.h"
+
 namespace desktop {
 
 struct Options {
@@ -20,9 +22,10 @@ struct Options {
     std::string language;  // device language override ("ja", "en", ...)
     int windowWidth = 0;   // --window WxH; 0 x 0: 900 high in the frame's shape
     int windowHeight = 0;
-    std::string screenshot;  // PNG of what the last frame shows
-    std::string audioLog;    // one line per sound started and per bus change
-    bool autoplay = false;   // a bot plays and prints one progress line per game minute
+    engine::WindowDrawing drawing = engine::WindowDrawing::Automatic;  // --renderer
+    std::string screenshot;                                            // PNG of what the last frame shows
+    std::string audioLog;                                              // one line per sound started and per bus change
+    bool autoplay = false;  // a bot plays and prints one progress line per game minute
     bool help = false;
 };
 

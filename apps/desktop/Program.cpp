@@ -137,7 +137,7 @@ int runProgram(const Options& givenOptions) {
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
-        setDisplaySettings(DisplaySettings{options.windowWidth, options.windowHeight});
+        setDisplaySettings(DisplaySettings{options.windowWidth, options.windowHeight, options.drawing});
         frontend = makeWindowFrontend();
         if (!frontend) std::fprintf(stderr, "pigfarm: no window is available in this build; running headless\n");
     }

@@ -32,9 +32,9 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
     : _renderer(renderer), _fonts(fonts), _textures(renderer) {}
 
-SdlRenderer::SdlRenderer(SDL_Surface* target, FontLibrary& fonts)
+SdlRenderer::SdlRenderer(SDL_Surface* target, FontLibrary& fonts, unsigned int helperThreads)
     : _target(target),
-      _rasterizer(std::make_unique<SoftwareRasterizer>(SoftwareRasterizer::defaultHelperThreads())),
+      _rasterizer(std::make_unique<SoftwareRasterizer>(helperThreads)),
       _fonts(fonts),
       _textures(nullptr) {}
 

@@ -1,8 +1,10 @@
 #include "engine/render/sdl/SdlWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -16,6 +18,21 @@ namespace {
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 8192;
 enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
+// Helper threads of the window's rasterizer: enough to draw a full farm well within a frame;
+// more would add their wake-ups and cache traffic to every frame without saving CPU time.
+constexpr unsigned int kWindowRasterizerHelpers = 2;
+// glGetString's name for the renderer string (GL_RENDERER).
+constexpr unsigned int kGlRenderer = 0x1F01;
+
+// GL_RENDERER of the OpenGL context an SDL renderer has just made current; empty for
+// renderers on other interfaces.
+std::string glRendererOf(const SDL_RendererInfo& info) {
+    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
 }  // namespace
 
 void defaultWindowSize(int designWidth, int designHeight, int& width, int& height) {
@@ -41,7 +58,7 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, WindowDrawing drawing) {
     if (!SdlGraphics::init(true)) {
         return nullptr;
     }
@@ -52,24 +69,48 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         log("SdlWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED);
-    SDL_RendererInfo info{};
-    if (window->_sdlRenderer && SDL_GetRendererInfo(window->_sdlRenderer, &info) == 0 &&
-        std::strcmp(info.name, "software") == 0) {
-        // SDL's own software renderer is too slow for a full farm; the engine's draws instead.
+    bool software = drawing == WindowDrawing::Software;
+    std::string why = "as the settings ask";
+    std::string accelerated;  // the accelerated renderer, as the log names it
+    if (!software) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info{};
+        if (!window->_sdlRenderer || SDL_GetRendererInfo(window->_sdlRenderer, &info) != 0) {
+            software = true;
+            why = std::string("SDL has no accelerated renderer here (") + SDL_GetError() + ")";
+        } else {
+            const std::string gl = glRendererOf(info);
+            accelerated = std::string("SDL's ") + info.name + " renderer" + (gl.empty() ? "" : " on " + gl);
+            const bool cpu = drawsOnCpu(info.name, gl);
+            if (drawing == WindowDrawing::Automatic) {
+                software = cpu;
+                why = cpu ? accelerated + " draws on the CPU" : "it draws on the graphics card";
+            }
+        }
+    }
+    if (software && window->_sdlRenderer) {
         SDL_DestroyRenderer(window->_sdlRenderer);
         window->_sdlRenderer = nullptr;
     }
     if (window->_sdlRenderer) {
         window->_renderer = std::make_unique<SdlRenderer>(window->_sdlRenderer, SdlGraphics::fonts());
+        window->_drawingReason = "drawing with " + accelerated + ": " + why;
     } else {
+        // The window surface as plain memory shown by the window system (on X11 shared
+        // memory), not a texture of the accelerated renderer that was just refused.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!window->useSoftwareDrawing()) {
             SDL_DestroyWindow(window->_window);
             window->_window = nullptr;
             return nullptr;
         }
+        window->_drawingReason = "drawing with the engine's rasterizer (" +
+                                 std::to_string(window->_renderer->getRasterizerHelpers()) +
+                                 " helper threads) into the window surface: " + why;
     }
+    log("SdlWindow: %s", window->_drawingReason.c_str());
+    window->_filter = std::make_unique<RedrawFilter>(*window->_renderer);
     window->_renderer->setPresentOnEndFrame(true);
     int w = width, h = height;
     SDL_GetWindowSize(window->_window, &w, &h);
@@ -78,6 +119,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
 }
 
 SdlWindow::~SdlWindow() {
+    _filter.reset();
     _renderer.reset();
     if (_backBuffer) {
         SDL_FreeSurface(_backBuffer);
@@ -95,6 +137,7 @@ bool SdlWindow::pumpEvents() {
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
     }
+    updateVisibility();
     return !_closed;
 }
 
@@ -171,7 +214,13 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                     enterForeground();
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    // The window system may have dropped what the window showed.
+                    if (_filter) _filter->invalidate();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (_filter) _filter->invalidate();
                     if (_renderer && _renderer->isSoftware()) {
                         // The old surface is gone with the old size.
                         useSoftwareDrawing();
@@ -216,7 +265,9 @@ bool SdlWindow::useSoftwareDrawing() {
     }
     SDL_Surface* target = direct ? surface : _backBuffer;
     if (!_renderer) {
-        _renderer = std::make_unique<SdlRenderer>(target, SdlGraphics::fonts());
+        _renderer = std::make_unique<SdlRenderer>(
+                target, SdlGraphics::fonts(),
+                std::min(kWindowRasterizerHelpers, SoftwareRasterizer::defaultHelperThreads()));
     } else {
         _renderer->setTarget(target);
     }
@@ -253,22 +304,24 @@ void SdlWindow::enterForeground() {
     if (_handlers.willEnterForeground) _handlers.willEnterForeground();
 }
 
+void SdlWindow::updateVisibility() {
+    if (!_filter || !_window) return;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    _filter->setVisible((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
+}
+
 void SdlWindow::waitForNextFrame(double interval) {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 step = static_cast<Uint64>(interval * static_cast<double>(frequency));
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (_nextFrame == 0 || now > _nextFrame + step) {
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    const Clock::time_point now = Clock::now();
+    if (_nextFrame == Clock::time_point{} || now > _nextFrame + step) {
         // First frame, or far behind: start counting from now instead of racing to catch up.
         _nextFrame = now + step;
         return;
     }
-    while (now < _nextFrame) {
-        Uint64 remainingMs = (_nextFrame - now) * 1000 / frequency;
-        if (remainingMs > 1) {
-            SDL_Delay(static_cast<Uint32>(remainingMs - 1));
-        }
-        now = SDL_GetPerformanceCounter();
-    }
+    // One sleep to the frame's time: the system's timers wake the thread within a fraction
+    // of a millisecond, so nothing needs to spin for the last bit.
+    std::this_thread::sleep_until(_nextFrame);
     _nextFrame += step;
 }
 
