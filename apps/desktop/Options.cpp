@@ -1,6 +1,7 @@
 #include "apps/desktop/Options.h"
 
 #include "apps/desktop/Display.h"
+#include "engine/platform/FileUtils.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -104,6 +105,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         if (!option->apply(options, value)) {
             error = std::string("bad value \"") + value + "\" for " + option->name;
+            return false;
+        }
+    }
+    // A settings file that cannot be read is a mistake in the command line, found before
+    // anything starts.
+    if (!options.settingsFile.empty()) {
+        std::string text, why;
+        if (!engine::FileUtils::readFile(options.settingsFile, text, why)) {
+            error = "settings file \"" + options.settingsFile + "\" cannot be read: " + why;
             return false;
         }
     }
