@@ -5,6 +5,7 @@
 // header can be dragged to any height. Above its layout the menu holds the popup layer
 // "popupmenu" every popup opens in. Counters, buttons and the current screen are refreshed
 // once per frame. Main thread only.
+#include <optional>
 #include <string>
 
 #include "Classes/Pigs/Coin.h"
@@ -12,6 +13,7 @@
 
 namespace engine::ui {
 class Button;
+class Text;
 class Widget;
 }  // namespace engine::ui
 
@@ -74,6 +76,15 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
+    // The amount a counter last showed and the text it was given for it.
+    struct ShownText {
+        std::optional<Coin> amount;
+        std::string text;
+    };
+    void showCounter(engine::ui::Text* text, const char* format, const Coin& shown, ShownText& last);
+    ShownText coinText_;
+    ShownText mpsText_;
+    ShownText stockText_;
     std::string headerPicture_;
     std::string wallPicture_;
 };

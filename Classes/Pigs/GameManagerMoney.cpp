@@ -50,8 +50,9 @@ void GameManager::loadStoredState() {
     constexpr int kMost = std::numeric_limits<int>::max();
     data_.enemyCount = loadStoredInt(gmkey::kEnemyCount, 0, 0, kMost);
     loadStoredInt(gmkey::kPigHouse, 0, 0, kPighouseRankCount - 1);
-    const int dogHouse = loadStoredInt(gmkey::kDogHouse, 0, 0, kDoghouseRankCount - 1);
-    data_.dogCount = loadStoredInt(gmkey::kDogCount, 0, 0, maxDogsForRank(dogHouse));
+    loadStoredInt(gmkey::kDogHouse, 0, 0, kDoghouseRankCount - 1);
+    // A bone video adds a dog up to ten whatever the dog house holds.
+    data_.dogCount = loadStoredInt(gmkey::kDogCount, 0, 0, maxDogsForRank(kDoghouseRankCount - 1));
     data_.tutorial = loadStoredInt(gmkey::kTutorial, 0, 0, kTutorialFinished);
     loadStoredInt(gmkey::kAround, 0, 0, kMost);
     for (int kind = 0; kind < kPigKindCount; ++kind)

@@ -108,16 +108,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             return false;
         }
     }
-    // A settings file that cannot be read is a mistake in the command line, found before
-    // anything starts.
-    if (!options.settingsFile.empty()) {
-        std::string text, why;
-        if (!engine::FileUtils::readFile(options.settingsFile, text, why)) {
-            error = "settings file \"" + options.settingsFile + "\" cannot be read: " + why;
-            return false;
-        }
-    }
     return true;
+}
+
+bool checkFiles(const Options& options, std::string& error) {
+    if (options.settingsFile.empty()) return true;
+    std::string text, why;
+    if (engine::FileUtils::readFile(options.settingsFile, text, why)) return true;
+    error = "settings file \"" + options.settingsFile + "\" cannot be read: " + why;
+    return false;
 }
 
 std::string usage() {

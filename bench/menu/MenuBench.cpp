@@ -2,7 +2,9 @@
 // count, name and production each frame, the counters roll and the pile follows the count.
 // Measured: a whole headless frame of the main scene with the feed window open and every
 // feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
-// only when a count or a rank changes, which also writes the player store).
+// only when a count or a rank changes, which also writes the player store). Money of any
+// size costs the same: a frame with coins and stock of 10, 72 (the largest the units name)
+// and 100,000 digits, and numSeparate alone at those sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -35,10 +37,11 @@ engine::Node* findNode(engine::Node* root, const std::string& name) {
     return nullptr;
 }
 
-// The main scene of a farm owning 150 units of every feed, its feed window open.
+// The main scene of a farm owning 150 units of every feed, its feed window open, holding
+// `coin` as its coins and its stock.
 class MenuFarm {
 public:
-    MenuFarm() {
+    explicit MenuFarm(const std::string& coin = "0") {
         testsupport::HeadlessOptions options;
         options.tempPrefix = "pigfarm-menu-bench";
         options.japanese = true;
@@ -50,6 +53,8 @@ public:
         store->setIntegerForKey(gmkey::kTutorial, kTutorialFinished);
         store->setStringForKey(gmkey::kLoginUserId, "menu-bench");
         for (int esa = 0; esa < kEsaCount; ++esa) store->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, esa), 150);
+        store->setStringForKey(gmkey::kCoin, coin);
+        store->setStringForKey(gmkey::kStockCoin, coin);
         engine::Director* director = engine::Director::getInstance();
         director->setFrameSize(640, 1136);
         director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
@@ -107,5 +112,21 @@ void BM_MenuAndRowsRefresh(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(farm.rows.size());
 }
 BENCHMARK(BM_MenuAndRowsRefresh)->Unit(benchmark::kMicrosecond);
+
+// A number of `digits` digits, all nines.
+std::string ninesOf(int64_t digits) { return std::string(static_cast<size_t>(digits), '9'); }
+
+// Whole frames while the counters roll towards coins and stock of state.range(0) digits.
+void BM_MainSceneFrameWithCoinsOfDigits(benchmark::State& state) {
+    MenuFarm farm(ninesOf(state.range(0)));
+    for (auto _ : state) farm.frame();
+}
+BENCHMARK(BM_MainSceneFrameWithCoinsOfDigits)->Arg(10)->Arg(72)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_NumSeparate(benchmark::State& state) {
+    const Coin amount(ninesOf(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(numSeparate(amount));
+}
+BENCHMARK(BM_NumSeparate)->Arg(10)->Arg(72)->Arg(73)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "Classes/System/Network/NetworkSetup.h"
 #include "audio/Studio.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -96,6 +97,10 @@ bool HeadlessGameEnvironment::setUp(const HeadlessOptions& options) {
 }
 
 void HeadlessGameEnvironment::tearDown(const std::function<void()>& afterDirector) {
+    // A main scene queues the sign-up: its transfer may still be running. The client's
+    // threads end before the director, and long before the process's exit handlers, which
+    // would otherwise tear TLS down under a running transfer.
+    NetworkSetup::stop();
     engine::Director::reset();
     if (afterDirector) afterDirector();
     defaultManagerHooks();
