@@ -27,7 +27,7 @@ constexpr int kBonePriceCount = 10;    // dogs on guard 0 to 9
 // owned and production only by 1.03, so near 700 units the next one costs a year of the
 // farm's whole production; this many are out of reach in play and keep production finite.
 constexpr int kMaxEsaUnits = 1000;
-constexpr int kEnemyKindCount = 4;     // wolf, dragon, giant pig, UFO
+constexpr int kEnemyKindCount = 4;  // wolf, dragon, giant pig, UFO
 constexpr int kTutorialStepCount = 12;
 
 // ---------------------------------------------------------------------------------------------

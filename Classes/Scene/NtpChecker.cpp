@@ -6,9 +6,9 @@
 
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/DB/DBData.h"
-#include "engine/base/DocumentDepth.h"
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"

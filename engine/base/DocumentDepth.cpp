@@ -14,8 +14,7 @@ bool jsonDepthWithin(std::string_view text, int limit) {
         } else if (c == '/' && i + 1 < size && text[i + 1] == '/') {
             while (i < size && text[i] != '\n') ++i;
         } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
-            for (i += 2; i + 1 < size && !(text[i] == '*' && text[i + 1] == '/'); ++i) {
-            }
+            for (i += 2; i + 1 < size && !(text[i] == '*' && text[i + 1] == '/'); ++i) {}
             ++i;
         } else if (c == '[' || c == '{') {
             if (++depth > limit) return false;

@@ -3,8 +3,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include "engine/base/Log.h"
 #include "engine/base/DocumentDepth.h"
+#include "engine/base/Log.h"
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/PropertyReader.h"
 #include "engine/platform/FileUtils.h"

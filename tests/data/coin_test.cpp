@@ -70,7 +70,8 @@ TEST_F(CoinDisplay, AmountsPastTheLargestUnitShowTheLargestAmount) {
     // 100,000.
     for (std::size_t digits : {73u, 76u, 77u, 100u, 400u, 100000u}) {
         EXPECT_EQ(numSeparate(coinFromString(repeatDigits("1234567890", digits))), largest) << digits;
-        EXPECT_EQ(numSeparate(-coinFromString(repeatDigits("1234567890", digits))), insertKeta("-" + std::string(72, '9')))
+        EXPECT_EQ(numSeparate(-coinFromString(repeatDigits("1234567890", digits))),
+                  insertKeta("-" + std::string(72, '9')))
                 << digits;
     }
     // 10^72 is the first amount past it.

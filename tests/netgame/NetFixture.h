@@ -64,7 +64,7 @@ protected:
     std::shared_ptr<host::RecordingHost> recorder;
     std::unique_ptr<devserver::DevServer> server;
     long pumpedFrames = 0;  // frames run by pumpUntil and frames()
-    double deviceTime = 0;     // the fixed device clock
+    double deviceTime = 0;  // the fixed device clock
 };
 
 }  // namespace nettest

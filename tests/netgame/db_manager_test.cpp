@@ -364,10 +364,7 @@ TEST_F(DBManagerTest, ErrorCheckReadsEachDocumentByItsRules) {
     const std::string statusMessage = "データのダウンロードに失敗しました\n電波を確認してみてください\n";
     const DocumentCase cases[] = {
             {"success", R"({"result":"ok","id":1})", false, {}},
-            {"message null",
-             R"({"message":null})",
-             true,
-             {{"通信エラー", "Unknown Error", "キャンセル", "リトライ"}}},
+            {"message null", R"({"message":null})", true, {{"通信エラー", "Unknown Error", "キャンセル", "リトライ"}}},
             {"message string", R"({"message":"down"})", true, {{"エラー", "down", "OK"}}},
             {"duplicate",
              R"({"code":"ER_DUP_ENTRY","sqlMessage":"dup"})",

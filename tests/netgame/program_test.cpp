@@ -201,9 +201,9 @@ TEST_F(ProgramTest, SettingsFileThatCannotBeReadIsAUsageError) {
                       output),
                   2);
         EXPECT_EQ(output, "pigfarm: settings file \"" + c.path + "\" cannot be read: " + c.reason + "\n");
-        EXPECT_EQ(run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "--settings", c.path, "dump"},
-                      output),
-                  2);
+        EXPECT_EQ(
+                run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "--settings", c.path, "dump"}, output),
+                2);
         EXPECT_EQ(output, "pigfarm-save: settings file \"" + c.path + "\" cannot be read: " + c.reason + "\n");
     }
 }
@@ -257,15 +257,21 @@ TEST_F(ProgramTest, StoredNumbersOutsideTheirRangeAreClampedAndLogged) {
         const char* stored;
         long low, high;  // what the file may hold after the run: the bot may buy or meet enemies
     } cases[] = {
-            {"num_0", "2147483647", 1000, 1000}, {"rank_0", "2147483647", 3, 3}, {"num_3", "-4", 0, 1000},
-            {"rank_3", "-1", 0, 3},              {"tutorial", "2147483647", 2, 2}, {"pig_house", "99", 5, 5},
-            {"dog_house", "-3", 0, 4},           {"dog_count", "2147483647", 0, 10}, {"enemy_count", "-8", 0, 100},
+            {"num_0", "2147483647", 1000, 1000},
+            {"rank_0", "2147483647", 3, 3},
+            {"num_3", "-4", 0, 1000},
+            {"rank_3", "-1", 0, 3},
+            {"tutorial", "2147483647", 2, 2},
+            {"pig_house", "99", 5, 5},
+            {"dog_house", "-3", 0, 4},
+            {"dog_count", "2147483647", 0, 10},
+            {"enemy_count", "-8", 0, 100},
     };
     std::string output;
     for (const auto& c : cases)
-        ASSERT_EQ(run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "set", "int", c.key, c.stored},
-                      output),
-                  0)
+        ASSERT_EQ(
+                run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "set", "int", c.key, c.stored}, output),
+                0)
                 << output;
     ASSERT_EQ(run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "set", "string", "stock_coin_true", "-5"},
                   output),

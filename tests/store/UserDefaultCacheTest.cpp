@@ -242,7 +242,7 @@ TEST_F(CacheTest, StoredMoneyThatDoesNotParseIsKeptAndStartsAtZero) {
             EXPECT_EQ(cache()->getStringForKey("coin_true_unreadable", ""), c.text);
             EXPECT_EQ(data()->selectStringDataList().at("coin_true_unreadable"), c.text);
             EXPECT_EQ(gameLogContaining(c.text[0] == '-' && c.text[1] ? "coin_true is negative"
-                                                                       : "coin_true is not a decimal number"),
+                                                                      : "coin_true is not a decimal number"),
                       1u);
         } else {
             EXPECT_EQ(cache()->getStringForKey("coin_true_unreadable", ""), "");

@@ -38,8 +38,7 @@ public:
     // The request scriptApi sends (without its response action), for `now` seconds since 1970.
     static std::shared_ptr<engine::network::HttpRequest> buildRequest(const std::string& script,
                                                                       const std::string& params, int kind,
-                                                                      bool appendTime, int64_t now,
-                                                                      bool logged = true);
+                                                                      bool appendTime, int64_t now, bool logged = true);
 
     // A transfer counts as done when the client reports success, the status is 200 and the
     // body holds at least kMinimumBodyBytes.

@@ -178,8 +178,9 @@ bool DBManager::errorCheck(const std::string& response) {
         doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(response.data(),
                                                                                           response.size());
     if (!shallow || doc.HasParseError()) {
-        if (logged) GAME_LOG(shallow ? "parse error!!" : sret("parse error!! nested deeper than %d levels",
-                                                               engine::kMaxDocumentDepth));
+        if (logged)
+            GAME_LOG(shallow ? "parse error!!"
+                             : sret("parse error!! nested deeper than %d levels", engine::kMaxDocumentDepth));
         scheduleResend();
         return true;
     }

@@ -77,6 +77,6 @@ private:
     std::deque<uint64_t> ids_;  // ids_[i] names queue_[i]
     uint64_t nextId_ = 0;
     uint64_t awaiting_ = 0;  // serial of the request in flight, 0 when none
-    int resends_ = 0;  // resends of the front command since it was first sent
+    int resends_ = 0;        // resends of the front command since it was first sent
     double resendPause_ = kFirstResendPause;
 };

@@ -12,8 +12,8 @@
 #include <sqlite3.h>
 
 #include "Classes/System/Common/Common.h"
-#include "engine/base/Log.h"
 #include "engine/base/DocumentDepth.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 
