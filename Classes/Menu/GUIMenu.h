@@ -5,6 +5,7 @@
 // header can be dragged to any height. Above its layout the menu holds the popup layer
 // "popupmenu" every popup opens in. Counters, buttons and the current screen are refreshed
 // once per frame. Main thread only.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@ class Button;
 class Text;
 class Widget;
 }  // namespace engine::ui
+class Shop;
 
 class GUIMenu : public engine::Layer {
 public:
@@ -27,6 +29,7 @@ public:
     // Null when the layout "Menu" cannot be loaded (said in the log).
     static GUIMenu* create();
     bool init() override;
+    ~GUIMenu() override;
 
     // Shows screen `ui` in the tab window and hides the others.
     void Setting(UI ui);
@@ -50,6 +53,8 @@ public:
     const Coin& getShownCoin() const { return shownCoin_; }
     const Coin& getShownStock() const { return shownStock_; }
     const Coin& getShownMps() const { return shownMps_; }
+    // The shop screen; null when its list could not be built.
+    Shop* getShop() const { return shop_.get(); }
 
     // One frame of a counter rolling from `shown` towards `target`: increases approach by a
     // fifteenth of the gap plus one and end on the target, decreases show at once.
@@ -87,4 +92,5 @@ private:
     ShownText stockText_;
     std::string headerPicture_;
     std::string wallPicture_;
+    std::unique_ptr<Shop> shop_;
 };
