@@ -50,6 +50,8 @@ protected:
     engine::Vec2 centre(engine::Node* node) const;
 
     bool logged(const std::string& part) const;
+    // Lines of the game's log (the host's crash log) that contain `part`.
+    int gameLogCount(const std::string& part) const;
 
     std::string dataDir;
     std::vector<std::string> logs;
