@@ -21,15 +21,23 @@ namespace {
 
 // Two folders used in turn: the stored-settings file is read again whenever the writable
 // folder changes.
-std::string folder(int which) {
-    static const std::string root = [] {
+const std::string& root() {
+    // Never destroyed: the exit handler below still reads it.
+    static const std::string* made = [] {
         std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = base + "/pigfarm-legacy-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
+        auto* pattern = new std::string(base + "/pigfarm-legacy-fuzz-XXXXXX");
+        if (!::mkdtemp(pattern->data())) std::abort();
+        // Gone when the run ends, however many inputs it tried.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root(), ignored);
+        });
         return pattern;
     }();
-    return root + (which ? "/b/" : "/a/");
+    return *made;
 }
+
+std::string folder(int which) { return root() + (which ? "/b/" : "/a/"); }
 
 }  // namespace
 
