@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Classes/Menu/Status.h"
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Scene.h"
 
@@ -53,6 +54,7 @@ public:
     const Coin& getShownCoin() const { return shownCoin_; }
     const Coin& getShownStock() const { return shownStock_; }
     const Coin& getShownMps() const { return shownMps_; }
+    Status& getStatus() { return status_; }
     // The shop screen; null when its list could not be built.
     Shop* getShop() const { return shop_.get(); }
 
@@ -81,6 +83,7 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
+    Status status_;
     // The amount a counter last showed and the text it was given for it.
     struct ShownText {
         std::optional<Coin> amount;

@@ -3,9 +3,9 @@
 // Measured: a whole headless frame of the main scene with the feed window open and every
 // feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
 // only when a count or a rank changes, which also writes the player store); the shop
-// screen's refresh with two purchase popups open; and money of any size costing the same:
-// frames with coins and stock of 10, 72 (the largest the units name) and 100,000 digits,
-// and numSeparate alone at those sizes.
+// screen's refresh with two purchase popups open; the status screen's refresh; and money of
+// any size costing the same: frames with coins and stock of 10, 72 (the largest the units
+// name) and 100,000 digits, and numSeparate alone at those sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -161,5 +161,13 @@ void BM_ShopAndTwoPopupsRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShopAndTwoPopupsRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The status screen's refresh alone, as the menu runs it each frame while the screen is shown.
+void BM_StatusScreenRefresh(benchmark::State& state) {
+    MenuFarm farm;
+    farm.menu->scrollMain(GUIMenu::STATUS);
+    for (auto _ : state) farm.menu->getStatus().update();
+}
+BENCHMARK(BM_StatusScreenRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -126,6 +126,8 @@ void MenuTest::drag(const engine::Vec2& from, const engine::Vec2& to) {
     frames(1);
 }
 
+host::RecordingHost* MenuTest::recorder() const { return environment.recorder().get(); }
+
 int MenuTest::gameLogCount(const std::string& part) const {
     int n = 0;
     for (const auto& call : environment.recorder()->callsTo("clash_log"))
