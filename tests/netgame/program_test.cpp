@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "apps/desktop/DesktopHost.h"
 #include "tests/netgame/NetFixture.h"
 #include "tests/support/ChildProcess.h"
 
@@ -232,8 +233,8 @@ TEST_F(ProgramTest, DeeplyNestedDocumentsAreUnreadableAndNeverFatal) {
     rapidjson::Document state;
     play(settings(httpsPort, httpsPort, httpPort), state);
     EXPECT_STREQ(state["scene"].GetString(), "main");
-    const std::string crashLog = fileText(dir + "/data/crash.log");
-    EXPECT_EQ(occurrences(crashLog, "int_json is nested deeper than 100 levels; skipped"), 1) << crashLog;
+    const std::string gameLog = fileText(dir + "/data/" + desktop::DesktopHost::kGameLogFile);
+    EXPECT_EQ(occurrences(gameLog, "int_json is nested deeper than 100 levels; skipped"), 1) << gameLog;
     run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "string", "kouhai_time"}, output);
     EXPECT_EQ(output, "2026-01-01\n");
 
@@ -243,7 +244,8 @@ TEST_F(ProgramTest, DeeplyNestedDocumentsAreUnreadableAndNeverFatal) {
     const int nowhere = closedPort();
     play(settings(nowhere, nowhere, nowhere), state);
     EXPECT_STREQ(state["scene"].GetString(), "splash");
-    EXPECT_NE(fileText(dir + "/data/crash.log").find("nested deeper than 100 levels"), std::string::npos);
+    EXPECT_NE(fileText(dir + "/data/" + desktop::DesktopHost::kGameLogFile).find("nested deeper than 100 levels"),
+              std::string::npos);
 }
 
 TEST_F(ProgramTest, StoredNumbersOutsideTheirRangeAreClampedAndLogged) {
@@ -283,11 +285,11 @@ TEST_F(ProgramTest, StoredNumbersOutsideTheirRangeAreClampedAndLogged) {
     ASSERT_TRUE(state.IsObject());
     EXPECT_STREQ(state["scene"].GetString(), "main");
     EXPECT_EQ(state["tutorial"].GetInt(), 2);
-    const std::string crashLog = fileText(dir + "/data/crash.log");
+    const std::string gameLog = fileText(dir + "/data/" + desktop::DesktopHost::kGameLogFile);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(occurrences(crashLog, std::string("stored ") + c.key + " = " + c.stored + " lies outside"), 1)
-                << crashLog;
+        EXPECT_EQ(occurrences(gameLog, std::string("stored ") + c.key + " = " + c.stored + " lies outside"), 1)
+                << gameLog;
         run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "int", c.key}, output);
         const long after = std::stol(output);
         EXPECT_GE(after, c.low);
@@ -297,7 +299,7 @@ TEST_F(ProgramTest, StoredNumbersOutsideTheirRangeAreClampedAndLogged) {
     run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "string", "stock_coin_true_unreadable"},
         output);
     EXPECT_EQ(output, "-5\n");
-    EXPECT_EQ(occurrences(crashLog, "stock_coin_true is negative"), 1);
+    EXPECT_EQ(occurrences(gameLog, "stock_coin_true is negative"), 1);
 }
 
 TEST_F(ProgramTest, HugeStoredCoinPlaysAndIsKept) {
