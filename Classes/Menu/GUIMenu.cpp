@@ -11,6 +11,7 @@
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
@@ -45,11 +46,13 @@ GUIMenu* GUIMenu::create() {
     return nullptr;
 }
 
-engine::Node* GUIMenu::find(const std::string& name) const { return actors::findNode(getChildByName("menu_ui"), name); }
+engine::Node* GUIMenu::find(const std::string& name) const {
+    return engine::findNodeByName(getChildByName("menu_ui"), name);
+}
 
 engine::Node* GUIMenu::tab() const { return find("tab"); }
 
-engine::Node* GUIMenu::tabChild(const std::string& name) const { return actors::findNode(tab(), name); }
+engine::Node* GUIMenu::tabChild(const std::string& name) const { return engine::findNodeByName(tab(), name); }
 
 bool GUIMenu::init() {
     if (!Layer::init()) return false;

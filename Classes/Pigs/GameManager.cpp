@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -82,7 +83,7 @@ GameManager::~GameManager() {
 
 GameManager* GameManager::getInstance() { return g_instance; }
 
-engine::Node* GameManager::farmChild(const std::string& name) const { return actors::findNode(farm_, name); }
+engine::Node* GameManager::farmChild(const std::string& name) const { return engine::findNodeByName(farm_, name); }
 
 void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
     // 1. Fresh state.
@@ -141,7 +142,7 @@ void GameManager::Setting() {
     popupLayer_ = nullptr;
     engine::Node* parent = farm_ ? farm_->getParent() : nullptr;
     engine::Node* menu = parent ? parent->getChildByName("menu") : nullptr;
-    if (menu) popupLayer_ = actors::findNode(menu, "popupmenu");
+    if (menu) popupLayer_ = engine::findNodeByName(menu, "popupmenu");
     if (!popupLayer_) engine::log("GameManager::Setting: no popup layer \"popupmenu\" in the menu; popups cannot open");
 }
 

@@ -17,11 +17,6 @@ class Sprite;
 
 namespace actors {
 
-// The node named `name` under `root`, breadth first (a direct child wins over a deeper
-// node of the same name), not looking inside `skip`; null when there is none or `root` is
-// null.
-engine::Node* findNode(engine::Node* root, const std::string& name, const engine::Node* skip = nullptr);
-
 // The farm layout's node named `name` (through the current game manager), outside the
 // actors' "pig" layer, or null. A missing node is logged once per name.
 engine::Node* farmNode(const std::string& name);

@@ -1,12 +1,11 @@
 #include "Classes/Popup/PopupTutorial.h"
 
-#include <deque>
-
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
@@ -40,16 +39,7 @@ bool PopupTutorial::init() {
 }
 
 engine::Node* PopupTutorial::find(const std::string& name) const {
-    engine::Node* root = getChildByName("popup");
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return engine::findNodeByName(getChildByName("popup"), name);
 }
 
 void PopupTutorial::Setting(int step) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -15,14 +16,6 @@ namespace engine::loader {
 namespace {
 // Frame positions are sums of float deltas: a frame reached within this much counts.
 constexpr double kFrameEpsilon = 1e-4;
-
-Node* findByName(Node* node, const std::string& name) {
-    if (node->getName() == name) return node;
-    for (Node* child : node->getChildren()) {
-        if (Node* found = findByName(child, name)) return found;
-    }
-    return nullptr;
-}
 
 // The keyframes around `frame` that set a property: the value there, linear in between.
 template <class T, class Get, class Lerp>
@@ -90,7 +83,7 @@ void ActionTimeline::releaseNodes() {
 void ActionTimeline::resolveNodes() {
     releaseNodes();
     for (const TimelineTrack& track : _tracks) {
-        Node* n = _target ? findByName(_target, track.node) : nullptr;
+        Node* n = _target ? findNodeByName(_target, track.node) : nullptr;
         if (!n) {
             log("ActionTimeline: no node named \"%s\" under \"%s\"; its track is ignored", track.node.c_str(),
                 _target ? _target->getName().c_str() : "");

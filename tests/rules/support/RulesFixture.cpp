@@ -8,6 +8,7 @@
 #include "engine/director/Scheduler.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -182,7 +183,7 @@ GameManager* RulesTest::layoutFarm(int tutorial) {
     return startFarm(scene, base);
 }
 
-engine::Node* RulesTest::farmNode(const std::string& name) const { return actors::findNode(farmRoot, name); }
+engine::Node* RulesTest::farmNode(const std::string& name) const { return engine::findNodeByName(farmRoot, name); }
 
 void RulesTest::useTestPigs() {
     madeKinds.clear();
