@@ -32,8 +32,6 @@ constexpr float kFaceDragDistance = 5.0f;
 // The shutters' slide.
 constexpr float kShutterSeconds = 0.4f;
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 }  // namespace
 
 Esa* Esa::create() {

@@ -120,7 +120,7 @@ void GUIMenu::Setting(UI ui) {
 
 void GUIMenu::setFace(int number) {
     auto* face = dynamic_cast<engine::Sprite*>(tabChild("ui_tabpig"));
-    if (face) face->setTexture(sret(actors::localized("ui_tabpig%02d.png"), number));
+    if (face) face->setTexture(sret(localized("ui_tabpig%02d.png"), number));
 }
 
 void GUIMenu::setFaceRandom() { setFace(Random::getRandom(4, 1)); }
@@ -285,7 +285,7 @@ void GUIMenu::updateHeaderPicture() {
     const char* picture = manager->isNowBoost() ? "tabwindow_head02.png"
                           : manager->isEnemy()  ? "tabwindow_head01.png"
                                                 : "tabwindow_head00.png";
-    const std::string name = actors::localized(picture);
+    const std::string name = localized(picture);
     if (name == headerPicture_) return;
     headerPicture_ = name;
     header->loadTextureNormal(name);
@@ -299,15 +299,15 @@ void GUIMenu::updateCounters() {
     rollCounter(shownMps_, manager->getMps());
     rollCounter(shownStock_, manager->getStockCoin());
     if (auto* text = dynamic_cast<engine::ui::Text*>(find("cashcount"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownCoin_)));
+        text->setString(sret(localized("%s"), numSeparate(shownCoin_)));
         text->fit();
     }
     if (auto* text = dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownMps_)));
+        text->setString(sret(localized("%s"), numSeparate(shownMps_)));
         text->fit();
     }
     if (auto* text = dynamic_cast<engine::ui::Text*>(find("singlepigprice"))) {
-        text->setString(sret(actors::localized("+%s"), numSeparate(shownStock_)));
+        text->setString(sret(localized("+%s"), numSeparate(shownStock_)));
         text->fit();
     }
 }
@@ -335,7 +335,7 @@ void GUIMenu::update(float) {
     updateCounters();
     // 6. The last shipped pig's icon.
     if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
-        const std::string name = sret(actors::localized("pigicon_%03d.png"), manager->getPigkind());
+        const std::string name = sret(localized("pigicon_%03d.png"), manager->getPigkind());
         if (name != wallPicture_) {
             wallPicture_ = name;
             wall->setTexture(name);

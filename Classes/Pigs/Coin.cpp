@@ -122,7 +122,7 @@ std::string insertKeta(const std::string& digits) {
 }
 
 std::string numSeparate(const Coin& value) {
-    const std::string format = LocalizeManager::getInstance()->getStringForKey("%s");
+    const std::string format = localized("%s");
     std::string text;
     try {
         boost::format formatter(format);

@@ -12,6 +12,7 @@
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
@@ -47,8 +48,6 @@ constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by kind
 // Weighted choices over the states 0..6 after arriving or wandering.
 const std::vector<float> kWithPigs = {0, 40, 0, 60, 0, 0, 0};
 const std::vector<float> kWithoutPigs = {0, 0, 0, 0, 100, 0, 0};
-
-using actors::localized;
 
 }  // namespace
 

@@ -24,8 +24,6 @@ namespace {
 
 GameManager* g_instance = nullptr;
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 // The sign-up's fixed members.
 constexpr const char* kSignupScript = "signup.js";
 constexpr const char* kSignupOs = "android";

@@ -166,7 +166,7 @@ void GameManager::playKouhaiDemo(int kind) {
     demo->setOpacity(255);
     demo->setTag(kUnclosableTag);
 
-    const std::string baby = LocalizeManager::getInstance()->getStringForKey(kKouhaiBabyPicture);
+    const std::string baby = localized(kKouhaiBabyPicture);
     showPicture(engine::findNodeByName(demo, kKouhaiBaby), sret(baby, kind));
     showPicture(engine::findNodeByName(demo, kKouhaiWord), kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther);
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 constexpr int kSePighouse = 12;
 constexpr int kSeCar = 2;
 constexpr int kSeCharin = 3;

@@ -24,8 +24,6 @@ namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 // Absences shorter than this earn nothing.
 constexpr int64_t kAwayBonusSeconds = 3600;
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 GameManager::HintFactory& hintFactory() {
     static GameManager::HintFactory factory;
     return factory;

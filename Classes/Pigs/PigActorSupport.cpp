@@ -39,8 +39,6 @@ engine::Node* farmNode(const std::string& name) {
     return node;
 }
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 std::string imageName(const std::string& pattern, int value) { return sret(localized(pattern), value); }
 
 std::string imageName(const std::string& pattern, int first, int second) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/math/Vec2.h"
 
 namespace engine {
@@ -20,9 +21,6 @@ namespace actors {
 // The farm layout's node named `name` (through the current game manager), outside the
 // actors' "pig" layer, or null. A missing node is logged once per name.
 engine::Node* farmNode(const std::string& name);
-
-// `key` passed through the language table.
-std::string localized(const std::string& key);
 
 // The pattern passed through the language table, then filled with the values.
 std::string imageName(const std::string& pattern, int value);

@@ -10,6 +10,7 @@
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
@@ -90,8 +91,6 @@ const MoodLook kMoodLooks[] = {
 constexpr int kMoodLookCount = static_cast<int>(sizeof(kMoodLooks) / sizeof(kMoodLooks[0]));
 
 bool validKind(int kind) { return kind >= 0 && kind < kPigKindCount; }
-
-using actors::localized;
 
 }  // namespace
 

@@ -61,8 +61,6 @@ engine::Node* PopupBase::findNode(const std::string& name) const { return engine
 
 GameManager* PopupBase::manager() { return GameManager::getInstance(); }
 
-std::string PopupBase::localize(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 // ---------------------------------------------------------------------------------------------
 // Closing and the farm pause
 // ---------------------------------------------------------------------------------------------

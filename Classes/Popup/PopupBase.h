@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -73,8 +74,6 @@ public:
     // Shows a picture on a sprite, image view or button (normal and pressed): a frame of the
     // loaded sheets, else an image file. A picture found nowhere is logged once per name.
     static void setPicture(engine::Node* node, const std::string& picture);
-    // The text of the language table for `key` (the key itself when the table has none).
-    static std::string localize(const std::string& key);
 
 protected:
     PopupBase() = default;

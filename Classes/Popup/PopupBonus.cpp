@@ -5,6 +5,7 @@
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Widget.h"
 
@@ -38,8 +39,8 @@ void PopupBonus::Setting(const Coin& amount) {
 }
 
 void PopupBonus::update(float) {
-    setText(kText, sret(localize("Youが居ない間に、%s%s販売して稼いでおいた。感謝するにゃん"), numSeparate(amount_),
-                        localize("円")));
+    setText(kText, sret(localized("Youが居ない間に、%s%s販売して稼いでおいた。感謝するにゃん"), numSeparate(amount_),
+                        localized("円")));
 }
 
 void PopupBonus::registerFactory() {

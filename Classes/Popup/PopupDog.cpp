@@ -7,6 +7,7 @@
 #include "Classes/Popup/PopupShopDog.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -71,7 +72,7 @@ void PopupDog::update(float) {
         else
             bone->setScaleAnimeStop();
     }
-    setText("shop_text_dog", sret(localize("%lld回(最大%d回)"), static_cast<long long>(dogs), cap));
+    setText("shop_text_dog", sret(localized("%lld回(最大%d回)"), static_cast<long long>(dogs), cap));
 
     const int start = UserDefaultCache::getInstance()->getIntegerForKey(gmkey::kEnemyHistoryStart, 0);
     for (int entry = 0; entry < kHistoryEntries; ++entry) showHistoryEntry(entry, historySlot(start, entry));
@@ -92,7 +93,7 @@ void PopupDog::showHistoryEntry(int entry, int slot) {
     int enemy = gm->getEnemyHistoryKind(slot);
     if (enemy < 0 || enemy >= kEnemyKindCount) enemy = 0;
     entryKind_[entry] = enemy;
-    showPicture(button, sret(localize("enemyicon_%03d.png"), enemy));
+    showPicture(button, sret(localized("enemyicon_%03d.png"), enemy));
     show(button, true);
     for (const auto& [name, text] : {std::pair<std::string, std::string>{count, gm->getEnemyHistory(slot)},
                                      {time, nowtimeby(visited)},

@@ -3,6 +3,7 @@
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Popup/PopupFactories.h"
 #include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Data/LocalizeManager.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void PopupGoldPig::Setting(const Coin& amount) {
         close();
         pay();
     });
-    setText("newpigbonusprice", numSeparate(amount_) + localize("円"));
+    setText("newpigbonusprice", numSeparate(amount_) + localized("円"));
     playTimelineOnce(kLayout);
 }
 

@@ -78,7 +78,7 @@ void PopupTutorial::Setting(int step) {
 void PopupTutorial::update(float) {
     if (auto* text = dynamic_cast<engine::ui::Text*>(find("tutorial_text"))) {
         text->ignoreContentAdaptWithSize(false);
-        const std::string line = LocalizeManager::getInstance()->getStringForKey(tutorialTable[step_].text);
+        const std::string line = localized(tutorialTable[step_].text);
         if (text->getString() != line) text->setString(line);
     }
 }

@@ -34,7 +34,7 @@ constexpr int kEnemySheets = 4;
 SplashScene* g_current = nullptr;
 uint64_t g_lastDownload = 0;
 
-std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+std::string L(const std::string& key) { return localized(key); }
 
 void endApplication() { engine::Director::getInstance()->end(); }
 

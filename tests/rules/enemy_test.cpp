@@ -31,8 +31,6 @@ using rulestest::TestPig;
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 // An enemy stand-in that remembers the states it was told to start.
 class TestEnemy : public FarmActor {
 public:

@@ -32,8 +32,6 @@ namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
 class TutorialTest : public RulesTest {

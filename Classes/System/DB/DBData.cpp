@@ -40,7 +40,7 @@ DBData::Waiter& waiter() {
     return instance;
 }
 
-std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+std::string L(const std::string& key) { return localized(key); }
 
 // Both transport alerts act on whichever manager runs when the player answers.
 void resendFront() {
