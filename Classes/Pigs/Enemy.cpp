@@ -41,9 +41,6 @@ constexpr float kStealTextSeconds = 1.0f;
 constexpr int kStealTextZ = 2;
 
 // Sounds.
-constexpr int kSeBattle = 0;
-constexpr int kSeDog = 4;
-constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by kind
 
 // Weighted choices over the states 0..6 after arriving or wandering.
 const std::vector<float> kWithPigs = {0, 40, 0, 60, 0, 0, 0};
@@ -283,7 +280,7 @@ void Enemy::attack() {
 
 void Enemy::sendDog() {
     GameManager* manager = GameManager::getInstance();
-    AudioManager::getInstance()->playSe(kSeDog, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Dog, 1.0f);
     engine::Node* dog = getParent() ? getParent()->getChildByName("dog") : nullptr;
     if (!dog) {
         // No dog picture beside the enemy (it was set up outside the farm): the dog on
@@ -310,7 +307,7 @@ void Enemy::sendDog() {
 }
 
 void Enemy::dogStrike() {
-    AudioManager::getInstance()->playSe(kSeBattle, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Battle, 1.0f);
     actors::playAnimationOnce(body_, hitAnimation_);
     if (GameManager* manager = GameManager::getInstance()) manager->subDogCount();
     hitPoints_ = 0;
@@ -352,7 +349,7 @@ void Enemy::steal() {
                 engine::RemoveSelf::create()));
     }
     ++steals_;
-    AudioManager::getInstance()->playSe(kSeEatFirst + row(), 0.5f);
+    AudioManager::getInstance()->playSe(eatingSound(row()), 0.5f);
 }
 
 void Enemy::leave() {

@@ -29,7 +29,6 @@ constexpr const char* kSignupScript = "signup.js";
 constexpr const char* kSignupOs = "android";
 constexpr int kSignupPoint = 1;
 constexpr int kGameType = 8;
-constexpr int kPopupSound = 13;
 
 struct AnimationSpec {
     const char* format;
@@ -326,7 +325,7 @@ void GameManager::setPopup(engine::Node* node, bool silent) {
         return;
     }
     popupLayer_->addChild(node);
-    if (!silent) AudioManager::getInstance()->playSe(kPopupSound, 1.0f);
+    if (!silent) AudioManager::getInstance()->playSe(SoundEffect::Popup, 1.0f);
 }
 
 void GameManager::removeNode(engine::Node* node) {

@@ -36,8 +36,6 @@ constexpr int kEnemyHit = 2;
 constexpr int kEnemyLeave = 6;
 
 // Sounds.
-constexpr int kSeBattle = 0;
-constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by enemy kind
 constexpr float kEatVolume = 0.5f;
 // The danger overlay ("bg_alert") pulses between full and this opacity while enemies are on
 // the farm, one pulse a second.
@@ -100,7 +98,7 @@ void GameManager::hitEnemies() {
     engine::Vector<FarmActor*> hit = enemies_;
     for (FarmActor* enemy : hit)
         if (enemy->getAi() != kEnemyLeave) enemy->startAi(kEnemyHit);
-    AudioManager::getInstance()->playSe(kSeBattle, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Battle, 1.0f);
 }
 
 void GameManager::addEnemyActor(FarmActor* enemy) {
@@ -128,7 +126,7 @@ int64_t GameManager::eatEnemyPig(int kind) {
         if (pigKind >= 0 && pigKind < kPigKindCount) total += moneyKindTable[pigKind];
     }
     if (kind >= 0 && kind < kEnemyKindCount)
-        AudioManager::getInstance()->playSe(kSeEatFirst + kind, kEatVolume);
+        AudioManager::getInstance()->playSe(eatingSound(kind), kEatVolume);
     else
         engine::log("GameManager::eatEnemyPig: no enemy kind %d; no eating sound", kind);
     return total;

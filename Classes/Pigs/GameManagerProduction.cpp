@@ -63,9 +63,7 @@ constexpr const char* kFeedGround = "foodground000.png";
 constexpr int kFeedParticleZ = 3;
 constexpr int kFeedGroundZ = 0;
 constexpr float kFeedGroundFadeSeconds = 5.0f;
-constexpr int kSeEsa = 9;
 constexpr float kSeEsaVolume = 1.5f;
-constexpr int kSePopup = 13;
 
 // The single-precision 1.03 every feed unit compounds by (1.0299999713897705 as a double).
 const double kUnitGrowth = static_cast<double>(1.03f);
@@ -316,7 +314,7 @@ void GameManager::dropFeed(const engine::Vec2& at) {
         ground->runAction(engine::Sequence::create(engine::FadeOut::create(kFeedGroundFadeSeconds),
                                                    engine::RemoveSelf::create()));
     }
-    AudioManager::getInstance()->playSe(kSeEsa, kSeEsaVolume);
+    AudioManager::getInstance()->playSe(SoundEffect::Esa, kSeEsaVolume);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -342,7 +340,7 @@ void GameManager::openPigPopup(const char* popup, int kind, bool fromMating) {
         reported = true;
         engine::log("GameManager: no pig popup is registered; %s is recorded but not shown", popup);
     }
-    AudioManager::getInstance()->playSe(kSePopup, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Popup, 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,6 @@ GameManager::HintFactory& hintFactory() {
 
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
-constexpr int kNewfaceSound = 15;
 // The two bonus alerts' coins: after phase 0 and at the end.
 constexpr int kMiddleBonus = 1000;
 constexpr int kEndBonus = 2000;
@@ -146,7 +145,7 @@ void GameManager::updateTutorial() {
                 if (isHintOpen(8)) break;
                 step = 10;
                 AdUtils::sendEvent("tutorial_middle_end", false);
-                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                         localized("チュートリアル中間ボーナス"), localized("1000円ゲット！"),
                         [](AlertViewManager::ButtonType button) {
@@ -180,7 +179,7 @@ void GameManager::updateTutorial() {
                 if (isHintOpen(11)) break;
                 step = 4;
                 AdUtils::sendEvent("tutorial_end", true);
-                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                         localized("チュートリアル完了ボーナス"), localized("2000円ゲット！"),
                         [](AlertViewManager::ButtonType button) {

@@ -61,7 +61,6 @@ constexpr float kCoinFrameDelay = 0.1225f;
 constexpr float kCoinRise = 50.0f;
 constexpr float kCoinRiseSeconds = 0.5f;
 constexpr float kCoinOffsetY = 40.0f;
-constexpr int kSeResult = 14;
 
 // Weighted choices over the states 0..10 and the moods 0..12.
 const std::vector<float> kIdleWeights = {0, 70, 15, 0, 0, 15, 0, 0, 0, 0, 0};
@@ -495,7 +494,7 @@ void Pigs::ship() {
                                            setDie(true);
                                            if (GameManager* current = GameManager::getInstance())
                                                current->tutorialPigEnd();
-                                           AudioManager::getInstance()->playSe(kSeResult, 1.0f);
+                                           AudioManager::getInstance()->playSe(SoundEffect::Result, 1.0f);
                                        }),
                                        engine::RemoveSelf::create()));
 }

@@ -34,10 +34,6 @@ class GameManager;
 
 class PopupBase : public engine::Node {
 public:
-    // Sound effects the popups play (indexes of the sound table).
-    static constexpr int kSeCharin = 3;
-    static constexpr int kSePopup = 13;
-    static constexpr int kSeNewface = 15;
     // Titles longer than this many characters are shrunk to fit, once.
     static constexpr int kTitleFitLength = 10;
     // "popuptext00" of at least this many characters shows the separator under it.

@@ -24,7 +24,7 @@ void PopupBonus::Setting(const Coin& amount) {
     if (auto* stamp = onTap(kStamp, [this] {
             if (paid_) return;
             paid_ = true;
-            AudioManager::getInstance()->playSe(kSeCharin, 1.0f);
+            AudioManager::getInstance()->playSe(SoundEffect::Charin, 1.0f);
             if (GameManager* gm = manager()) gm->addCoin(amount_);
             UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kBackgroundTime,
                                                               static_cast<int>(engine::Clock::nowSeconds()));

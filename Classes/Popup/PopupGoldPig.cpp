@@ -14,7 +14,7 @@ constexpr float kDrop = 100.0f;
 
 bool PopupGoldPig::init() {
     if (!initWithLayout(kLayout, false)) return false;
-    AudioManager::getInstance()->playSe(kSeNewface, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
     return true;
 }
 

@@ -27,7 +27,7 @@ constexpr int kMovieNewPig = 3;
 
 bool PopupNewPig::init() {
     if (!initWithLayout(kLayout, false)) return false;
-    AudioManager::getInstance()->playSe(kSeNewface, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
     return true;
 }
 

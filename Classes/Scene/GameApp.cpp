@@ -91,7 +91,7 @@ bool GameApp::applicationDidFinishLaunching() {
     AudioManager::getInstance()->init();
     LocalizeManager::getInstance()->init(1, "language.csv");
     // 8. Every button press plays the button sound.
-    engine::ui::setButtonFunc([] { AudioManager::getInstance()->playSe(1, 1.0f, false); });
+    engine::ui::setButtonFunc([] { AudioManager::getInstance()->playSe(SoundEffect::Button, 1.0f, false); });
     // The farm's actors and the tutorial's hints, created by the manager through these.
     registerGameParts();
     // The settings step starts the ad bridge once the settings are applied.

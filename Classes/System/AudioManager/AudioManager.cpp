@@ -130,8 +130,9 @@ void AudioManager::setMusicBusVolumes(float volume) {
     }
 }
 
-void AudioManager::playSe(int index, float volume, bool) {
+void AudioManager::playSe(SoundEffect effect, float volume, bool) {
     if (!switchOn("se") || !m_masterBank.isValid()) return;
+    const int index = static_cast<int>(effect);
     if (index < 0 || index >= kSeCount) {
         GAME_LOG(sret("AudioManager::playSe: no sound %d", index));
         return;

@@ -1,18 +1,44 @@
 #pragma once
 // The single owner of sound: one studio system with the master bank, background music as
 // one running event at a time and sound effects as fire-and-forget events, obeying the
-// player's switches "bgm" and "se". Sounds are named by index into kSeNames (effects)
-// and by name from kBgmNames (music). All calls come from the main thread.
+// player's switches "bgm" and "se". Effects are named by SoundEffect (their events'
+// names in kSeNames) and music by name from kBgmNames. All calls come from the main thread.
 #include <map>
 #include <string>
 
 #include "audio/Studio.h"
 
+// The sound effects, in the order of AudioManager::kSeNames (the bank's event names).
+enum class SoundEffect {
+    Battle,
+    Button,
+    Car,
+    Charin,
+    Dog,
+    Eat00,
+    Eat01,
+    Eat02,
+    Eat03,
+    Esa,
+    Pig0,
+    Pig1,
+    Pighouse,
+    Popup,
+    Result,
+    Newface,
+    Count
+};
+
+// The eating sound of enemy kind `kind` ("eat00" .. "eat03").
+constexpr SoundEffect eatingSound(int kind) {
+    return static_cast<SoundEffect>(static_cast<int>(SoundEffect::Eat00) + kind);
+}
+
 class AudioManager {
 public:
-    static constexpr int kSeCount = 16;
+    static constexpr int kSeCount = static_cast<int>(SoundEffect::Count);
     static constexpr int kBgmCount = 5;
-    // The sound table every caller indexes: 0 "battle" .. 15 "newface".
+    // The effects' event names, indexed by SoundEffect: "battle" .. "newface".
     static const char* const kSeNames[kSeCount];
     static const char* const kBgmNames[kBgmCount];
     // New effects are dropped while more channels than this are playing.
@@ -34,8 +60,8 @@ public:
     // The same steps; which bus the music plays on is set in the bank ("kouhai" plays
     // on "bus:/NOTPAUSE_BGM").
     void playBackgroundMusicNotPause(const std::string& name, int loop = -1, float volume = 1.0f);
-    // One effect by table index, unless "se" is off or too many channels are busy.
-    void playSe(int index, float volume = 1.0f, bool unused = false);
+    // One effect, unless "se" is off or too many channels are busy.
+    void playSe(SoundEffect effect, float volume = 1.0f, bool unused = false);
     // Forgets the current music and stops everything on both music buses at once.
     void stop();
     void setBackgroundMusicVolume(float volume);
