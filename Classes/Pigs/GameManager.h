@@ -20,6 +20,7 @@
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/FarmActor.h"
 #include "Classes/Pigs/MasterTables.h"
+#include "Classes/Pigs/PigAi.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Vec2.h"
 
@@ -65,14 +66,6 @@ constexpr int kBoostFrames = 3600;
 constexpr int kEnemyIntervalFrames = 7200;
 // The tutorial phase of a farm whose tutorial is over.
 constexpr int kTutorialFinished = 2;
-// Pig behaviour states the manager sets or reads.
-constexpr int kPigWander = 1;
-constexpr int kPigRest = 2;
-constexpr int kPigGoToFeed = 3;
-constexpr int kPigEat = 4;
-constexpr int kPigHop = 5;
-constexpr int kPigEaten = 8;
-constexpr int kPigGoToShip = 9;
 // Popups with this tag cannot be closed with the back key.
 constexpr int kUnclosableTag = 255;
 

@@ -249,14 +249,14 @@ void Pigs::update(float) {
         animation->setDelayPerUnit(boost ? kBoostWalkFrameDelay : kWalkFrameDelay);
 
     // 3. Being eaten: nothing else matters.
-    if (ai_ == kEaten) return;
+    if (ai_ == kPigEaten) return;
 
     // 4. At the feed.
-    if (ai_ == kGoToFeed && getPosition().distance(manager->getTouch()) <= kFeedReachDistance) changeAi();
+    if (ai_ == kPigGoToFeed && getPosition().distance(manager->getTouch()) <= kFeedReachDistance) changeAi();
 
     // 5. Ripe: off to the pork house.
-    if (ai_ < kGoToShip && ripeness_ >= kRipeAt) {
-        setNextAi(kGoToShip);
+    if (ai_ < kPigGoToShip && ripeness_ >= kRipeAt) {
+        setNextAi(kPigGoToShip);
         changeAi();
     }
 
@@ -264,7 +264,7 @@ void Pigs::update(float) {
     const bool finished = manager->getTutorial() == kTutorialFinished;
     if (weight_ < kFullWeight) {
         if (!finished) return;
-        if (ai_ == kEnterArea) return;
+        if (ai_ == kPigEnterArea) return;
         if (!manager->isEnemy())
             weight_ += static_cast<int64_t>(static_cast<float>(m) * GameManager::getGrowthFactor());
         if (weight_ < kFullWeight) return;
@@ -305,7 +305,7 @@ void Pigs::changeAi() {
 
     // 2. The new state's action.
     switch (ai_) {
-        case kEnterArea: {
+        case kPigEnterArea: {
             engine::Vec2 target = areaTarget();
             if (tap_)
                 jump(target, kEnterJumpSeconds);
@@ -313,25 +313,25 @@ void Pigs::changeAi() {
                 walk(target, kEnterWalkSeconds);
             break;
         }
-        case kWander:
+        case kPigWander:
             walk(areaTarget(), 0.0f);
             break;
-        case kGoToFeed:
+        case kPigGoToFeed:
             walk(manager ? manager->getTouch() : getPosition(), kFeedWalkSeconds);
             setNextMental(kMentalToFeed);
             break;
-        case kEat:
+        case kPigEat:
             actors::loopAnimation(body_, walkAnimations_[direction_]);
             runAction(engine::Sequence::create(engine::DelayTime::create(kEatSeconds),
                                                engine::CallFunc::create([this] { changeAi(); })));
             esaUpdate();
             break;
-        case kHop:
+        case kPigHop:
             runAction(engine::Sequence::create(engine::JumpBy::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f),
                                                                       engine::Vec2::ZERO, kHopHeight, 1),
                                                engine::CallFunc::create([this] { changeAi(); })));
             break;
-        case kEaten: {
+        case kPigEaten: {
             engine::Vec2 enemy = manager && manager->isEnemy() ? manager->getEnemyPos() : getPosition();
             actors::loopAnimation(body_, walkAnimations_[direction_]);
             runAction(engine::Sequence::create(
@@ -339,19 +339,19 @@ void Pigs::changeAi() {
                     engine::CallFunc::create([this] { setDie(true); }), engine::RemoveSelf::create()));
             break;
         }
-        case kGoToShip: {
+        case kPigGoToShip: {
             engine::Node* exit = actors::farmNode("porkhouse_before");
             walk(exit ? exit->getPosition() : getPosition(), kShipWalkSeconds);
             break;
         }
-        case kShipped:
+        case kPigShipped:
             ship();
             break;
-        case kRest:
+        case kPigRest:
         default:
             // Resting; a state the pig does not know (bad input) rests too, so the pig
             // carries on with its idle cycle instead of standing still for good.
-            if (ai_ != kRest) actors::logOnce("Pigs: no behaviour state " + std::to_string(ai_) + "; the pig rests");
+            if (ai_ != kPigRest) actors::logOnce("Pigs: no behaviour state " + std::to_string(ai_) + "; the pig rests");
             runAction(engine::Sequence::create(engine::DelayTime::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f)),
                                                engine::CallFunc::create([this] { changeAi(); })));
             break;
@@ -359,16 +359,16 @@ void Pigs::changeAi() {
 
     // 3. The state that follows.
     switch (ai_) {
-        case kEnterArea:
+        case kPigEnterArea:
             if (getKind() == kSilverPig || getKind() == kGoldenPig) vibrate();
             setAiDefault();
             break;
-        case kGoToFeed:
-            nextAi_ = kEat;
+        case kPigGoToFeed:
+            nextAi_ = kPigEat;
             break;
-        case kEaten:
-        case kGoToShip:
-            nextAi_ = kShipped;
+        case kPigEaten:
+        case kPigGoToShip:
+            nextAi_ = kPigShipped;
             break;
         default:
             setAiDefault();
@@ -519,11 +519,11 @@ void Pigs::changeMental() {
         nextMental_ = kMentalNew;
     else if (mental_ == kMentalBoost || mental_ == kMentalCoin)
         nextMental_ = mental_;
-    else if (nextAi_ == kGoToShip || nextAi_ == kShipped)
+    else if (nextAi_ == kPigGoToShip || nextAi_ == kPigShipped)
         nextMental_ = kMentalHide;
-    else if (nextAi_ == kEaten)
+    else if (nextAi_ == kPigEaten)
         nextMental_ = 2;
-    else if (nextAi_ == kEat)
+    else if (nextAi_ == kPigEat)
         nextMental_ = kMentalEating;
     else
         setMentalDefault();
