@@ -56,7 +56,7 @@ engine::Node* GUIMenu::tabChild(const std::string& name) const { return engine::
 
 bool GUIMenu::init() {
     if (!Layer::init()) return false;
-    // 1. The layout.
+    // The layout.
     engine::Node* layout = engine::loader::LayoutLoader::addLayoutTo(this, kLayout, "menu_ui");
     if (!layout) {
         engine::log("GUIMenu: the layout \"%s\" could not be loaded; the farm has no menu", kLayout);
@@ -64,12 +64,12 @@ bool GUIMenu::init() {
     }
     scheduleUpdate();
 
-    // 2. Every screen starts closed at the full height.
+    // Every screen starts closed at the full height.
     current_ = ESA;
     std::fill(std::begin(openHeight_), std::end(openHeight_), kOpenY);
     std::fill(std::begin(open_), std::end(open_), false);
 
-    // 3. The window and its screens.
+    // The window and its screens.
     ScrollWindow();
     EsaInit();
     ShopInit();
@@ -77,20 +77,20 @@ bool GUIMenu::init() {
     ZukoloInit();
     StatusInit();
 
-    // 4. The counters start on the farm's values.
+    // The counters start on the farm's values.
     if (GameManager* manager = GameManager::getInstance()) {
         shownCoin_ = manager->getCoin();
         shownStock_ = manager->getStockCoin();
         shownMps_ = manager->getMps();
     }
 
-    // 5. The popup layer in front of the layout.
+    // The popup layer in front of the layout.
     engine::Layer* popups = engine::Layer::create();
     popups->setContentSize(getContentSize());
     popups->setName("popupmenu");
     addChild(popups, 1);
 
-    // 6. The menu buttons.
+    // The menu buttons.
     for (int ui = 0; ui < UI_COUNT; ++ui) bindMenuButton(kScreenButtons[ui], static_cast<UI>(ui));
     if (auto* ranking = dynamic_cast<engine::ui::Widget*>(find("ranking"))) {
         ranking->setTouchEnabled(true);
@@ -98,7 +98,7 @@ bool GUIMenu::init() {
     }
     if (engine::Node* wall = find("rank_wall")) wall->setVisible(true);
 
-    // 7. One refresh, then the captions' outline.
+    // One refresh, then the captions' outline.
     update(0.1f);
     for (const char* name : kCaptions) {
         if (auto* caption = dynamic_cast<engine::ui::Text*>(find(name))) caption->enableOutline(kCaptionOutline, 1);
@@ -317,7 +317,7 @@ void GUIMenu::update(float) {
     if (!manager) return;
     const int phase = manager->getTutorial();
 
-    // 1. The tutorial's hand beside "food" in phase 1 only.
+    // The tutorial's hand beside "food" in phase 1 only.
     if (engine::Node* food = find("food")) {
         if (phase == 1) {
             manager->drawHand(food);
@@ -325,15 +325,15 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh: the feed rows refresh themselves; the other screens'
+    // The current screen's refresh: the feed rows refresh themselves; the other screens'
     // refreshes come with their content.
-    // 3. The menu buttons by tutorial phase.
+    // The menu buttons by tutorial phase.
     updateButtons(phase);
-    // 4. The header picture.
+    // The header picture.
     updateHeaderPicture();
-    // 5. The counters.
+    // The counters.
     updateCounters();
-    // 6. The last shipped pig's icon.
+    // The last shipped pig's icon.
     if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
         const std::string name = sret(localized("pigicon_%03d.png"), manager->getPigkind());
         if (name != wallPicture_) {

@@ -45,9 +45,6 @@ public:
     UI getCurrentUI() const { return current_; }
     bool isOpen(UI ui) const { return open_[ui]; }
     float getOpenHeight(UI ui) const { return openHeight_[ui]; }
-    const Coin& getShownCoin() const { return shownCoin_; }
-    const Coin& getShownStock() const { return shownStock_; }
-    const Coin& getShownMps() const { return shownMps_; }
 
     // One frame of a counter rolling from `shown` towards `target`: increases approach by a
     // fifteenth of the gap plus one and end on the target, decreases show at once.

@@ -101,7 +101,7 @@ int Enemy::row() const { return getKind() >= 0 && getKind() < kEnemyKindCount ? 
 void Enemy::Setting() {
     const int kind = getKind();
 
-    // 1. The picture and its animations.
+    // The picture and its animations.
     body_ = actors::replaceBody(this, body_, actors::imageName("enemy%02d_%02d.png", kind, 0));
     auto frames = [kind](std::initializer_list<int> indices) {
         std::vector<std::string> names;
@@ -116,7 +116,7 @@ void Enemy::Setting() {
     build(hitAnimation_, frames({2}));
     build(eatAnimation_, frames({3, 4}));
 
-    // 2. The dog that waits just outside the right edge of the enemy's layer.
+    // The dog that waits just outside the right edge of the enemy's layer.
     const std::vector<std::string> dogNames = {actors::imageName("dogatk%02d.png", 0),
                                                actors::imageName("dogatk%02d.png", 1)};
     build(dogAnimation_, dogNames);
@@ -133,7 +133,7 @@ void Enemy::Setting() {
         actors::logOnce("Enemy: set up outside the farm's \"pig\" layer; it has no dog beside it");
     }
 
-    // 3. Hit points, the frame.
+    // Hit points, the frame.
     hitPoints_ = static_cast<int>(enemyTable[row()].hitPoints);
     scheduleUpdate();
 }

@@ -254,7 +254,7 @@ void GameManager::addTap() {
     if (isEnemy()) return;
     if (data_.paused) restart();
 
-    // 1. Pigs near the tap: idle ones come to the feed (lucky pigs leave with their offer),
+    // Pigs near the tap: idle ones come to the feed (lucky pigs leave with their offer),
     // eating ones eat one more portion. A copy of the list: an offer may end a pig's turn.
     const engine::Vector<FarmActor*> near = pigs_;
     for (FarmActor* pig : near) {
@@ -280,7 +280,7 @@ void GameManager::addTap() {
         }
     }
 
-    // 2. After the tutorial every tap adds one more pig of each kind production has reached
+    // After the tutorial every tap adds one more pig of each kind production has reached
     // and the player has not discovered yet (mating kinds never come this way).
     if (data_.tutorial == kTutorialFinished) {
         const Coin mps = getMps();
@@ -290,7 +290,7 @@ void GameManager::addTap() {
         }
     }
 
-    // 3. The feed lands where the finger was.
+    // The feed lands where the finger was.
     dropFeed(touch_);
 }
 

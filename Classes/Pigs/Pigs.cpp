@@ -164,11 +164,11 @@ Pigs* Pigs::createOnFarm(int kind, bool fromTap) {
 void Pigs::Setting() {
     const int kind = getKind();
 
-    // 1. The picture.
+    // The picture.
     body_ = actors::replaceBody(this, body_, actors::imageName("pig_%03d_%02d.png", kind, 0));
     const engine::Size size = body_->getContentSize();
 
-    // 2. A walking animation per facing: frames 2d and 2d + 1.
+    // A walking animation per facing: frames 2d and 2d + 1.
     for (int d = 0; d < 4; ++d) {
         ENGINE_SAFE_RELEASE_NULL(walkAnimations_[d]);
         const std::string names[2] = {actors::imageName("pig_%03d_%02d.png", kind, 2 * d),
@@ -176,7 +176,7 @@ void Pigs::Setting() {
         walkAnimations_[d] = actors::retainedAnimation(names, 2, kWalkFrameDelay);
     }
 
-    // 3. The dash: speed lines shown during a boost.
+    // The dash: speed lines shown during a boost.
     if (dash_) removeChild(dash_);
     dash_ = actors::spriteWithFrame(actors::imageName("dash%03d.png", 0));
     dash_->setName("dash");
@@ -189,7 +189,7 @@ void Pigs::Setting() {
     for (int i = 0; i < kDashFrames; ++i) dashNames[i] = actors::imageName("dash%03d.png", i);
     dashAnimation_ = actors::retainedAnimation(dashNames, kDashFrames, kDashFrameDelay);
 
-    // 4. The mood balloon and its text.
+    // The mood balloon and its text.
     if (balloon_) removeChild(balloon_);
     balloon_ = actors::spriteWithFile(kBalloonFile);
     balloon_->setName("balloon");
@@ -204,7 +204,7 @@ void Pigs::Setting() {
     text_->setPosition(balloonSize.width * 0.5f, balloonSize.height * 0.5f);
     balloon_->addChild(text_);
 
-    // 5. Invisible until the spawner fades it in.
+    // Invisible until the spawner fades it in.
     setScale(kStartScale);
     setOpacity(0);
     scheduleUpdate();
@@ -237,7 +237,7 @@ void Pigs::update(float) {
     const bool boost = manager->isNowBoost();
     const int m = boost ? 2 : 1;
 
-    // 1, 2. Size by weight; the balloon and the dash keep their size on screen.
+    // Size by weight; the balloon and the dash keep their size on screen.
     const float weight = static_cast<float>(weight_);
     setScale(std::min(weight / static_cast<float>(kFullWeight), 1.0f));
     const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));
@@ -248,19 +248,19 @@ void Pigs::update(float) {
     for (engine::Animation* animation : walkAnimations_)
         animation->setDelayPerUnit(boost ? kBoostWalkFrameDelay : kWalkFrameDelay);
 
-    // 3. Being eaten: nothing else matters.
+    // Being eaten: nothing else matters.
     if (ai_ == kPigEaten) return;
 
-    // 4. At the feed.
+    // At the feed.
     if (ai_ == kPigGoToFeed && getPosition().distance(manager->getTouch()) <= kFeedReachDistance) changeAi();
 
-    // 5. Ripe: off to the pork house.
+    // Ripe: off to the pork house.
     if (ai_ < kPigGoToShip && ripeness_ >= kRipeAt) {
         setNextAi(kPigGoToShip);
         changeAi();
     }
 
-    // 6. Growth, after the tutorial only, not while entering the area or while an enemy is here.
+    // Growth, after the tutorial only, not while entering the area or while an enemy is here.
     const bool finished = manager->getTutorial() == kTutorialFinished;
     if (weight_ < kFullWeight) {
         if (!finished) return;
@@ -270,7 +270,7 @@ void Pigs::update(float) {
         if (weight_ < kFullWeight) return;
     }
 
-    // 7. Ripening.
+    // Ripening.
     ripeness_ += finished ? m : m * kTutorialRipening;
 }
 
@@ -298,12 +298,12 @@ void Pigs::startAi(int state) {
 }
 
 void Pigs::changeAi() {
-    // 1. Whatever runs now ends here; its end callback never comes.
+    // Whatever runs now ends here; its end callback never comes.
     stopAllPigActions();
     ai_ = nextAi_;
     GameManager* manager = GameManager::getInstance();
 
-    // 2. The new state's action.
+    // The new state's action.
     switch (ai_) {
         case kPigEnterArea: {
             engine::Vec2 target = areaTarget();
@@ -357,7 +357,7 @@ void Pigs::changeAi() {
             break;
     }
 
-    // 3. The state that follows.
+    // The state that follows.
     switch (ai_) {
         case kPigEnterArea:
             if (getKind() == kSilverPig || getKind() == kGoldenPig) vibrate();
@@ -375,7 +375,7 @@ void Pigs::changeAi() {
             break;
     }
 
-    // 4. The mood that goes with it.
+    // The mood that goes with it.
     changeMental();
 }
 
@@ -504,7 +504,7 @@ void Pigs::ship() {
 // ---------------------------------------------------------------------------------------------
 
 void Pigs::changeMental() {
-    // 1. Show the mood.
+    // Show the mood.
     mental_ = nextMental_;
     if (mental_ == kMentalHide) {
         if (balloon_) balloon_->setVisible(false);
@@ -512,7 +512,7 @@ void Pigs::changeMental() {
         ballon(localized(kMoodLooks[mental_].text), kMoodLooks[mental_].colour);
     }
 
-    // 2. The next one: a new kind keeps saying so until it is discovered, the bonus pigs
+    // The next one: a new kind keeps saying so until it is discovered, the bonus pigs
     // always show theirs, the coming state may bring its own.
     GameManager* manager = GameManager::getInstance();
     if (mental_ == kMentalNew && manager && !manager->isPigHistory(getKind()))
