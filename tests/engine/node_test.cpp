@@ -26,7 +26,7 @@ class JournalNode : public Node {
 public:
     static JournalNode* create(std::vector<std::string>* journal, const std::string& name) {
         auto* n = new JournalNode();
-        n->_journal = journal;
+        n->journal_ = journal;
         n->setName(name);
         n->init();
         n->autorelease();
@@ -34,20 +34,20 @@ public:
     }
     void onEnter() override {
         Node::onEnter();
-        _journal->push_back("enter " + getName());
+        journal_->push_back("enter " + getName());
     }
     void onExit() override {
         Node::onExit();
-        _journal->push_back("exit " + getName());
+        journal_->push_back("exit " + getName());
     }
     void cleanup() override {
         Node::cleanup();
-        _journal->push_back("cleanup " + getName());
+        journal_->push_back("cleanup " + getName());
     }
-    ~JournalNode() override { _journal->push_back("destroy " + getName()); }
+    ~JournalNode() override { journal_->push_back("destroy " + getName()); }
 
 private:
-    std::vector<std::string>* _journal = nullptr;
+    std::vector<std::string>* journal_ = nullptr;
 };
 
 std::vector<std::string> namesInOrder(Node* parent) {

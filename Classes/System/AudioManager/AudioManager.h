@@ -73,13 +73,13 @@ public:
     // Shuts down; only the first call does anything.
     void destroy();
 
-    const std::string& getCurrentMusic() const { return m_currentBgm; }
-    float getBackgroundMusicVolume() const { return m_bgmVolume; }
-    bool isDestroyed() const { return m_destroyed; }
+    const std::string& getCurrentMusic() const { return currentBgm_; }
+    float getBackgroundMusicVolume() const { return bgmVolume_; }
+    bool isDestroyed() const { return destroyed_; }
     // Channels the mixer plays now (0 without a runtime).
     int getChannelsPlaying() const;
     // The runtime, for checks by tests and tools; null before init and after destroy.
-    audio::StudioSystem* getStudioSystem() const { return m_system; }
+    audio::StudioSystem* getStudioSystem() const { return system_; }
 
     // Releases everything and returns to the state of a fresh process, for tests.
     void resetForTests();
@@ -89,15 +89,15 @@ private:
     void startMusic(const std::string& name, float volume);
     void setMusicBusVolumes(float volume);
 
-    audio::StudioSystem* m_system = nullptr;
-    audio::CoreSystem* m_coreSystem = nullptr;
-    audio::Bank m_masterBank;
-    audio::Bank m_stringsBank;
-    audio::Bus m_bgmBus;
-    audio::Bus m_notPauseBgmBus;
-    audio::Bus m_seBus;
-    std::map<std::string, audio::EventDescription> m_events;
-    float m_bgmVolume = 1.0f;
-    std::string m_currentBgm;
-    bool m_destroyed = false;
+    audio::StudioSystem* system_ = nullptr;
+    audio::CoreSystem* coreSystem_ = nullptr;
+    audio::Bank masterBank_;
+    audio::Bank stringsBank_;
+    audio::Bus bgmBus_;
+    audio::Bus notPauseBgmBus_;
+    audio::Bus seBus_;
+    std::map<std::string, audio::EventDescription> events_;
+    float bgmVolume_ = 1.0f;
+    std::string currentBgm_;
+    bool destroyed_ = false;
 };
