@@ -8,6 +8,7 @@
 // Time spent in the background is never play time.
 #include <algorithm>
 
+#include "Classes/Pigs/DecFloat.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/TimeLook.h"
