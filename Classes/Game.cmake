@@ -5,6 +5,7 @@ add_library(pigfarm_game STATIC
   Menu/Esa.cpp
   Menu/Shop.cpp
   Pigs/GameManager.cpp
+  Pigs/GameParts.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
   Pigs/GameManagerFarm.cpp
@@ -22,7 +23,6 @@ add_library(pigfarm_game STATIC
   Popup/PopupDog.cpp
   Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
-  Popup/PopupFactories.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp

@@ -6,6 +6,7 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -76,7 +77,7 @@ Enemy::~Enemy() {
 }
 
 void Enemy::registerFactory() {
-    GameManager::setEnemyFactory([](int kind) -> FarmActor* { return createOnFarm(kind); });
+    GameParts::get().enemy = [](int kind) -> FarmActor* { return createOnFarm(kind); };
 }
 
 Enemy* Enemy::createOnFarm(int kind) {

@@ -71,13 +71,6 @@ constexpr int kUnclosableTag = 255;
 
 class GameManager {
 public:
-    // Creates the actors the farm shows. The pig and enemy actors register theirs; a farm
-    // without one creates nothing for that request.
-    using PigFactory = std::function<FarmActor*(int kind, bool fromTap)>;
-    using EnemyFactory = std::function<FarmActor*(int kind)>;
-    // Creates tutorial hint `step` (0 to 11); the hint popup registers it.
-    using HintFactory = std::function<engine::Node*(int step)>;
-
     GameManager();
     virtual ~GameManager();
     GameManager(const GameManager&) = delete;
@@ -150,11 +143,9 @@ public:
     // Production: a pasture tap at a farm point, as the tap area hands it over (touch is
     // set to the point, then addTap runs); for tools and tests that tap without a touch.
     void tapPasture(const engine::Vec2& farmPoint);
-    // Production: the pig popups a pasture tap (and the mating) opens. The pig popups register
-    // how they are made, by class name ("PopupNewPig", "PopupGold", "PopupSilver"); each
-    // opens in the popup layer with the popup sound. Every offer is recorded, in order.
-    using PigPopupFactory = std::function<engine::Node*(const std::string& popup, int kind, bool fromMating)>;
-    static void setPigPopupFactory(PigPopupFactory factory);
+    // Production: the pig popups a pasture tap (and the mating) opens, made through
+    // GameParts by class name ("PopupNewPig", "PopupGold", "PopupSilver"); each opens in the
+    // popup layer with the popup sound. Every offer is recorded, in order.
     struct PigOffer {
         std::string popup;
         int kind;
@@ -172,10 +163,8 @@ public:
     void dayLoginCheck();
     void startTime();
     void timeChange();
-    // Time away: the earnings-while-away offer. The factory creates the popup that shows
-    // an amount and pays it when collected (PopupBonus); the reward popups register it.
-    using AwayBonusFactory = std::function<engine::Node*(const Coin& amount)>;
-    static void setAwayBonusFactory(AwayBonusFactory factory);
+    // Time away: the earnings-while-away offer, a popup (GameParts::awayBonus) that shows an
+    // amount and pays it when collected.
     // Offers `amount`: opens the earnings-while-away popup with it, with the popup sound.
     void openAwayBonusPopup(const Coin& amount);
     // Every amount this manager offered, in order.
@@ -201,10 +190,8 @@ public:
     void setDogHouseRank(int rank);
     void dogOn();
     void dogOff();
-    // Enemies and dogs: the dog popup the farm's "dog_button" opens. The popup registers how
-    // it is made; openDogPopup adds it to the popup layer with the popup sound.
-    using PopupFactory = std::function<engine::Node*()>;
-    static void setDogPopupFactory(PopupFactory factory);
+    // Enemies and dogs: the dog popup the farm's "dog_button" opens (GameParts::dogPopup);
+    // openDogPopup adds it to the popup layer with the popup sound.
     void openDogPopup();
 
     // ---- boost and videos
@@ -278,9 +265,6 @@ public:
     // Puts an actor made elsewhere on the farm (what createPigs / createEnemy do with theirs).
     void addPigActor(FarmActor* pig);
     void addEnemyActor(FarmActor* enemy);
-    static void setPigFactory(PigFactory factory);
-    static void setEnemyFactory(EnemyFactory factory);
-    static void setTutorialHintFactory(HintFactory factory);
 
     // The seven animations of the farm, in the order they are built.
     enum AnimationIndex {
@@ -297,7 +281,6 @@ public:
 
 private:
     // Set-up steps of init.
-    void buildAnimations();
     void loadStoredState();
     void bindFarmButtons();
     // Frame-step parts.

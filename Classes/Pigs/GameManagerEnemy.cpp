@@ -5,6 +5,7 @@
 // the pigs for it, keeps the history ring and the dog counters, and shows the dog house.
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
@@ -21,16 +22,6 @@ namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
-GameManager::EnemyFactory& enemyFactory() {
-    static GameManager::EnemyFactory factory;
-    return factory;
-}
-
-GameManager::PopupFactory& dogPopupFactory() {
-    static GameManager::PopupFactory factory;
-    return factory;
-}
-
 // Enemy behaviour states the manager sets or reads.
 constexpr int kEnemyHit = 2;
 constexpr int kEnemyLeave = 6;
@@ -46,10 +37,6 @@ constexpr float kDangerHalfPulseSeconds = 0.5f;
 bool validSlot(int slot) { return slot >= 0 && slot < gmkey::kEnemyHistorySlots; }
 
 }  // namespace
-
-void GameManager::setEnemyFactory(EnemyFactory factory) { enemyFactory() = std::move(factory); }
-
-void GameManager::setDogPopupFactory(PopupFactory factory) { dogPopupFactory() = std::move(factory); }
 
 // ---------------------------------------------------------------------------------------------
 // Arrivals and the enemies on the farm
@@ -68,11 +55,11 @@ void GameManager::enemyArrival() {
 void GameManager::createEnemy(int kind) {
     // The enemy actor registers its factory, which anchors the enemy, places it on the "tap"
     // area, adds it to the "pig" layer and starts it; until it does no enemy comes.
-    if (!enemyFactory()) {
+    if (!GameParts::get().enemy) {
         engine::log("GameManager::createEnemy: no enemy actor is registered; no enemy comes");
         return;
     }
-    FarmActor* enemy = enemyFactory()(kind);
+    FarmActor* enemy = GameParts::get().enemy(kind);
     if (!enemy) return;
     addEnemyTouch(enemy);
     if (!enemy->getParent())
@@ -192,11 +179,11 @@ void GameManager::dogOn() { runForever("bg_dog", night() ? kDogNight : kDogDay);
 void GameManager::dogOff() { runForever("bg_dog", night() ? kDogAwayNight : kDogAwayDay); }
 
 void GameManager::openDogPopup() {
-    if (!dogPopupFactory()) {
+    if (!GameParts::get().dogPopup) {
         engine::log("GameManager::openDogPopup: no dog popup is registered; nothing opens");
         return;
     }
-    if (engine::Node* popup = dogPopupFactory()()) setPopup(popup, false);
+    if (engine::Node* popup = GameParts::get().dogPopup()) setPopup(popup, false);
 }
 
 void GameManager::updateDangerLook() {

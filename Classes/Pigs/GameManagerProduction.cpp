@@ -6,6 +6,7 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
@@ -23,16 +24,6 @@ namespace {
 // Shared by every manager of the process: a reset keeps the figure.
 Coin g_mpsCache = 0;
 bool g_mpsValid = false;
-
-GameManager::PigFactory& pigFactory() {
-    static GameManager::PigFactory factory;
-    return factory;
-}
-
-GameManager::PigPopupFactory& pigPopupFactory() {
-    static GameManager::PigPopupFactory factory;
-    return factory;
-}
 
 // Entries of the spawn queue per second at the least; empty places are kNoPig.
 constexpr size_t kQueueMinimum = 60;
@@ -83,10 +74,6 @@ Coin feedTerm(int esa, int n, int64_t product) {
 }
 
 }  // namespace
-
-void GameManager::setPigFactory(PigFactory factory) { pigFactory() = std::move(factory); }
-
-void GameManager::setPigPopupFactory(PigPopupFactory factory) { pigPopupFactory() = std::move(factory); }
 
 void GameManager::invalidateMps() { g_mpsValid = false; }
 
@@ -215,8 +202,9 @@ void GameManager::createPigs(int kind, bool fromTap) {
     if (kind == kNoPig) return;
     // The pig actor registers its factory, which builds the pig at "pigstart" in its pasture
     // area, fades it in and gives it its opening mood; until then the farm releases no pigs.
-    if (!pigFactory()) return;
-    FarmActor* pig = pigFactory()(kind, fromTap);
+    const auto& makePig = GameParts::get().pig;
+    if (!makePig) return;
+    FarmActor* pig = makePig(kind, fromTap);
     if (!pig) return;
     addPigActor(pig);
 }
@@ -329,7 +317,9 @@ void GameManager::openPopupSilver() { openPigPopup("PopupSilver", kSilverPig, fa
 
 void GameManager::openPigPopup(const char* popup, int kind, bool fromMating) {
     pigOffers_.push_back({popup, kind, fromMating});
-    engine::Node* node = pigPopupFactory() ? pigPopupFactory()(popup, kind, fromMating) : nullptr;
+    const auto& makers = GameParts::get().pigPopups;
+    const auto maker = makers.find(popup);
+    engine::Node* node = maker != makers.end() && maker->second ? maker->second(kind, fromMating) : nullptr;
     if (node) {
         setPopup(node, false);
         return;

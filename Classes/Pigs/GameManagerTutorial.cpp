@@ -2,6 +2,7 @@
 // the frame step until the phase is 2.
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -14,11 +15,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace {
-
-GameManager::HintFactory& hintFactory() {
-    static GameManager::HintFactory factory;
-    return factory;
-}
 
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
@@ -55,8 +51,6 @@ void addHand(engine::Node* parent, const engine::Vec2& at) {
 
 }  // namespace
 
-void GameManager::setTutorialHintFactory(HintFactory factory) { hintFactory() = std::move(factory); }
-
 bool GameManager::isHintOpen(int step) const {
     return popupLayer_ && popupLayer_->getChildByName(hintName(step)) != nullptr;
 }
@@ -64,8 +58,8 @@ bool GameManager::isHintOpen(int step) const {
 void GameManager::openHint(int step) {
     // The hint popup (PopupTutorial) registers its factory; without it the flow goes on
     // without hints.
-    if (!hintFactory()) return;
-    engine::Node* hint = hintFactory()(step);
+    if (!GameParts::get().tutorialHint) return;
+    engine::Node* hint = GameParts::get().tutorialHint(step);
     if (!hint) return;
     hint->setName(hintName(step));
     setPopup(hint, false);

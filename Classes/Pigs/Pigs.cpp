@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Classes/Pigs/GameManager.h"
+
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Advertising/AdUtils.h"
@@ -120,7 +122,7 @@ Pigs::~Pigs() {
 }
 
 void Pigs::registerFactory() {
-    GameManager::setPigFactory([](int kind, bool fromTap) -> FarmActor* { return createOnFarm(kind, fromTap); });
+    GameParts::get().pig = [](int kind, bool fromTap) -> FarmActor* { return createOnFarm(kind, fromTap); };
 }
 
 Pigs* Pigs::createOnFarm(int kind, bool fromTap) {

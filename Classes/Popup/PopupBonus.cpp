@@ -2,6 +2,7 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -44,9 +45,9 @@ void PopupBonus::update(float) {
 }
 
 void PopupBonus::registerFactory() {
-    GameManager::setAwayBonusFactory([](const Coin& amount) -> engine::Node* {
+    GameParts::get().awayBonus = [](const Coin& amount) -> engine::Node* {
         PopupBonus* popup = PopupBonus::create();
         if (popup) popup->Setting(amount);
         return popup;
-    });
+    };
 }

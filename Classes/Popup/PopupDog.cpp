@@ -2,6 +2,7 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Popup/PopupEnemy.h"
 #include "Classes/Popup/PopupShopDog.h"
@@ -106,9 +107,9 @@ void PopupDog::showHistoryEntry(int entry, int slot) {
 }
 
 void PopupDog::registerFactory() {
-    GameManager::setDogPopupFactory([]() -> engine::Node* {
+    GameParts::get().dogPopup = []() -> engine::Node* {
         PopupDog* popup = PopupDog::create();
         if (popup) popup->Setting();
         return popup;
-    });
+    };
 }

@@ -1,7 +1,7 @@
 #include "Classes/Popup/PopupGoldPig.h"
 
 #include "Classes/Pigs/GameManager.h"
-#include "Classes/Popup/PopupFactories.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Data/LocalizeManager.h"
 
@@ -46,10 +46,10 @@ void PopupGoldPig::pay() {
 void PopupGoldPig::onBackKeyClose() { pay(); }
 
 void PopupGoldPig::registerFactory() {
-    popupfactories::registerPigPopup("PopupGoldPig", [](int, bool) -> engine::Node* {
+    GameParts::get().pigPopups["PopupGoldPig"] = [](int, bool) -> engine::Node* {
         GameManager* gm = GameManager::getInstance();
         PopupGoldPig* popup = PopupGoldPig::create();
         if (popup) popup->Setting(gm ? gm->getRewardCoin() : Coin(0));
         return popup;
-    });
+    };
 }

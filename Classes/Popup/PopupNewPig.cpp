@@ -1,8 +1,8 @@
 #include "Classes/Popup/PopupNewPig.h"
 
 #include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
-#include "Classes/Popup/PopupFactories.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Advertising/ShareUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
@@ -113,9 +113,9 @@ void PopupNewPig::onBackKeyClose() {
 }
 
 void PopupNewPig::registerFactory() {
-    popupfactories::registerPigPopup("PopupNewPig", [](int kind, bool fromMating) -> engine::Node* {
+    GameParts::get().pigPopups["PopupNewPig"] = [](int kind, bool fromMating) -> engine::Node* {
         PopupNewPig* popup = PopupNewPig::create();
         if (popup) popup->Setting(kind, fromMating);
         return popup;
-    });
+    };
 }

@@ -1,6 +1,7 @@
 #include "Classes/Popup/PopupTutorial.h"
 
 #include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
@@ -84,9 +85,9 @@ void PopupTutorial::update(float) {
 }
 
 void PopupTutorial::registerFactory() {
-    GameManager::setTutorialHintFactory([](int step) -> engine::Node* {
+    GameParts::get().tutorialHint = [](int step) -> engine::Node* {
         PopupTutorial* popup = PopupTutorial::create();
         if (popup) popup->Setting(step);
         return popup;
-    });
+    };
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/platform/Clock.h"
@@ -657,10 +658,10 @@ TEST_F(PigTest, EatenPigSlidesIntoTheEnemyAndVanishes) {
 
 TEST_F(PigTest, FarmProductionSendsPigsThroughTheirWholeLife) {
     int made = 0;  // of kind 0, the only kind a fresh farm produces
-    GameManager::setPigFactory([&made](int kind, bool fromTap) -> FarmActor* {
+    GameParts::get().pig = [&made](int kind, bool fromTap) -> FarmActor* {
         if (kind == 0) ++made;
         return Pigs::createOnFarm(kind, fromTap);
-    });
+    };
     buildFarm(kTutorialFinished, true);
     // A fresh farm makes about one kind-0 pig a second; each needs 1 s to fade in, 6 s to
     // walk in, 223 + 80 frames to grow and ripen and 3.5 s to reach the pork house.

@@ -1,6 +1,7 @@
 #include "support/RulesFixture.h"
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -189,13 +190,13 @@ void RulesTest::useTestPigs() {
     madeKinds.clear();
     madeFromTap.clear();
     madeTaken = 0;
-    GameManager::setPigFactory([this](int kind, bool fromTap) -> FarmActor* {
+    GameParts::get().pig = [this](int kind, bool fromTap) -> FarmActor* {
         madeKinds.push_back(kind);
         madeFromTap.push_back(fromTap);
         TestPig* pig = TestPig::create(kind, fromTap);
         pig->setPosition(kPigStart);
         return pig;
-    });
+    };
 }
 
 std::vector<int> RulesTest::takeMadeKinds() {
