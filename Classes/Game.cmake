@@ -15,6 +15,7 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerTime.cpp
   Pigs/GameManagerTutorial.cpp
   Pigs/Enemy.cpp
+  Pigs/EnemyLog.cpp
   Pigs/PigActorSupport.cpp
   Pigs/Pigs.cpp
   Popup/PopupEsa.cpp

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Classes/Pigs/Coin.h"
+#include "Classes/Pigs/EnemyLog.h"
 #include "Classes/Pigs/FarmActor.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigAi.h"
@@ -315,6 +316,7 @@ private:
     engine::Node* farmChild(const std::string& name) const;
 
     GameManagerData data_;
+    EnemyLog enemyLog_;
 
     engine::Node* farm_ = nullptr;
     engine::Node* pigLayer_ = nullptr;

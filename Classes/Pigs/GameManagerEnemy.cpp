@@ -1,8 +1,8 @@
-// Enemies on the farm, the four-slot history of their visits, and the dogs on guard.
+// Enemies on the farm, the history of their visits (kept by EnemyLog), and the dogs on guard.
 //
 // The enemy actor does its own walking, eating, stealing and leaving; the manager decides
 // when one comes, gives each a touch listener (a tap on any enemy hits every enemy), eats
-// the pigs for it, keeps the history ring and the dog counters, and shows the dog house.
+// the pigs for it, counts the visits, keeps the dog counters, and shows the dog house.
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/GameParts.h"
@@ -16,7 +16,6 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/Clock.h"
 
 namespace {
 
@@ -33,8 +32,6 @@ constexpr float kEatVolume = 0.5f;
 constexpr int kDangerPulseTag = 7301;
 constexpr uint8_t kDangerDimOpacity = 110;
 constexpr float kDangerHalfPulseSeconds = 0.5f;
-
-bool validSlot(int slot) { return slot >= 0 && slot < gmkey::kEnemyHistorySlots; }
 
 }  // namespace
 
@@ -124,17 +121,7 @@ int64_t GameManager::eatEnemyPig(int kind) {
 // ---------------------------------------------------------------------------------------------
 
 void GameManager::addEnemyHistory(const std::string& outcome, int slot, int kind, int64_t time) {
-    if (!validSlot(slot)) {
-        // The slot comes from the store ("enemy_history_start"); a damaged value starts the
-        // ring over rather than losing the visit.
-        GAME_LOG(sret("GameManager::addEnemyHistory: history slot %d is not 0 to 3; slot 0 is written", slot));
-        slot = 0;
-    }
-    if (time == 0) time = engine::Clock::nowSeconds();
-    store()->setIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryTime, slot), static_cast<int>(time));
-    store()->setIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryKind, slot), kind);
-    store()->setIntegerForKey(gmkey::kEnemyHistoryStart, (slot + 1) % gmkey::kEnemyHistorySlots);
-    store()->setStringForKey(gmkey::storedKey(gmkey::kEnemyHistory, slot), outcome);
+    enemyLog_.add(outcome, slot, kind, time);
     addEnemyCount();
 }
 
@@ -143,17 +130,11 @@ void GameManager::addEnemyCount() {
     store()->setIntegerForKey(gmkey::kEnemyCount, static_cast<int>(data_.enemyCount));
 }
 
-std::string GameManager::getEnemyHistory(int slot) const {
-    return validSlot(slot) ? store()->getStringForKey(gmkey::storedKey(gmkey::kEnemyHistory, slot), "") : "";
-}
+std::string GameManager::getEnemyHistory(int slot) const { return enemyLog_.outcome(slot); }
 
-int GameManager::getEnemyHistoryKind(int slot) const {
-    return validSlot(slot) ? store()->getIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryKind, slot), 0) : 0;
-}
+int GameManager::getEnemyHistoryKind(int slot) const { return enemyLog_.kind(slot); }
 
-int GameManager::getEnemyHistoryTime(int slot) const {
-    return validSlot(slot) ? store()->getIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryTime, slot), 0) : 0;
-}
+int GameManager::getEnemyHistoryTime(int slot) const { return enemyLog_.time(slot); }
 
 // ---------------------------------------------------------------------------------------------
 // Dogs
