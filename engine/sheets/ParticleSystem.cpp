@@ -254,14 +254,13 @@ void ParticleSystem::draw(Renderer& renderer, const VisitState& state) {
         batch_.quads.push_back(q);
     }
     DrawCommand command;
-    command.kind = DrawCommand::Kind::Custom;
+    command.kind = DrawCommand::Kind::Particles;
     command.transform = state.transform;
     command.contentSize = getContentSize();
     command.color = state.color;
     command.opacity = state.opacity;
     command.texture = batch_.texture;
-    command.customType = ParticleBatch::TYPE;
-    command.customData = &batch_;
+    command.particles = &batch_;
     renderer.submit(command);
 }
 

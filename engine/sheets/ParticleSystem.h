@@ -2,34 +2,18 @@
 // A particle emitter node configured from a particle plist. Every frame it emits, moves and
 // ages its particles (gravity or radius mode) with its own seeded generator, so a run with
 // the same seed shows the same particles. It records the live particles as textured, tinted
-// quads and hands them to the renderer in one Custom command of type "particles" (the data
-// is a ParticleBatch). With auto-remove on, the node leaves its parent once its emission time
-// is over and the last particle has died.
+// quads and hands them to the renderer in one Particles command (its ParticleBatch). With auto-remove on, the node
+// leaves its parent once its emission time is over and the last particle has died.
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/render/ParticleBatch.h"
 #include "engine/scene/Node.h"
 #include "engine/sheets/ParticleConfig.h"
 
 namespace engine {
-
-struct ParticleQuad {
-    Vec2 position;       // centre
-    float size = 0;      // side length
-    float rotation = 0;  // degrees, clockwise
-    Color4B color;
-};
-
-struct ParticleBatch {
-    static constexpr const char* TYPE = "particles";
-    std::string texture;  // image file; empty: plain squares
-    bool additive = false;
-    // World (design) coordinates when true, else the node's own space.
-    bool worldSpace = false;
-    std::vector<ParticleQuad> quads;
-};
 
 class ParticleSystem : public Node {
 public:

@@ -7,7 +7,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/sdl/FontLibrary.h"
-#include "engine/sheets/ParticleSystem.h"
 
 namespace engine {
 
@@ -180,9 +179,9 @@ void SdlRenderer::submit(const DrawCommand& c) {
                 ++stats_.rects;
             }
             break;
-        case DrawCommand::Kind::Custom:
-            if (c.customType == ParticleBatch::TYPE && c.customData) {
-                drawParticles(c, *static_cast<const ParticleBatch*>(c.customData));
+        case DrawCommand::Kind::Particles:
+            if (c.particles) {
+                drawParticles(c, *c.particles);
             } else {
                 ++stats_.skipped;
             }

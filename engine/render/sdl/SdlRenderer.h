@@ -27,7 +27,6 @@
 namespace engine {
 
 class FontLibrary;
-struct ParticleBatch;
 
 class SdlRenderer : public Renderer {
 public:
