@@ -36,18 +36,18 @@ add_library(pigfarm_game STATIC
   Popup/PopupVideoOffer.cpp
   Scene/GameApp.cpp
   Scene/MainScene.cpp
-  Scene/NtpChecker.cpp
+  Scene/NativeCallbacks.cpp
   Scene/SplashScene.cpp
   System/Advertising/AdUtils.cpp
   System/Advertising/AdWebView.cpp
   System/Advertising/LocalNotification.cpp
-  System/Advertising/NativeCallbacks.cpp
   System/Advertising/ShareUtils.cpp
   System/Alert/AlertView.cpp
   System/Alert/AlertViewManager.cpp
   System/DB/DBData.cpp
   System/DB/DBManager.cpp
   System/Network/NetworkSetup.cpp
+  System/Network/NtpChecker.cpp
   System/Network/ServerSettings.cpp
 )
 target_include_directories(pigfarm_game PUBLIC ${CMAKE_SOURCE_DIR})
