@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Menu/Status.h"
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Scene.h"
 
@@ -48,6 +49,7 @@ public:
     UI getCurrentUI() const { return current_; }
     bool isOpen(UI ui) const { return open_[ui]; }
     float getOpenHeight(UI ui) const { return openHeight_[ui]; }
+    Status& getStatus() { return status_; }
     // The shop screen; null when its list could not be built.
     Shop* getShop() const { return shop_.get(); }
 
@@ -76,6 +78,7 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
+    Status status_;
     std::string headerPicture_;
     std::string wallPicture_;
     std::unique_ptr<Shop> shop_;

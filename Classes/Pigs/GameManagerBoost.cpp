@@ -168,7 +168,8 @@ void GameManager::playKouhaiDemo(int kind) {
 
     const std::string baby = localized(kKouhaiBabyPicture);
     showPicture(engine::findNodeByName(demo, kKouhaiBaby), sret(baby, kind));
-    showPicture(engine::findNodeByName(demo, kKouhaiWord), kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther);
+    showPicture(engine::findNodeByName(demo, kKouhaiWord),
+                localized(kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther));
 
     demo->runAction(timeline);
     timeline->gotoFrameAndPlay(0, false);

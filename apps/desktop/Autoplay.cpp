@@ -18,6 +18,7 @@
 #include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetPath.h"
 
 namespace desktop {
 

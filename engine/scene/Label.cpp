@@ -118,6 +118,7 @@ void Label::updateContentSize() {
     Size text = measureHook() ? measureHook()(text_, fontFile_, fontSize_, maxWidth) : estimateTextSize(maxWidth);
     float outline = 2.0f * static_cast<float>(outlineSize_);
     Size size(text.width + outline, text.height + outline);
+    textSize_ = size;
     if (dimensions_.width > 0.0f) size.width = dimensions_.width;
     if (dimensions_.height > 0.0f) size.height = dimensions_.height;
     setContentSize(size);

@@ -49,6 +49,31 @@ void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
 void Button::setTitleText(const std::string& text) {
     title_->setString(Text::translate(text));
     updateSizeFromRenderer();
+    fitTitle();
+}
+
+void Button::setTitleFontSize(float size) {
+    if (size <= 0.0f) return;
+    titleFontSize_ = size;
+    fitTitle();
+}
+
+void Button::setTitleFontName(const std::string& fontName) {
+    title_->setFontFile(fontName);
+    fitTitle();
+}
+
+void Button::onSizeChanged() { fitTitle(); }
+
+void Button::fitTitle() {
+    if (!title_) return;
+    const float asked = getTitleFontSize();
+    title_->setFontSize(asked);
+    // A button without a picture of its own is as large as its title: nothing to fit.
+    if (isIgnoreContentAdaptWithSize() && normal_.getSize() == Size::ZERO) return;
+    const float room = getContentSize().width * kTitleRoom;
+    const float width = title_->getContentSize().width;
+    if (room > 0.0f && width > room) title_->setFontSize(asked * room / width);
 }
 
 void Button::setTitleColor(const Color3B& color) { title_->setTextColor(Color4B(color, title_->getTextColor().a)); }

@@ -28,14 +28,17 @@ public:
     const std::string& getPressedTextureName() const { return pressed_.getName(); }
     const std::string& getDisabledTextureName() const { return disabled_.getName(); }
 
-    // ---- title (its text passes through the translator)
+    // ---- title (its text passes through the translator; a title wider than the button's
+    // room, kTitleRoom of its width, is shown at a smaller size until it fits)
+    static constexpr float kTitleRoom = 0.9f;
     void setTitleText(const std::string& text);
     const std::string& getTitleText() const { return title_->getString(); }
     void setTitleColor(const Color3B& color);
     Color3B getTitleColor() const { return title_->getTextColor().rgb(); }
-    void setTitleFontSize(float size) { title_->setFontSize(size); }
-    float getTitleFontSize() const { return title_->getFontSize(); }
-    void setTitleFontName(const std::string& fontName) { title_->setFontFile(fontName); }
+    // The size asked for; the title may be shown smaller to fit (getTitleRenderer's size).
+    void setTitleFontSize(float size);
+    float getTitleFontSize() const { return titleFontSize_ > 0 ? titleFontSize_ : title_->getFontSize(); }
+    void setTitleFontName(const std::string& fontName);
     const std::string& getTitleFontName() const { return title_->getFontFile(); }
     Label* getTitleRenderer() const { return title_; }
 
@@ -56,13 +59,20 @@ public:
     Button() = default;
     ~Button() override;
 
+protected:
+    void onSizeChanged() override;
+
 private:
+    // Shows the title at the size asked for, or smaller when it would not fit the button.
+    void fitTitle();
+
     ImageRenderer normal_;
     ImageRenderer pressed_;
     ImageRenderer disabled_;
     Label* title_ = nullptr;  // retained, not a child
     bool pressedAction_ = false;
     float zoomScale_ = 0.1f;
+    float titleFontSize_ = 0.0f;  // asked for; 0 until set
     bool scale9_ = false;
 };
 

@@ -13,6 +13,10 @@
 #include "engine/math/Vec2.h"
 #include "engine/scene/NodeSearch.h"
 
+namespace host {
+class RecordingHost;
+}
+
 namespace engine::ui {
 class Text;
 class Widget;
@@ -51,6 +55,8 @@ protected:
     engine::Vec2 centre(engine::Node* node) const;
 
     bool logged(const std::string& part) const;
+    // The host the game calls (every call recorded).
+    host::RecordingHost* recorder() const;
 
     std::string dataDir;
     std::vector<std::string> logs;
