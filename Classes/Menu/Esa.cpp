@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
@@ -14,6 +13,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -31,8 +31,6 @@ constexpr float kUnitGrowth = 1.03f;
 constexpr float kFaceDragDistance = 5.0f;
 // The shutters' slide.
 constexpr float kShutterSeconds = 0.4f;
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 }  // namespace
 
@@ -60,16 +58,7 @@ bool Esa::init() {
 }
 
 engine::Node* Esa::find(const std::string& name) const {
-    engine::Node* root = getChildByName("foodmarket");
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return engine::findNodeByName(getChildByName("foodmarket"), name);
 }
 
 // ---------------------------------------------------------------------------------------------

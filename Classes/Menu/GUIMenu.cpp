@@ -12,6 +12,7 @@
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
@@ -48,15 +49,17 @@ GUIMenu* GUIMenu::create() {
 
 GUIMenu::~GUIMenu() = default;
 
-engine::Node* GUIMenu::find(const std::string& name) const { return actors::findNode(getChildByName("menu_ui"), name); }
+engine::Node* GUIMenu::find(const std::string& name) const {
+    return engine::findNodeByName(getChildByName("menu_ui"), name);
+}
 
 engine::Node* GUIMenu::tab() const { return find("tab"); }
 
-engine::Node* GUIMenu::tabChild(const std::string& name) const { return actors::findNode(tab(), name); }
+engine::Node* GUIMenu::tabChild(const std::string& name) const { return engine::findNodeByName(tab(), name); }
 
 bool GUIMenu::init() {
     if (!Layer::init()) return false;
-    // 1. The layout.
+    // The layout.
     engine::Node* layout = engine::loader::LayoutLoader::addLayoutTo(this, kLayout, "menu_ui");
     if (!layout) {
         engine::log("GUIMenu: the layout \"%s\" could not be loaded; the farm has no menu", kLayout);
@@ -64,12 +67,12 @@ bool GUIMenu::init() {
     }
     scheduleUpdate();
 
-    // 2. Every screen starts closed at the full height.
+    // Every screen starts closed at the full height.
     current_ = ESA;
     std::fill(std::begin(openHeight_), std::end(openHeight_), kOpenY);
     std::fill(std::begin(open_), std::end(open_), false);
 
-    // 3. The window and its screens.
+    // The window and its screens.
     ScrollWindow();
     EsaInit();
     ShopInit();
@@ -77,20 +80,20 @@ bool GUIMenu::init() {
     ZukoloInit();
     StatusInit();
 
-    // 4. The counters start on the farm's values.
+    // The counters start on the farm's values.
     if (GameManager* manager = GameManager::getInstance()) {
         shownCoin_ = manager->getCoin();
         shownStock_ = manager->getStockCoin();
         shownMps_ = manager->getMps();
     }
 
-    // 5. The popup layer in front of the layout.
+    // The popup layer in front of the layout.
     engine::Layer* popups = engine::Layer::create();
     popups->setContentSize(getContentSize());
     popups->setName("popupmenu");
     addChild(popups, 1);
 
-    // 6. The menu buttons.
+    // The menu buttons.
     for (int ui = 0; ui < UI_COUNT; ++ui) bindMenuButton(kScreenButtons[ui], static_cast<UI>(ui));
     if (auto* ranking = dynamic_cast<engine::ui::Widget*>(find("ranking"))) {
         ranking->setTouchEnabled(true);
@@ -98,7 +101,7 @@ bool GUIMenu::init() {
     }
     if (engine::Node* wall = find("rank_wall")) wall->setVisible(true);
 
-    // 7. One refresh, then the captions' outline.
+    // One refresh, then the captions' outline.
     update(0.1f);
     for (const char* name : kCaptions) {
         if (auto* caption = dynamic_cast<engine::ui::Text*>(find(name))) caption->enableOutline(kCaptionOutline, 1);
@@ -120,7 +123,7 @@ void GUIMenu::Setting(UI ui) {
 
 void GUIMenu::setFace(int number) {
     auto* face = dynamic_cast<engine::Sprite*>(tabChild("ui_tabpig"));
-    if (face) face->setTexture(sret(actors::localized("ui_tabpig%02d.png"), number));
+    if (face) face->setTexture(sret(localized("ui_tabpig%02d.png"), number));
 }
 
 void GUIMenu::setFaceRandom() { setFace(Random::getRandom(4, 1)); }
@@ -290,7 +293,7 @@ void GUIMenu::updateHeaderPicture() {
     const char* picture = manager->isNowBoost() ? "tabwindow_head02.png"
                           : manager->isEnemy()  ? "tabwindow_head01.png"
                                                 : "tabwindow_head00.png";
-    const std::string name = actors::localized(picture);
+    const std::string name = localized(picture);
     if (name == headerPicture_) return;
     headerPicture_ = name;
     header->loadTextureNormal(name);
@@ -315,7 +318,7 @@ void GUIMenu::showCounter(engine::ui::Text* text, const char* format, const Coin
     // formatted again.
     if (last.amount && *last.amount == shown && text->getString() == last.text) return;
     last.amount = shown;
-    last.text = sret(actors::localized(format), numSeparate(shown));
+    last.text = sret(localized(format), numSeparate(shown));
     text->setString(last.text);
     text->fit();
 }
@@ -325,7 +328,7 @@ void GUIMenu::update(float) {
     if (!manager) return;
     const int phase = manager->getTutorial();
 
-    // 1. The tutorial's hand beside "food" in phase 1 only.
+    // The tutorial's hand beside "food" in phase 1 only.
     if (engine::Node* food = find("food")) {
         if (phase == 1) {
             manager->drawHand(food);
@@ -333,18 +336,18 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh, open or not: the feed rows refresh themselves.
+    // The current screen's refresh, open or not: the feed rows refresh themselves.
     if (current_ == SHOP && shop_) shop_->itemUpdate();
     if (current_ == STATUS) status_.update();
-    // 3. The menu buttons by tutorial phase.
+    // The menu buttons by tutorial phase.
     updateButtons(phase);
-    // 4. The header picture.
+    // The header picture.
     updateHeaderPicture();
-    // 5. The counters.
+    // The counters.
     updateCounters();
-    // 6. The last shipped pig's icon.
+    // The last shipped pig's icon.
     if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
-        const std::string name = sret(actors::localized("pigicon_%03d.png"), manager->getPigkind());
+        const std::string name = sret(localized("pigicon_%03d.png"), manager->getPigkind());
         if (name != wallPicture_) {
             wallPicture_ = name;
             wall->setTexture(name);

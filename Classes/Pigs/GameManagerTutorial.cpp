@@ -2,6 +2,7 @@
 // the frame step until the phase is 2.
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
-GameManager::HintFactory& hintFactory() {
-    static GameManager::HintFactory factory;
-    return factory;
-}
-
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
-constexpr int kNewfaceSound = 15;
 // The two bonus alerts' coins: after phase 0 and at the end.
 constexpr int kMiddleBonus = 1000;
 constexpr int kEndBonus = 2000;
@@ -58,8 +51,6 @@ void addHand(engine::Node* parent, const engine::Vec2& at) {
 
 }  // namespace
 
-void GameManager::setTutorialHintFactory(HintFactory factory) { hintFactory() = std::move(factory); }
-
 bool GameManager::isHintOpen(int step) const {
     return popupLayer_ && popupLayer_->getChildByName(hintName(step)) != nullptr;
 }
@@ -67,8 +58,8 @@ bool GameManager::isHintOpen(int step) const {
 void GameManager::openHint(int step) {
     // The hint popup (PopupTutorial) registers its factory; without it the flow goes on
     // without hints.
-    if (!hintFactory()) return;
-    engine::Node* hint = hintFactory()(step);
+    if (!GameParts::get().tutorialHint) return;
+    engine::Node* hint = GameParts::get().tutorialHint(step);
     if (!hint) return;
     hint->setName(hintName(step));
     setPopup(hint, false);
@@ -148,7 +139,7 @@ void GameManager::updateTutorial() {
                 if (isHintOpen(8)) break;
                 step = 10;
                 AdUtils::sendEvent("tutorial_middle_end", false);
-                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                         localized("チュートリアル中間ボーナス"), localized("1000円ゲット！"),
                         [](AlertViewManager::ButtonType button) {
@@ -182,7 +173,7 @@ void GameManager::updateTutorial() {
                 if (isHintOpen(11)) break;
                 step = 4;
                 AdUtils::sendEvent("tutorial_end", true);
-                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                         localized("チュートリアル完了ボーナス"), localized("2000円ゲット！"),
                         [](AlertViewManager::ButtonType button) {

@@ -1,6 +1,5 @@
 #include "Classes/Popup/PopupBase.h"
 
-#include <deque>
 #include <set>
 
 #include "Classes/Pigs/GameManager.h"
@@ -9,6 +8,7 @@
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -57,22 +57,9 @@ bool PopupBase::initWithLayout(const std::string& layout, bool dropSeparatorForE
 
 engine::Node* PopupBase::getLayout() const { return getChildByName(kLayoutName); }
 
-engine::Node* PopupBase::findNode(const std::string& name) const {
-    engine::Node* root = getLayout();
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
+engine::Node* PopupBase::findNode(const std::string& name) const { return engine::findNodeByName(getLayout(), name); }
 
 GameManager* PopupBase::manager() { return GameManager::getInstance(); }
-
-std::string PopupBase::localize(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 // ---------------------------------------------------------------------------------------------
 // Closing and the farm pause

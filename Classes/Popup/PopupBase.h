@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -33,10 +34,6 @@ class GameManager;
 
 class PopupBase : public engine::Node {
 public:
-    // Sound effects the popups play (indexes of the sound table).
-    static constexpr int kSeCharin = 3;
-    static constexpr int kSePopup = 13;
-    static constexpr int kSeNewface = 15;
     // Titles longer than this many characters are shrunk to fit, once.
     static constexpr int kTitleFitLength = 10;
     // "popuptext00" of at least this many characters shows the separator under it.
@@ -73,8 +70,6 @@ public:
     // Shows a picture on a sprite, image view or button (normal and pressed): a frame of the
     // loaded sheets, else an image file. A picture found nowhere is logged once per name.
     static void setPicture(engine::Node* node, const std::string& picture);
-    // The text of the language table for `key` (the key itself when the table has none).
-    static std::string localize(const std::string& key);
 
 protected:
     PopupBase() = default;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetPath.h"
@@ -66,14 +66,7 @@ bool pressable(engine::Node* node) {
 
 // The first pressable widget under `root`, breadth first.
 engine::Node* firstPressable(engine::Node* root) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node != root && pressable(node)) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return engine::findNodeIf(root, [root](engine::Node* node) { return node != root && pressable(node); });
 }
 
 engine::Vec2 worldCentre(const engine::Node* node) {
@@ -184,7 +177,7 @@ bool Autoplay::answerDialogs() {
     if (!layer || layer->getChildren().empty()) return false;
     engine::Node* top = layer->getChildren().back();
     for (const char* name : kPopupButtons) {
-        engine::Node* button = engine::ui::findByName(top, name);
+        engine::Node* button = engine::findNodeByName(top, name);
         if (button && pressable(button) && touchWidget(button)) {
             ++counters_.popupsAnswered;
             return true;
@@ -212,19 +205,19 @@ void Autoplay::tapEnemies(GameManager& manager) {
 
 void Autoplay::tapTruck(GameManager& manager) {
     if (!manager.isTruckReady()) return;
-    engine::Node* truck = engine::ui::findByName(manager.getFarm(), "track");
+    engine::Node* truck = engine::findNodeByName(manager.getFarm(), "track");
     if (truck && pressable(truck) && touchWidget(truck)) ++counters_.shipments;
 }
 
 void Autoplay::tapPigHouse(GameManager& manager) {
     if (manager.isEnemy()) return;
-    if (engine::Node* house = engine::ui::findByName(manager.getFarm(), "pighouse"))
+    if (engine::Node* house = engine::findNodeByName(manager.getFarm(), "pighouse"))
         if (pressable(house)) touchWidget(house);
 }
 
 void Autoplay::tapPasture(GameManager& manager) {
     if (manager.isEnemy()) return;
-    auto* area = dynamic_cast<engine::ui::Widget*>(engine::ui::findByName(manager.getFarm(), "tap"));
+    auto* area = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "tap"));
     if (!area || !pressable(area)) return;
     engine::Node* farm = manager.getFarm();
     const auto& pigs = manager.getPigs();

@@ -23,6 +23,7 @@
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
+#include "audio/sdl/SdlDevice.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
@@ -146,6 +147,7 @@ int runProgram(const Options& givenOptions) {
     long long frame = 0;
     std::ofstream audioLog;
     {
+        audio::useSdlAudio();
         audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
         if (frontend->stepsClock()) audioOptions.backend = audio::Backend::Null;
         if (!options.audioLog.empty()) {

@@ -91,7 +91,7 @@ TEST_F(MenuTest, ElevenRowsThenTheBlankSpacer) {
         EXPECT_EQ(row(esa)->getIndex(), esa);
     }
     EXPECT_EQ(row(kEsaCount), nullptr);
-    EXPECT_NE(findNode(menuNode("scroll_0"), "blank_bottom"), nullptr);
+    EXPECT_NE(engine::findNodeByName(menuNode("scroll_0"), "blank_bottom"), nullptr);
 }
 
 TEST_F(MenuTest, AnUnboughtFeedHidesBehindShuttersWithItsFirstPrice) {
@@ -303,7 +303,7 @@ TEST_F(MenuTest, ATutorialPurchaseOpensTheNextHintAndAdvancesTheStep) {
     // Close the phase's first hint as the player would.
     frames(2);
     for (engine::Node* popup : popups())
-        if (engine::Node* stamp = findNode(popup, "tutorial_stamp")) tap(stamp);
+        if (engine::Node* stamp = engine::findNodeByName(popup, "tutorial_stamp")) tap(stamp);
     const int step = gm->getSubTutorial();
     tap(menuNode("food"));
     tap(rowNode(0, "firstbuy"));

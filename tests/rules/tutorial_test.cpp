@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/Popup/PopupTutorial.h"
 #include "Classes/System/Alert/AlertViewManager.h"
@@ -28,8 +29,6 @@ namespace rulestest {
 namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
@@ -429,10 +428,10 @@ TEST_F(TutorialTest, DuringTheTutorialNothingComesOnItsOwn) {
     // would bring pigs every second, enemies, lucky pigs and an away bonus.
     useTestPigs();
     std::vector<int> enemies;
-    GameManager::setEnemyFactory([&enemies](int kind) -> FarmActor* {
+    GameParts::get().enemy = [&enemies](int kind) -> FarmActor* {
         enemies.push_back(kind);
         return TestPig::create(0, false);
-    });
+    };
     recorder->answer("isMovie", true);
     store()->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, 0), 100);
     store()->setIntegerForKey(gmkey::kBackgroundTime, static_cast<int>(kMorning) - 7200);

@@ -41,16 +41,16 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // The engine renderer of the window (shows every frame at its end).
-    SdlRenderer& getRenderer() { return *_renderer; }
-    SDL_Window* getSdlWindow() const { return _window; }
-    void setHandlers(Handlers handlers) { _handlers = std::move(handlers); }
+    SdlRenderer& getRenderer() { return *renderer_; }
+    SDL_Window* getSdlWindow() const { return window_; }
+    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
     // Handles every waiting event; false once the window has been closed.
     bool pumpEvents();
     // Handles one event (pumpEvents calls it; tests feed it made-up events).
     void handleEvent(const SDL_Event& event);
-    bool isClosed() const { return _closed; }
-    bool isInBackground() const { return _background; }
+    bool isClosed() const { return closed_; }
+    bool isInBackground() const { return background_; }
 
     // Sleeps until `interval` seconds have passed since the previous call, so the loop
     // runs at the animation interval; a late frame starts the next at once.
@@ -64,16 +64,16 @@ private:
     void enterForeground();
     void touch(int phase, int x, int y);
 
-    SDL_Window* _window = nullptr;
-    SDL_Renderer* _sdlRenderer = nullptr;
-    std::unique_ptr<SdlRenderer> _renderer;
-    SDL_Surface* _backBuffer = nullptr;  // software drawing for surfaces of other layouts
-    Handlers _handlers;
-    bool _closed = false;
-    bool _background = false;
-    bool _hadFocus = false;
-    bool _pressed = false;
-    Uint64 _nextFrame = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    SDL_Surface* backBuffer_ = nullptr;  // software drawing for surfaces of other layouts
+    Handlers handlers_;
+    bool closed_ = false;
+    bool background_ = false;
+    bool hadFocus_ = false;
+    bool pressed_ = false;
+    Uint64 nextFrame_ = 0;
 };
 
 }  // namespace engine
