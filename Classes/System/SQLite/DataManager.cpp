@@ -57,9 +57,12 @@ bool configureCipher(sqlite3* db, int pageSize) {
     return ok;
 }
 
+// Failures of the first read that come from the file's content (a damaged header or
+// schema reads as "unsupported file format", a plain error), not from the machine.
 bool isUnreadableCode(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA || primary == SQLITE_RANGE;
 }
 
 const char* const kTableNames[] = {"intdata", "doubledata", "stringdata", "booldata"};
