@@ -191,7 +191,10 @@ int runProgram(const Options& givenOptions) {
 
     ScriptPlayer player(std::move(script));
     std::unique_ptr<Autoplay> bot;
-    if (options.autoplay) bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout);
+    if (options.autoplay)
+        bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout,
+                                         options.autoplayResetAfter.value_or(Autoplay::kResetAfterFrames),
+                                         options.autoplayTrace);
     installStopSignals();
     for (frame = 0; !options.frames || frame < *options.frames; ++frame) {
         if (g_stopSignal) break;
@@ -207,6 +210,7 @@ int runProgram(const Options& givenOptions) {
         if (director->isEnding()) break;
     }
     desktopHost->drain();
+    if (bot) bot->finish(frame);
     // However the run ended, the farm leaves as it does for the background: the stock is
     // stored, so a later start does not find the stock of an earlier departure.
     GameApp::getInstance()->applicationWillTerminate();
