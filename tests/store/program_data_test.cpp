@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include <random>
+
 #include "tests/store/GameRun.h"
 #include "tests/store/StoreFixture.h"
 
@@ -135,4 +137,50 @@ TEST_F(ProgramDataTest, FilesTheGameCreatesAreThePlayersAloneWhateverTheUmask) {
         ASSERT_EQ(::stat((run.data() / name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
+}
+
+TEST_F(ProgramDataTest, ASaveThatFailsTheFullCheckIsKeptAsideAndRepairedByTheGame) {
+    GameRun run(dir_ / "farm");
+    run.prepare({"string coin_true 338"});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(run.game("--autoplay --frames 1200").status, 0);
+    ASSERT_EQ(run.save("check").status, 0);
+    const fs::path db = run.data() / DataManager::kFileName;
+    const std::string save = readFile(db);
+
+    // Seeded single-bit flips; the save tool's check tells which ones damage the file.
+    GameRun probe(dir_ / "probe");
+    std::mt19937 random(24408);
+    std::uniform_int_distribution<size_t> bit(0, save.size() * 8 - 1);
+    int repaired = 0;
+    for (int tries = 0; tries < 200 && repaired < 3; ++tries) {
+        const size_t at = bit(random);
+        std::string bytes = save;
+        bytes[at / 8] = char(bytes[at / 8] ^ (1 << (at % 8)));
+        writeFile(probe.data() / DataManager::kFileName, bytes);
+        if (probe.save("check").status == 0) continue;
+        SCOPED_TRACE("bit " + std::to_string(at));
+        ++repaired;
+
+        for (const auto& entry : fs::directory_iterator(run.data()))
+            if (entry.path().filename().string().rfind("UserDataDB.db.", 0) == 0) fs::remove(entry.path());
+        writeFile(db, bytes);
+        Outcome r = run.game("--frames 200");
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(run.data()))
+            if (entry.path().filename().string().rfind("UserDataDB.db.unreadable-", 0) == 0)
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u) << r.output;
+        EXPECT_EQ(readFile(kept[0]), bytes);
+        size_t lines = 0;
+        for (size_t p = r.output.find(kept[0].string()); p != std::string::npos;
+             p = r.output.find(kept[0].string(), p + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << r.output;
+        Outcome check = run.save("check");
+        EXPECT_EQ(check.status, 0) << check.output;
+        writeFile(db, save);
+    }
+    EXPECT_EQ(repaired, 3);
 }
