@@ -7,13 +7,16 @@
 #include <fstream>
 #include <memory>
 
+#include "Classes/Pigs/GameManager.h"
 #include "Classes/Scene/GameApp.h"
+#include "Classes/Scene/SplashScene.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
 #include "apps/desktop/Autoplay.h"
+#include "apps/desktop/CrashLog.h"
 #include "apps/desktop/DesktopHost.h"
 #include "apps/desktop/Display.h"
 #include "apps/desktop/Frontend.h"
@@ -21,10 +24,12 @@
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/WidgetPath.h"
 #include "host/HostBridge.h"
 
 namespace desktop {
@@ -88,6 +93,13 @@ public:
                 case ScriptEvent::Kind::Wait:
                     engine::Clock::advance(event.seconds);
                     break;
+                case ScriptEvent::Kind::Press: {
+                    const engine::ui::PressResult result = engine::ui::pressPath(nullptr, event.path);
+                    if (result != engine::ui::PressResult::PRESSED)
+                        engine::log("script line %d: press %s: the widget is %s; line skipped", event.line,
+                                    event.path.c_str(), engine::ui::toString(result));
+                    break;
+                }
             }
         }
     }
@@ -112,6 +124,11 @@ Options withAbsolutePaths(Options options) {
 int runProgram(const Options& givenOptions) {
     const Options options = withAbsolutePaths(givenOptions);
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!options.dataDir.empty()) {
+        files->createDirectory(options.dataDir);
+        files->setWritablePath(options.dataDir);
+    }
+    installCrashLog(files->getWritablePath());
     if (!options.language.empty()) engine::Application::getInstance()->setLanguageOverride(options.language);
     if (options.seed) Random::setSeed(*options.seed);
     if (!options.settingsFile.empty() &&
@@ -122,10 +139,6 @@ int runProgram(const Options& givenOptions) {
     if (std::string problem = DataManager::getInstance()->passphraseProblem(); !problem.empty()) {
         std::fprintf(stderr, "pigfarm: %s\n", problem.c_str());
         return 2;
-    }
-    if (!options.dataDir.empty()) {
-        files->createDirectory(options.dataDir);
-        files->setWritablePath(options.dataDir);
     }
     // The servers: the settings file may move them away from their loopback defaults.
     if (!options.settingsFile.empty() && !ServerSettings::getInstance()->loadFromFile(options.settingsFile)) return 1;
@@ -216,6 +229,10 @@ int runProgram(const Options& givenOptions) {
     GameApp::getInstance()->applicationWillTerminate();
     desktopHost->drain();
     if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
+    // A headless run that never reached the farm says what held the splash.
+    if (frontend->stepsClock() && !GameManager::getInstance())
+        std::fprintf(stderr, "pigfarm: the run ended at the splash after %lld frames: %s\n",
+                     static_cast<long long>(frame), SplashScene::waitReason().c_str());
 
     int status = 0;
     if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;
