@@ -131,7 +131,14 @@ TEST_F(ProgramDataTest, FilesTheGameCreatesAreThePlayersAloneWhateverTheUmask) {
     // The network is used (and fails) on the first start: the sign-up sets the cookie jar.
     Outcome r = runCommand("umask 000; " + run.gameCommand("--frames 300"));
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* name : {"UserDataDB.db", "cookie.txt", "crash.log", "host-events.log"}) {
+    // A crash writes the crash log: the game is ended by a segmentation fault once it plays.
+    const mode_t saved = ::umask(0);
+    Outcome crashed =
+            runWatched(run.gameCommand("--autoplay --autoplay-trace --frames 3000"),
+                       [](const std::string& line) { return line.rfind("autoplay money ", 0) == 0 ? SIGSEGV : 0; });
+    ::umask(saved);
+    EXPECT_EQ(crashed.status, 128 + SIGSEGV) << crashed.output;
+    for (const char* name : {"UserDataDB.db", "cookie.txt", "crash.log", "host-log.log", "host-events.log"}) {
         SCOPED_TRACE(name);
         struct stat info {};
         ASSERT_EQ(::stat((run.data() / name).c_str(), &info), 0);
