@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include "tests/support/ChildProcess.h"
 
 namespace store_test {
 
@@ -23,15 +22,18 @@ struct Outcome {
     std::string output;
 };
 
+inline int exitStatus(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : -1;
+}
+
+// A command line through the shell, standard output and error together.
 inline Outcome runCommand(const std::string& command) {
+    testsupport::ChildProcess child = testsupport::ChildProcess::start({"/bin/sh", "-c", command});
+    if (!child.started()) return {};
     Outcome result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    result.output = child.readAll();
+    child.wait();
+    result.status = exitStatus(child.waitStatus());
     return result;
 }
 
@@ -81,40 +83,25 @@ private:
     std::filesystem::path data_;
 };
 
-// A started program whose output is read line by line; `onLine` sees each line and may
-// signal the process (it returns the signal to send, 0 for none). Returns the whole output
-// and how the process ended.
-inline Outcome runWatched(const std::string& command, const std::function<int(const std::string&)>& onLine,
-                          pid_t* startedPid = nullptr) {
+// A started command whose standard output is read line by line; `onLine` sees each line and
+// may signal the process (it returns the signal to send, 0 for none). Returns the whole
+// output and how the process ended.
+inline Outcome runWatched(const std::string& command, const std::function<int(const std::string&)>& onLine) {
+    testsupport::ChildProcess child = testsupport::ChildProcess::start({"/bin/sh", "-c", "exec " + command},
+                                                                       testsupport::ChildOutput::StdoutOnly);
+    if (!child.started()) return {};
     Outcome result;
-    int fds[2];
-    if (::pipe(fds) != 0) return result;
-    pid_t pid = ::fork();
-    if (pid < 0) return result;
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execl("/bin/sh", "sh", "-c", ("exec " + command + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (startedPid) *startedPid = pid;
-    ::close(fds[1]);
-    FILE* out = ::fdopen(fds[0], "r");
-    char buffer[8192];
     bool signalled = false;
-    while (std::fgets(buffer, sizeof buffer, out)) {
-        result.output += buffer;
+    for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
+        result.output += line;
         if (signalled) continue;
-        if (int sig = onLine(buffer)) {
-            ::kill(pid, sig);
+        if (int sig = onLine(line)) {
+            child.signal(sig);
             signalled = true;
         }
     }
-    std::fclose(out);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    child.wait();
+    result.status = exitStatus(child.waitStatus());
     return result;
 }
 
