@@ -85,7 +85,9 @@ TEST_F(DataSafetyTest, WritesThatFailedForWantOfRoomAreCaughtUpByTheNextOne) {
         cache()->setIntegerForKey("num_0", 99);
         cache()->setStringForKey("new_key_" + std::string(3000, 'k'), "needs room");
     }
-    EXPECT_GE(gameLogContaining("a write failed"), 1u);
+    // Three failed writes, one line from the file and one from the store.
+    EXPECT_EQ(gameLogContaining("later failures are not logged"), 1u);
+    EXPECT_EQ(gameLogContaining("the next write stores every value"), 1u);
     EXPECT_EQ(data()->selectStringDataList().at("coin_true"), "338") << "the full disk took none of them";
 
     // Room again: the next write, whatever it is, brings the file up to what memory holds.

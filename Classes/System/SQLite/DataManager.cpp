@@ -457,6 +457,14 @@ bool DataManager::createMissingTables() {
 // Writes: open, key, BEGIN, statement, COMMIT, close; closing without COMMIT rolls back.
 // ---------------------------------------------------------------------------------------------
 
+// While writes keep failing (a full disk) only the first failure is logged.
+void DataManager::logWriteFailure(const std::string& text) {
+    if (writesFailing_) return;
+    // Set first: the log channel reads the store, which may write again.
+    writesFailing_ = true;
+    GAME_LOG(text + " (later failures are not logged until a write succeeds)");
+}
+
 DataManager::WriteResult DataManager::writeCycle(const std::vector<char*>& statements) {
     auto freeAll = [&statements] {
         for (char* statement : statements) sqlite3_free(statement);
@@ -475,7 +483,7 @@ DataManager::WriteResult DataManager::writeCycle(const std::vector<char*>& state
     char* message = nullptr;
     bool failed = false, recreated = false;
     if (sqlite3_exec(db, "BEGIN;", nullptr, nullptr, &message) != SQLITE_OK) {
-        GAME_LOG(std::string("player data transaction failed: ") + (message ? message : ""));
+        logWriteFailure(std::string("player data transaction failed: ") + (message ? message : ""));
         failed = true;
     }
     for (char* statement : statements) {
@@ -493,18 +501,19 @@ DataManager::WriteResult DataManager::writeCycle(const std::vector<char*>& state
             rc = sqlite3_exec(db, statement, nullptr, nullptr, &message);
         }
         if (rc != SQLITE_OK) {
-            GAME_LOG(std::string("player data write failed: ") + (message ? message : sqlite3_errstr(rc)));
+            logWriteFailure(std::string("player data write failed: ") + (message ? message : sqlite3_errstr(rc)));
             failed = true;
         }
     }
     sqlite3_free(message);
     message = nullptr;
     if (!failed && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, &message) != SQLITE_OK) {
-        GAME_LOG(std::string("player data commit failed: ") + (message ? message : ""));
+        logWriteFailure(std::string("player data commit failed: ") + (message ? message : ""));
         failed = true;
     }
     sqlite3_free(message);
     if (failed) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    writesFailing_ = failed;
     freeAll();
     sqlite3_close(db);
     if (failed) return WriteResult::kFailed;

@@ -107,6 +107,7 @@ private:
     // -1 when the fresh file could not be written.
     int salvageRows(sqlite3* damaged, const std::string& target);
     WriteResult writeCycle(const std::vector<char*>& statements);
+    void logWriteFailure(const std::string& text);
     template <typename Map, typename Read>
     Map selectAll(const char* statement, Read read);
 
@@ -117,4 +118,5 @@ private:
     std::set<std::string> checkedFiles_;
     std::function<void()> recoveryListener_;
     bool recoverUnreadable_ = true;
+    bool writesFailing_ = false;
 };
