@@ -120,12 +120,14 @@ void GameApp::registerGameParts() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    inBackground_ = true;
     engine::Director::getInstance()->stopAnimation();
     if (GameManager* manager = GameManager::getInstance()) manager->setBackgroundTimeInit();
     if (!AudioManager::s_die) AudioManager::getInstance()->suspned();
 }
 
 void GameApp::applicationWillEnterForeground() {
+    inBackground_ = false;
     engine::Director::getInstance()->startAnimation();
     if (!AudioManager::s_die) AudioManager::getInstance()->resume();
     GameManager* manager = GameManager::getInstance();
@@ -136,6 +138,10 @@ void GameApp::applicationWillEnterForeground() {
             engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([] {
                                          if (AdUtils::isInterstitial()) AdUtils::showInterstitial(false);
                                      })));
+}
+
+void GameApp::applicationWillTerminate() {
+    if (!inBackground_) applicationDidEnterBackground();
 }
 
 void GameApp::applicationDestroy() { AudioManager::getInstance()->destroy(); }

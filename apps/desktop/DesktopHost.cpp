@@ -189,9 +189,8 @@ void DesktopHost::workerLoop() {
 
 void DesktopHost::appendLine(const std::string& fileName, const std::string& line) {
     std::string path = engine::FileUtils::getInstance()->getWritablePath() + fileName;
-    std::ofstream out(path, std::ios::app);
-    out << line << "\n";
-    if (!out) engine::log("desktop host: cannot append to \"%s\"", path.c_str());
+    if (!engine::FileUtils::getInstance()->appendToPrivateFile(line + "\n", path))
+        engine::log("desktop host: cannot append to \"%s\"", path.c_str());
 }
 
 void DesktopHost::defineMethods() {

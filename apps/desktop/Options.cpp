@@ -78,6 +78,16 @@ const std::vector<OptionRow>& table() {
             {"--autoplay", nullptr,
              "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
              [](Options& o, const std::string&) { return o.autoplay = true; }},
+            {"--autoplay-reset-after", "N", "the bot resets the farm once it has run N frames (default 72000)",
+             [](Options& o, const std::string& v) {
+                 long long n;
+                 if (!parseInteger(v, 1, 2147483647LL, n)) return false;
+                 o.autoplayResetAfter = static_cast<int>(n);
+                 return true;
+             }},
+            {"--autoplay-trace", nullptr,
+             "the bot prints every change of coins or stock and each act (ship, buy, answer, video, reset) before it",
+             [](Options& o, const std::string&) { return o.autoplayTrace = true; }},
             {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
     };
     return rows;
