@@ -24,6 +24,8 @@ constexpr const char* kLayout = "Menu";
 constexpr const char* kBlankBottom = "blank_bottom";
 // A drag longer than this (design units) remembers the header's height for the screen.
 constexpr float kDragDistance = 5.0f;
+// A header let go this close to the bottom closes the window.
+constexpr float kSnapClosedDistance = 40.0f;
 // The counters roll a fifteenth of the gap each frame.
 constexpr int kRollDivisor = 15;
 // The static captions, outlined at start.
@@ -132,33 +134,38 @@ void GUIMenu::ScrollWindow() {
     header->setVisible(true);
     header->setTouchEnabled(true);
     header->setGray(false);
-    header->addTouchEventListener([this, header](engine::Ref*, Type type) {
+    // The header follows the touch; where it ends counts too, so a drag whose last move
+    // stopped short of the bottom still closes the window.
+    auto follow = [this, header](const engine::Vec2& at, bool lifted) {
+        engine::Node* parent = header->getParent();
+        const engine::Vec2 local = parent ? parent->convertToNodeSpace(at) : at;
+        float y = std::clamp(local.y, kClosedY, kOpenY);
+        if (lifted && y < kClosedY + kSnapClosedDistance) y = kClosedY;
+        if (at.distance(header->getTouchBeganPosition()) > kDragDistance) openHeight_[current_] = y;
+        auto* face = tabChild("ui_tabpig");
+        if (y != kClosedY) {
+            if (!lifted && face && face->getTag() == -1) setFaceRandom();
+            open_[current_] = true;
+        } else {
+            setFace(0);
+            if (face) face->setTag(-1);
+            open_[current_] = false;
+            openHeight_[current_] = kOpenY;
+        }
+        header->setPositionY(y);
+    };
+    header->addTouchEventListener([this, header, follow](engine::Ref*, Type type) {
         switch (type) {
             case Type::BEGAN:
                 setFaceRandom();
                 break;
-            case Type::MOVED: {
-                engine::Node* parent = header->getParent();
-                const engine::Vec2 local = parent ? parent->convertToNodeSpace(header->getTouchMovePosition())
-                                                  : header->getTouchMovePosition();
-                const float y = std::clamp(local.y, kClosedY, kOpenY);
-                if (header->getTouchMovePosition().distance(header->getTouchBeganPosition()) > kDragDistance)
-                    openHeight_[current_] = y;
-                auto* face = tabChild("ui_tabpig");
-                if (y != kClosedY) {
-                    if (face && face->getTag() == -1) setFaceRandom();
-                    open_[current_] = true;
-                } else {
-                    setFace(0);
-                    if (face) face->setTag(-1);
-                    open_[current_] = false;
-                    openHeight_[current_] = kOpenY;
-                }
-                header->setPositionY(y);
+            case Type::MOVED:
+                follow(header->getTouchMovePosition(), false);
                 break;
-            }
             case Type::ENDED:
             case Type::CANCELED:
+                if (header->getTouchEndPosition().distance(header->getTouchBeganPosition()) > kDragDistance)
+                    follow(header->getTouchEndPosition(), true);
                 setFace(0);
                 break;
         }
