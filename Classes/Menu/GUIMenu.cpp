@@ -13,6 +13,7 @@
 #include "engine/loader/LayoutLoader.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -34,6 +35,12 @@ const char* const kCaptions[] = {"Text_1",       "Text_1_0",       "Text_1_0_0",
 const engine::Color4B kCaptionOutline(37, 18, 18, 255);
 // The menu buttons of the five screens, in screen order.
 const char* const kScreenButtons[GUIMenu::UI_COUNT] = {"food", "shop", "kouhai", "zukolo", "etc"};
+// The mark on the button of the open screen, and the titles' colours.
+constexpr const char* kTabMark = "tab_mark";
+constexpr float kTabMarkHeight = 6.0f;
+const engine::Color3B kTabMarkColour(230, 110, 40);
+const engine::Color3B kTabMarkTitle(200, 80, 30);
+const engine::Color3B kTabTitle(90, 50, 30);
 
 }  // namespace
 
@@ -266,6 +273,21 @@ void GUIMenu::updateButtons(int phase) {
         if (!button) continue;
         const bool enabled = phase == kTutorialFinished || (phase == 1 && ui == ESA);
         button->setTouchEnabled(enabled);
+        // The button of the screen open in the window carries a mark under its title.
+        const bool marked = ui == current_ && open_[ui];
+        engine::Node* mark = button->getChildByName(kTabMark);
+        if (marked && !mark) {
+            auto* bar = engine::ui::Layout::create();
+            bar->setName(kTabMark);
+            bar->setBackGroundColor(kTabMarkColour);
+            bar->setContentSize(engine::Size(button->getContentSize().width * 0.7f, kTabMarkHeight));
+            bar->setPosition(engine::Vec2(button->getContentSize().width * 0.15f, kTabMarkHeight));
+            button->addChild(bar);
+        } else if (!marked && mark) {
+            mark->removeFromParent();
+        }
+        if (auto* withTitle = dynamic_cast<engine::ui::Button*>(button))
+            withTitle->setTitleColor(marked ? kTabMarkTitle : kTabTitle);
     }
 }
 
