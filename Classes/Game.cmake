@@ -3,6 +3,7 @@
 add_library(pigfarm_game STATIC
   Menu/GUIMenu.cpp
   Menu/Esa.cpp
+  Menu/Shop.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
@@ -19,11 +20,15 @@ add_library(pigfarm_game STATIC
   Popup/PopupBase.cpp
   Popup/PopupBonus.cpp
   Popup/PopupDog.cpp
+  Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
   Popup/PopupFactories.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
+  Popup/PopupHouse.cpp
   Popup/PopupNewPig.cpp
+  Popup/PopupPighouse.cpp
+  Popup/PopupShop.cpp
   Popup/PopupShopDog.cpp
   Popup/PopupSilver.cpp
   Popup/PopupTutorial.cpp

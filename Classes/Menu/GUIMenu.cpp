@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/Menu/Esa.h"
+#include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigActorSupport.h"
@@ -53,6 +54,8 @@ GUIMenu* GUIMenu::create() {
     delete menu;
     return nullptr;
 }
+
+GUIMenu::~GUIMenu() = default;
 
 engine::Node* GUIMenu::find(const std::string& name) const { return actors::findNode(getChildByName("menu_ui"), name); }
 
@@ -237,9 +240,13 @@ void GUIMenu::EsaInit() {
     }
 }
 
-// The shop, mating, collection and status screens get their content with their own screens;
-// until then their scroll views stay empty.
-void GUIMenu::ShopInit() {}
+void GUIMenu::ShopInit() {
+    auto shop = std::make_unique<Shop>();
+    if (shop->Setting(tab())) shop_ = std::move(shop);
+}
+
+// The mating, collection and status screens get their content with their own screens; until
+// then their scroll views stay empty.
 void GUIMenu::KouhaiInit() {}
 void GUIMenu::ZukoloInit() {}
 void GUIMenu::StatusInit() {}
@@ -353,6 +360,7 @@ void GUIMenu::update(float) {
     }
     // 2. The current screen's refresh: the feed rows refresh themselves; the other screens'
     // refreshes come with their content.
+    if (current_ == SHOP && shop_) shop_->itemUpdate();
     // 3. The menu buttons by tutorial phase.
     updateButtons(phase);
     // 4. The header picture.

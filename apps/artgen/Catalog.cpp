@@ -297,6 +297,7 @@ Catalog build() {
     addFarm(c);
     addEffects(c);
     addShop(c);
+    addShopScreen(c);
     addMenu(c);
     addPopups(c);
     return c;
