@@ -102,6 +102,7 @@ constexpr float kBoxMaxWidth = 560.0f;
 constexpr float kButtonWidth = 170.0f;
 constexpr float kButtonHeight = 76.0f;
 constexpr float kButtonAreaWidth = 200.0f;
+constexpr float kButtonFontSize = 30.0f;
 
 engine::ui::Button* makeDialogButton(const std::string& title, bool primary, const engine::Vec2& at, float width) {
     engine::ui::Button* button = engine::ui::Button::create();
@@ -114,7 +115,10 @@ engine::ui::Button* makeDialogButton(const std::string& title, bool primary, con
     button->setPosition(at);
     button->setPressedActionEnabled(true);
     button->setTitleFontName(kFont);
-    button->setTitleFontSize(30);
+    // A long title shrinks to fit the button.
+    const float titleWidth = engine::Label::createWithTTF(title, kFont, kButtonFontSize)->getContentSize().width;
+    const float room = width - 28.0f;
+    button->setTitleFontSize(titleWidth > room ? kButtonFontSize * room / titleWidth : kButtonFontSize);
     button->setTitleText(title);
     button->setTitleColor(primary ? engine::Color3B::WHITE : engine::Color3B(90, 50, 30));
     // The dialog's own listener answers the click; the button keeps its colours.
