@@ -183,6 +183,7 @@ int runProgram(const Options& givenOptions) {
         if (frontend->stepsClock()) engine::Clock::advance(kFrameSeconds);
         if (director->isEnding()) break;
     }
+    frontend->hide();
     desktopHost->drain();
     if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
 

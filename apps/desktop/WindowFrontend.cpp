@@ -75,6 +75,11 @@ public:
 
     bool stepsClock() const override { return false; }
 
+    void hide() override {
+        SDL_HideWindow(window_->getSdlWindow());
+        window_->pumpEvents();
+    }
+
 private:
     std::unique_ptr<engine::SdlWindow> window_;
     engine::Size playArea_;  // the design area the game chose at launch
