@@ -245,11 +245,12 @@ void GUIMenu::ShopInit() {
     if (shop->Setting(tab())) shop_ = std::move(shop);
 }
 
-// The mating, collection and status screens get their content with their own screens; until
-// then their scroll views stay empty.
+// The mating and collection screens get their content with their own screens; until then
+// their scroll views stay empty.
 void GUIMenu::KouhaiInit() {}
 void GUIMenu::ZukoloInit() {}
-void GUIMenu::StatusInit() {}
+
+void GUIMenu::StatusInit() { status_.Setting(tab()); }
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
@@ -358,9 +359,9 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh: the feed rows refresh themselves; the other screens'
-    // refreshes come with their content.
+    // 2. The current screen's refresh, open or not: the feed rows refresh themselves.
     if (current_ == SHOP && shop_) shop_->itemUpdate();
+    if (current_ == STATUS) status_.update();
     // 3. The menu buttons by tutorial phase.
     updateButtons(phase);
     // 4. The header picture.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Menu/Status.h"
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Scene.h"
 
@@ -51,6 +52,7 @@ public:
     const Coin& getShownCoin() const { return shownCoin_; }
     const Coin& getShownStock() const { return shownStock_; }
     const Coin& getShownMps() const { return shownMps_; }
+    Status& getStatus() { return status_; }
     // The shop screen; null when its list could not be built.
     Shop* getShop() const { return shop_.get(); }
 
@@ -79,6 +81,7 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
+    Status status_;
     std::string headerPicture_;
     std::string wallPicture_;
     std::unique_ptr<Shop> shop_;

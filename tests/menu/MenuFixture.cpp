@@ -125,6 +125,8 @@ void MenuTest::drag(const engine::Vec2& from, const engine::Vec2& to) {
     frames(1);
 }
 
+host::RecordingHost* MenuTest::recorder() const { return environment.recorder().get(); }
+
 bool MenuTest::logged(const std::string& part) const {
     for (const std::string& line : logs)
         if (line.find(part) != std::string::npos) return true;
