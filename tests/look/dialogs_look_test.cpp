@@ -57,7 +57,8 @@ struct Plan {
 };
 
 // The finished farm's taps: the menu buttons along the bottom, the dog house, the feed
-// window's first buy button, the bone button of the dog popup, the video button under it.
+// window's first buy button, the bone button of the dog popup, the video button under it
+// (the bone popup closes as the video starts).
 const Plan kPlans[] = {
         {"farm", Farm::Finished, "", 100, {}},
         {"menu_feed", Farm::Finished, "100 tap 66 134\n", 140, {}},
@@ -68,11 +69,7 @@ const Plan kPlans[] = {
         {"popup_feed", Farm::Finished, "100 tap 66 134\n130 tap 475 664\n", 170, {"PopupEsa"}},
         {"popup_dog", Farm::Finished, "100 tap 100 640\n", 140, {"PopupDog"}},
         {"popup_bone", Farm::Finished, "100 tap 100 640\n120 tap 160 900\n", 160, {"PopupDog", "PopupShopDog"}},
-        {"video",
-         Farm::Finished,
-         "100 tap 100 640\n120 tap 160 900\n140 tap 440 570\n",
-         200,
-         {"PopupDog", "PopupShopDog"}},
+        {"video", Farm::Finished, "100 tap 100 640\n120 tap 160 900\n140 tap 440 570\n", 200, {"PopupDog"}},
         {"popup_away_bonus", Farm::Finished, "100 background\n100 wait 7200\n101 foreground\n", 140, {"PopupBonus"}},
         {"alert_quit", Farm::Finished, "100 back\n", 130, {}},
         {"tutorial_hint", Farm::Fresh, "", 150, {"PopupTutorial"}},
