@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "host/NativeCallbacks.h"
 
 namespace desktop {
@@ -232,7 +233,8 @@ void showAdOverlay(DesktopHost* host, const std::string& name, const std::string
         return;
     }
     engine::Size size = overlay->getContentSize();
-    overlay->addChild(makeLabel(caption, 44, engine::Vec2(size.width * 0.5f, size.height * 0.58f)));
+    overlay->addChild(
+            makeLabel(engine::ui::Text::translate(caption), 44, engine::Vec2(size.width * 0.5f, size.height * 0.58f)));
     // The countdown in a ring-like badge, readable over anything.
     const float badge = 140.0f;
     overlay->addChild(
