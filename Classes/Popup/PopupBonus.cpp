@@ -38,7 +38,7 @@ void PopupBonus::Setting(const Coin& amount) {
 }
 
 void PopupBonus::update(float) {
-    setText(kText, sret(localize("Youが居ない間に、%s%s販売して稼いでおいた。感謝するにゃん"), numSeparate(amount_),
+    setText(kText, sret(localize("Youが居ない間に、%s%s販売して稼いでおいたアル。感謝するアル"), numSeparate(amount_),
                         localize("円")));
 }
 

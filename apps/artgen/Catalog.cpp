@@ -237,7 +237,7 @@ Canvas paintVideoButton(bool bright) {
     setColour(cr, 0xffffff, bright ? 0.45 : 0.2);
     roundRectPath(cr, 10, 6, 200, 22, 11);
     cairo_fill(cr);
-    drawEmoji(cr, U'\U0001F3AC', 36, 36, 44);
+    drawEmoji(cr, U'\U0001F3AC', 201, 20, 24);  // a badge in the corner, clear of the title
     return out;
 }
 
