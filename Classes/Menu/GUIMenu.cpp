@@ -332,18 +332,21 @@ void GUIMenu::updateCounters() {
     rollCounter(shownCoin_, manager->getCoin());
     rollCounter(shownMps_, manager->getMps());
     rollCounter(shownStock_, manager->getStockCoin());
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("cashcount"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownCoin_)));
-        text->fit();
-    }
-    if (auto* text = dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownMps_)));
-        text->fit();
-    }
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("singlepigprice"))) {
-        text->setString(sret(actors::localized("+%s"), numSeparate(shownStock_)));
-        text->fit();
-    }
+    showCounter(dynamic_cast<engine::ui::Text*>(find("cashcount")), "%s", shownCoin_, coinText_);
+    showCounter(dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond")), "%s", shownMps_, mpsText_);
+    showCounter(dynamic_cast<engine::ui::Text*>(find("singlepigprice")), "+%s", shownStock_, stockText_);
+}
+
+void GUIMenu::showCounter(engine::ui::Text* text, const char* format, const Coin& shown, ShownText& last) {
+    if (!text) return;
+    // Formatting and fitting cost far more than the comparisons: only a changed number, or a
+    // widget that does not show what the menu last wrote (a rebuilt tab window), is
+    // formatted again.
+    if (last.amount && *last.amount == shown && text->getString() == last.text) return;
+    last.amount = shown;
+    last.text = sret(actors::localized(format), numSeparate(shown));
+    text->setString(last.text);
+    text->fit();
 }
 
 void GUIMenu::update(float) {

@@ -56,6 +56,8 @@ protected:
     bool logged(const std::string& part) const;
     // The host the game calls (every call recorded).
     host::RecordingHost* recorder() const;
+    // Lines of the game's log (the host's crash log) that contain `part`.
+    int gameLogCount(const std::string& part) const;
 
     std::string dataDir;
     std::vector<std::string> logs;

@@ -163,7 +163,8 @@ TEST_F(BoostTest, ABoneVideoAddsADogOnlyBelowTenDogs) {
         int dogsAfter;
         bool movieBone;
     };
-    const BoneCase cases[] = {{0, 1, true}, {9, 10, true}, {10, 10, false}, {12, 12, false}};
+    // Twelve dogs are more than any farm holds: read as ten.
+    const BoneCase cases[] = {{0, 1, true}, {9, 10, true}, {10, 10, false}, {12, 10, false}};
     for (const BoneCase& c : cases) {
         store()->setBoolForKey(gmkey::kMovieBone, false);
         store()->setIntegerForKey(gmkey::kDogCount, c.dogsBefore);

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "Classes/System/Common/Common.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -88,12 +89,17 @@ void DataManager::setPassphrase(std::string passphrase) {
 }
 
 bool DataManager::usePassphraseFromSettingsFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        GAME_LOG("settings file " + path + " cannot be read; the player data pass phrase stays as it was");
+    std::string text, error;
+    if (!engine::FileUtils::readFile(path, text, error)) {
+        GAME_LOG("settings file " + path + " cannot be read (" + error +
+                 "); the player data pass phrase stays as it was");
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!engine::jsonDepthWithin(text)) {
+        GAME_LOG(sret("settings file %s is nested deeper than %d levels; the player data pass phrase stays as it was",
+                      path, engine::kMaxDocumentDepth));
+        return false;
+    }
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
