@@ -15,6 +15,7 @@
 #include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,8 @@ constexpr const char* kLayout = "Menu";
 constexpr const char* kBlankBottom = "blank_bottom";
 // A drag longer than this (design units) remembers the header's height for the screen.
 constexpr float kDragDistance = 5.0f;
+// A header let go this close to the bottom closes the window.
+constexpr float kSnapClosedDistance = 40.0f;
 // The counters roll a fifteenth of the gap each frame.
 constexpr int kRollDivisor = 15;
 // The static captions, outlined at start.
@@ -34,6 +37,12 @@ const char* const kCaptions[] = {"Text_1",       "Text_1_0",       "Text_1_0_0",
 const engine::Color4B kCaptionOutline(37, 18, 18, 255);
 // The menu buttons of the five screens, in screen order.
 const char* const kScreenButtons[GUIMenu::UI_COUNT] = {"food", "shop", "kouhai", "zukolo", "etc"};
+// The mark on the button of the open screen, and the titles' colours.
+constexpr const char* kTabMark = "tab_mark";
+constexpr float kTabMarkHeight = 6.0f;
+const engine::Color3B kTabMarkColour(230, 110, 40);
+const engine::Color3B kTabMarkTitle(200, 80, 30);
+const engine::Color3B kTabTitle(90, 50, 30);
 
 }  // namespace
 
@@ -138,33 +147,38 @@ void GUIMenu::ScrollWindow() {
     header->setVisible(true);
     header->setTouchEnabled(true);
     header->setGray(false);
-    header->addTouchEventListener([this, header](engine::Ref*, Type type) {
+    // The header follows the touch; where it ends counts too, so a drag whose last move
+    // stopped short of the bottom still closes the window.
+    auto follow = [this, header](const engine::Vec2& at, bool lifted) {
+        engine::Node* parent = header->getParent();
+        const engine::Vec2 local = parent ? parent->convertToNodeSpace(at) : at;
+        float y = std::clamp(local.y, kClosedY, kOpenY);
+        if (lifted && y < kClosedY + kSnapClosedDistance) y = kClosedY;
+        if (at.distance(header->getTouchBeganPosition()) > kDragDistance) openHeight_[current_] = y;
+        auto* face = tabChild("ui_tabpig");
+        if (y != kClosedY) {
+            if (!lifted && face && face->getTag() == -1) setFaceRandom();
+            open_[current_] = true;
+        } else {
+            setFace(0);
+            if (face) face->setTag(-1);
+            open_[current_] = false;
+            openHeight_[current_] = kOpenY;
+        }
+        header->setPositionY(y);
+    };
+    header->addTouchEventListener([this, header, follow](engine::Ref*, Type type) {
         switch (type) {
             case Type::BEGAN:
                 setFaceRandom();
                 break;
-            case Type::MOVED: {
-                engine::Node* parent = header->getParent();
-                const engine::Vec2 local = parent ? parent->convertToNodeSpace(header->getTouchMovePosition())
-                                                  : header->getTouchMovePosition();
-                const float y = std::clamp(local.y, kClosedY, kOpenY);
-                if (header->getTouchMovePosition().distance(header->getTouchBeganPosition()) > kDragDistance)
-                    openHeight_[current_] = y;
-                auto* face = tabChild("ui_tabpig");
-                if (y != kClosedY) {
-                    if (face && face->getTag() == -1) setFaceRandom();
-                    open_[current_] = true;
-                } else {
-                    setFace(0);
-                    if (face) face->setTag(-1);
-                    open_[current_] = false;
-                    openHeight_[current_] = kOpenY;
-                }
-                header->setPositionY(y);
+            case Type::MOVED:
+                follow(header->getTouchMovePosition(), false);
                 break;
-            }
             case Type::ENDED:
             case Type::CANCELED:
+                if (header->getTouchEndPosition().distance(header->getTouchBeganPosition()) > kDragDistance)
+                    follow(header->getTouchEndPosition(), true);
                 setFace(0);
                 break;
         }
@@ -270,6 +284,21 @@ void GUIMenu::updateButtons(int phase) {
         if (!button) continue;
         const bool enabled = phase == kTutorialFinished || (phase == 1 && ui == ESA);
         button->setTouchEnabled(enabled);
+        // The button of the screen open in the window carries a mark under its title.
+        const bool marked = ui == current_ && open_[ui];
+        engine::Node* mark = button->getChildByName(kTabMark);
+        if (marked && !mark) {
+            auto* bar = engine::ui::Layout::create();
+            bar->setName(kTabMark);
+            bar->setBackGroundColor(kTabMarkColour);
+            bar->setContentSize(engine::Size(button->getContentSize().width * 0.7f, kTabMarkHeight));
+            bar->setPosition(engine::Vec2(button->getContentSize().width * 0.15f, kTabMarkHeight));
+            button->addChild(bar);
+        } else if (!marked && mark) {
+            mark->removeFromParent();
+        }
+        if (auto* withTitle = dynamic_cast<engine::ui::Button*>(button))
+            withTitle->setTitleColor(marked ? kTabMarkTitle : kTabTitle);
     }
 }
 

@@ -22,8 +22,14 @@ void GameManager::bindFarmButtons() {
     if (auto* dog = dynamic_cast<Widget*>(farmChild("dog_button"))) {
         dog->setTouchEnabled(true);
         dog->setGray(false);
-        dog->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            if (type == Widget::TouchEventType::ENDED) openDogPopup();
+        // Pigs walk in front of the dog house: a touch that ends on a pig is a touch on the
+        // pasture (the pig comes to the feed), and only one on the house itself opens it.
+        dog->addTouchEventListener([this, dog](engine::Ref*, Widget::TouchEventType type) {
+            if (type != Widget::TouchEventType::ENDED) return;
+            if (engine::Node* pasture = farmChild("tap"); pasture && pigAt(dog->getTouchEndPosition()))
+                tapAt(pasture, dog->getTouchEndPosition());
+            else
+                openDogPopup();
         });
     }
     if (auto* truck = dynamic_cast<Widget*>(farmChild("track"))) {
@@ -72,6 +78,15 @@ void GameManager::bindFarmButtons() {
             }
         });
     }
+}
+
+bool GameManager::pigAt(const engine::Vec2& worldPoint) const {
+    for (FarmActor* pig : pigs_) {
+        engine::Node* parent = pig->getParent();
+        if (!parent || !pig->isVisible()) continue;
+        if (pig->getBoundingBox().containsPoint(parent->convertToNodeSpace(worldPoint))) return true;
+    }
+    return false;
 }
 
 void GameManager::tapAt(engine::Node* area, const engine::Vec2& worldPoint) {

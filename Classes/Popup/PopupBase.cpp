@@ -78,7 +78,24 @@ void PopupBase::pauseFarm() {
     holdsPause_ = true;
 }
 
+void PopupBase::restack(engine::Node* layer, const engine::Node* leaving) {
+    if (!layer) return;
+    const engine::Node* top = nullptr;
+    for (engine::Node* child : layer->getChildren())
+        if (child != leaving) top = child;
+    for (engine::Node* child : layer->getChildren()) {
+        if (child == leaving || !dynamic_cast<PopupBase*>(child)) continue;
+        child->setVisible(child == top);
+    }
+}
+
+void PopupBase::onEnter() {
+    Node::onEnter();
+    restack(getParent());
+}
+
 void PopupBase::onExit() {
+    restack(getParent(), this);
     // The back key removes the topmost popup during the manager's frame step, with the
     // manager's back-key flag up; a popup's own close never runs then.
     GameManager* gm = manager();

@@ -61,8 +61,16 @@ public:
     // Whether this popup holds the farm paused and has not handed the pause on yet.
     bool holdsFarmPause() const { return holdsPause_; }
 
+    // Popups stack in the popup layer: only the topmost child of the layer shows and takes
+    // touches; the popups under it are hidden until everything above them has closed, so two
+    // popups never draw over each other. Entering the layer hides the popups below; leaving
+    // it shows the next one.
+    void onEnter() override;
     // A popup the back key closes runs none of its handlers; onBackKeyClose() runs instead.
     void onExit() override;
+    // Shows the topmost child of `layer` (not counting `leaving`, which is on its way out) and
+    // hides every other popup in it.
+    static void restack(engine::Node* layer, const engine::Node* leaving = nullptr);
 
     // ---- shared rules, public so screens and tests can apply them to their own widgets
     // Shrinks the font so a text longer than `length` characters takes the room of `length`.

@@ -224,6 +224,7 @@ int runProgram(const Options& givenOptions) {
         if (frontend->stepsClock()) engine::Clock::advance(kFrameSeconds);
         if (director->isEnding()) break;
     }
+    frontend->hide();
     desktopHost->drain();
     if (bot) bot->finish(frame);
     // However the run ended, the farm leaves as it does for the background: the stock is

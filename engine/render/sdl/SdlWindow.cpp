@@ -1,5 +1,6 @@
 #include "engine/render/sdl/SdlWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,8 @@ namespace engine {
 
 namespace {
 constexpr int kMinWindowSide = 64;
+// What a window manager takes above a window for its title bar.
+constexpr int kTitleBarRoom = 40;
 constexpr int kMaxWindowSide = 8192;
 enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
 }  // namespace
@@ -41,9 +44,26 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+void fitWindowToScreen(int screenWidth, int screenHeight, int& width, int& height) {
+    if (screenWidth <= 0 || screenHeight <= 0 || width <= 0 || height <= 0) return;
+    const double scale = std::min(
+            1.0, std::min(static_cast<double>(screenWidth) / width, static_cast<double>(screenHeight) / height));
+    if (scale >= 1.0) return;
+    width = std::max(kMinWindowSide, static_cast<int>(std::floor(width * scale)));
+    height = std::max(kMinWindowSide, static_cast<int>(std::floor(height * scale)));
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
     if (!SdlGraphics::init(true)) {
         return nullptr;
+    }
+    // Never taller or wider than the room the desktop leaves for windows (less the title bar).
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const int before = height;
+        fitWindowToScreen(usable.w, usable.h - kTitleBarRoom, width, height);
+        if (height != before)
+            log("SdlWindow: the screen has room for %dx%d; the window opens that size", width, height);
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     window->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

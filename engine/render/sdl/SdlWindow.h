@@ -24,6 +24,10 @@ constexpr int kDefaultWindowHeight = 900;
 void defaultWindowSize(int designWidth, int designHeight, int& width, int& height);
 // Reads "WxH" (such as "640x1136"); false for anything else or sizes out of 64..8192.
 bool parseWindowSize(const std::string& text, int& width, int& height);
+// Shrinks a window of width x height, keeping its shape, until it fits a screen area of
+// screenWidth x screenHeight (the room the desktop leaves for windows); a size that fits, or
+// an unknown screen (0 or less), stays as it is.
+void fitWindowToScreen(int screenWidth, int screenHeight, int& width, int& height);
 
 class SdlWindow {
 public:
