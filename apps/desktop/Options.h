@@ -25,12 +25,18 @@ struct Options {
     engine::WindowDrawing drawing = engine::WindowDrawing::Automatic;  // --renderer
     std::string screenshot;                                            // PNG of what the last frame shows
     std::string audioLog;                                              // one line per sound started and per bus change
-    bool autoplay = false;  // a bot plays and prints one progress line per game minute
+    bool autoplay = false;                  // a bot plays and prints one progress line per game minute
+    std::optional<int> autoplayResetAfter;  // farm frames before the bot resets (default 20 minutes)
+    bool autoplayTrace = false;             // the bot also prints each change of money and each act
     bool help = false;
 };
 
 // Parses argv[1..]; on failure returns false and sets `error` to one line.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// Whether the files the options name can be used before anything starts: a settings file
+// that is missing, a directory or unreadable is refused, with `error` set to one line.
+bool checkFiles(const Options& options, std::string& error);
 
 // The usage text: every option with its argument and meaning.
 std::string usage();

@@ -11,6 +11,7 @@
 #include "Classes/Menu/GUIMenu.h"
 #include "Classes/Pigs/GameManager.h"
 #include "engine/math/Vec2.h"
+#include "engine/scene/NodeSearch.h"
 
 namespace host {
 class RecordingHost;
@@ -56,6 +57,8 @@ protected:
     bool logged(const std::string& part) const;
     // The host the game calls (every call recorded).
     host::RecordingHost* recorder() const;
+    // Lines of the game's log (the host's crash log) that contain `part`.
+    int gameLogCount(const std::string& part) const;
 
     std::string dataDir;
     std::vector<std::string> logs;
@@ -64,8 +67,5 @@ private:
     GUIMenu* menu_ = nullptr;
     int nextTouch_ = 1;
 };
-
-// The first node called `name` under `root`, breadth first.
-engine::Node* findNode(engine::Node* root, const std::string& name);
 
 }  // namespace menutest

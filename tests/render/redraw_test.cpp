@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleBatch.h"
 #include "engine/render/sdl/RedrawFilter.h"
 #include "engine/render/sdl/WindowDrawing.h"
-#include "engine/sheets/ParticleSystem.h"
 
 namespace {
 
@@ -104,16 +104,15 @@ TEST_F(RedrawFilterTest, ParticlesCountByWhatTheyShow) {
     quad.color = Color4B(255, 255, 255, 255);
     batch.quads = {quad, quad};
     DrawCommand particles;
-    particles.kind = DrawCommand::Kind::Custom;
-    particles.customType = ParticleBatch::TYPE;
-    particles.customData = &batch;
+    particles.kind = DrawCommand::Kind::Particles;
+    particles.particles = &batch;
     std::vector<DrawCommand> commands = baseFrame();
     commands.push_back(particles);
 
     draw(commands);
     // Another batch object showing the same particles is the same picture.
     ParticleBatch copy = batch;
-    commands.back().customData = &copy;
+    commands.back().particles = &copy;
     draw(commands);
     EXPECT_EQ(target.getFramesDrawn(), 1u);
     copy.quads[1].position.y += 1;  // a particle falls
@@ -122,16 +121,6 @@ TEST_F(RedrawFilterTest, ParticlesCountByWhatTheyShow) {
     copy.quads.pop_back();  // one dies
     draw(commands);
     EXPECT_EQ(target.getFramesDrawn(), 3u);
-
-    // A custom command of a kind the filter cannot look into is drawn every frame.
-    DrawCommand unknown;
-    unknown.kind = DrawCommand::Kind::Custom;
-    unknown.customType = "trail";
-    unknown.customData = &batch;
-    commands.back() = unknown;
-    draw(commands);
-    draw(commands);
-    EXPECT_EQ(target.getFramesDrawn(), 5u);
 }
 
 TEST_F(RedrawFilterTest, ALostPictureIsDrawnAgainAndAHiddenWindowDrawsNothing) {

@@ -6,9 +6,7 @@ namespace engine {
 
 namespace {
 
-bool isParticles(const DrawCommand& c) {
-    return c.kind == DrawCommand::Kind::Custom && c.customData && c.customType == ParticleBatch::TYPE;
-}
+bool isParticles(const DrawCommand& c) { return c.kind == DrawCommand::Kind::Particles && c.particles; }
 
 bool sameParticles(const ParticleBatch& a, const ParticleBatch& b) {
     if (a.texture != b.texture || a.additive != b.additive || a.worldSpace != b.worldSpace ||
@@ -23,7 +21,7 @@ bool sameParticles(const ParticleBatch& a, const ParticleBatch& b) {
     return true;
 }
 
-// Every field that reaches the picture (customData is compared through what it points at).
+// Every field that reaches the picture (particles are compared through what they point at).
 bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
     return a.kind == b.kind && a.transform == b.transform && a.contentSize == b.contentSize && a.color == b.color &&
            a.opacity == b.opacity && a.texture == b.texture && a.frameName == b.frameName &&
@@ -31,68 +29,66 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
            a.flippedX == b.flippedX && a.flippedY == b.flippedY && a.repeatTexture == b.repeatTexture &&
            a.text == b.text && a.fontFile == b.fontFile && a.fontSize == b.fontSize && a.textColor == b.textColor &&
            a.outlineColor == b.outlineColor && a.outlineSize == b.outlineSize && a.hAlign == b.hAlign &&
-           a.vAlign == b.vAlign && a.dimensions == b.dimensions && a.customType == b.customType;
+           a.vAlign == b.vAlign && a.dimensions == b.dimensions;
 }
 
 }  // namespace
 
-RedrawFilter::RedrawFilter(Renderer& target) : _target(target) {}
+RedrawFilter::RedrawFilter(Renderer& target) : target_(target) {}
 
 void RedrawFilter::setVisible(bool visible) {
-    if (visible && !_visible) _invalid = true;
-    _visible = visible;
+    if (visible && !visible_) invalid_ = true;
+    visible_ = visible;
 }
 
 void RedrawFilter::beginFrame(const FrameInfo& info) {
-    _info = info;
-    _count = 0;
-    _same = _enabled && _haveDrawn && !_invalid && info.designSize == _previousInfo.designSize &&
-            info.frameSize == _previousInfo.frameSize;
+    info_ = info;
+    count_ = 0;
+    same_ = enabled_ && haveDrawn_ && !invalid_ && info.designSize == previousInfo_.designSize &&
+            info.frameSize == previousInfo_.frameSize;
 }
 
 void RedrawFilter::submit(const DrawCommand& command) {
-    if (!_visible) return;
+    if (!visible_) return;
     std::vector<Recorded>& frame = current();
-    if (_count == frame.size()) frame.emplace_back();
-    Recorded& recorded = frame[_count];
+    if (count_ == frame.size()) frame.emplace_back();
+    Recorded& recorded = frame[count_];
     // Assignment keeps the storage of the slot's strings and particles from frame to frame.
     recorded.command = command;
     const bool particles = isParticles(command);
-    if (particles) recorded.particles = *static_cast<const ParticleBatch*>(command.customData);
-    if (_same) {
-        if (command.kind == DrawCommand::Kind::Custom && !particles) {
-            _same = false;  // what it shows is unknown here
-        } else if (_count >= _previousCount) {
-            _same = false;
+    if (particles) recorded.particles = *command.particles;
+    if (same_) {
+        if (count_ >= previousCount_) {
+            same_ = false;
         } else {
-            const Recorded& before = previous()[_count];
-            _same = sameCommand(command, before.command) &&
+            const Recorded& before = previous()[count_];
+            same_ = sameCommand(command, before.command) &&
                     (!particles || sameParticles(recorded.particles, before.particles));
         }
     }
-    ++_count;
+    ++count_;
 }
 
 void RedrawFilter::endFrame() {
-    if (!_visible || (_same && _count == _previousCount)) {
-        ++_skipped;
+    if (!visible_ || (same_ && count_ == previousCount_)) {
+        ++skipped_;
         return;
     }
-    _target.beginFrame(_info);
+    target_.beginFrame(info_);
     std::vector<Recorded>& frame = current();
-    for (size_t i = 0; i < _count; ++i) {
+    for (size_t i = 0; i < count_; ++i) {
         Recorded& recorded = frame[i];
         // The frame's own copy of the batch is what was compared.
-        if (isParticles(recorded.command)) recorded.command.customData = &recorded.particles;
-        _target.submit(recorded.command);
+        if (isParticles(recorded.command)) recorded.command.particles = &recorded.particles;
+        target_.submit(recorded.command);
     }
-    _target.endFrame();
-    ++_drawn;
-    _haveDrawn = true;
-    _invalid = false;
-    _previousCount = _count;
-    _previousInfo = _info;
-    _currentIndex = 1 - _currentIndex;
+    target_.endFrame();
+    ++drawn_;
+    haveDrawn_ = true;
+    invalid_ = false;
+    previousCount_ = count_;
+    previousInfo_ = info_;
+    currentIndex_ = 1 - currentIndex_;
 }
 
 }  // namespace engine

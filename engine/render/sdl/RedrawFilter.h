@@ -6,15 +6,14 @@
 // frame size, and the same commands in the same order. A frame is handed on whatever it
 // holds once the picture on screen is lost (invalidate(): the window was resized, uncovered
 // or shown again); while the window cannot be seen (setVisible(false)) nothing is drawn.
-// Commands of a custom type it does not know count as changed in every frame.
 //
 // The director's frame step (the scheduler, actions, the game's rules) is untouched: only
 // the drawing is skipped.
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/ParticleBatch.h"
 #include "engine/render/Renderer.h"
-#include "engine/sheets/ParticleSystem.h"
 
 namespace engine {
 
@@ -28,16 +27,16 @@ public:
     void endFrame() override;
 
     // The next frame is drawn even when it shows what the last one did.
-    void invalidate() { _invalid = true; }
+    void invalidate() { invalid_ = true; }
     // Hidden or minimised: frames are neither drawn nor kept. Shown again: the next is drawn.
     void setVisible(bool visible);
-    bool isVisible() const { return _visible; }
+    bool isVisible() const { return visible_; }
     // Off: every frame is drawn (on by default).
-    void setEnabled(bool enabled) { _enabled = enabled; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
 
     // Frames handed to the renderer, and frames left out (unchanged or not visible).
-    uint64_t getDrawnFrames() const { return _drawn; }
-    uint64_t getSkippedFrames() const { return _skipped; }
+    uint64_t getDrawnFrames() const { return drawn_; }
+    uint64_t getSkippedFrames() const { return skipped_; }
 
 private:
     struct Recorded {
@@ -45,23 +44,23 @@ private:
         ParticleBatch particles;  // a copy of the batch of a particle command
     };
 
-    std::vector<Recorded>& current() { return _frames[_currentIndex]; }
-    std::vector<Recorded>& previous() { return _frames[1 - _currentIndex]; }
+    std::vector<Recorded>& current() { return frames_[currentIndex_]; }
+    std::vector<Recorded>& previous() { return frames_[1 - currentIndex_]; }
 
-    Renderer& _target;
-    std::vector<Recorded> _frames[2];
-    int _currentIndex = 0;
-    size_t _count = 0;          // commands of the current frame
-    size_t _previousCount = 0;  // commands of the last frame handed on
-    FrameInfo _info;
-    FrameInfo _previousInfo;
-    bool _same = false;  // the current frame so far equals the last one handed on
-    bool _haveDrawn = false;
-    bool _invalid = false;
-    bool _visible = true;
-    bool _enabled = true;
-    uint64_t _drawn = 0;
-    uint64_t _skipped = 0;
+    Renderer& target_;
+    std::vector<Recorded> frames_[2];
+    int currentIndex_ = 0;
+    size_t count_ = 0;          // commands of the current frame
+    size_t previousCount_ = 0;  // commands of the last frame handed on
+    FrameInfo info_;
+    FrameInfo previousInfo_;
+    bool same_ = false;  // the current frame so far equals the last one handed on
+    bool haveDrawn_ = false;
+    bool invalid_ = false;
+    bool visible_ = true;
+    bool enabled_ = true;
+    uint64_t drawn_ = 0;
+    uint64_t skipped_ = 0;
 };
 
 }  // namespace engine

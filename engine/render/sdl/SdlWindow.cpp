@@ -16,6 +16,8 @@ namespace engine {
 
 namespace {
 constexpr int kMinWindowSide = 64;
+// What a window manager takes above a window for its title bar.
+constexpr int kTitleBarRoom = 40;
 constexpr int kMaxWindowSide = 8192;
 enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
 // Helper threads of the window's rasterizer: enough to draw a full farm well within a frame;
@@ -58,14 +60,31 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+void fitWindowToScreen(int screenWidth, int screenHeight, int& width, int& height) {
+    if (screenWidth <= 0 || screenHeight <= 0 || width <= 0 || height <= 0) return;
+    const double scale = std::min(
+            1.0, std::min(static_cast<double>(screenWidth) / width, static_cast<double>(screenHeight) / height));
+    if (scale >= 1.0) return;
+    width = std::max(kMinWindowSide, static_cast<int>(std::floor(width * scale)));
+    height = std::max(kMinWindowSide, static_cast<int>(std::floor(height * scale)));
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, WindowDrawing drawing) {
     if (!SdlGraphics::init(true)) {
         return nullptr;
     }
+    // Never taller or wider than the room the desktop leaves for windows (less the title bar).
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const int before = height;
+        fitWindowToScreen(usable.w, usable.h - kTitleBarRoom, width, height);
+        if (height != before)
+            log("SdlWindow: the screen has room for %dx%d; the window opens that size", width, height);
+    }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
-    window->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    window->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window->_window) {
+    if (!window->window_) {
         log("SdlWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
@@ -74,9 +93,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     std::string accelerated;  // the accelerated renderer, as the log names it
     if (!software) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED);
+        window->sdlRenderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info{};
-        if (!window->_sdlRenderer || SDL_GetRendererInfo(window->_sdlRenderer, &info) != 0) {
+        if (!window->sdlRenderer_ || SDL_GetRendererInfo(window->sdlRenderer_, &info) != 0) {
             software = true;
             why = std::string("SDL has no accelerated renderer here (") + SDL_GetError() + ")";
         } else {
@@ -89,46 +108,46 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
             }
         }
     }
-    if (software && window->_sdlRenderer) {
-        SDL_DestroyRenderer(window->_sdlRenderer);
-        window->_sdlRenderer = nullptr;
+    if (software && window->sdlRenderer_) {
+        SDL_DestroyRenderer(window->sdlRenderer_);
+        window->sdlRenderer_ = nullptr;
     }
-    if (window->_sdlRenderer) {
-        window->_renderer = std::make_unique<SdlRenderer>(window->_sdlRenderer, SdlGraphics::fonts());
-        window->_drawingReason = "drawing with " + accelerated + ": " + why;
+    if (window->sdlRenderer_) {
+        window->renderer_ = std::make_unique<SdlRenderer>(window->sdlRenderer_, SdlGraphics::fonts());
+        window->drawingReason_ = "drawing with " + accelerated + ": " + why;
     } else {
         // The window surface as plain memory shown by the window system (on X11 shared
         // memory), not a texture of the accelerated renderer that was just refused.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!window->useSoftwareDrawing()) {
-            SDL_DestroyWindow(window->_window);
-            window->_window = nullptr;
+            SDL_DestroyWindow(window->window_);
+            window->window_ = nullptr;
             return nullptr;
         }
-        window->_drawingReason = "drawing with the engine's rasterizer (" +
-                                 std::to_string(window->_renderer->getRasterizerHelpers()) +
+        window->drawingReason_ = "drawing with the engine's rasterizer (" +
+                                 std::to_string(window->renderer_->getRasterizerHelpers()) +
                                  " helper threads) into the window surface: " + why;
     }
-    log("SdlWindow: %s", window->_drawingReason.c_str());
-    window->_filter = std::make_unique<RedrawFilter>(*window->_renderer);
-    window->_renderer->setPresentOnEndFrame(true);
+    log("SdlWindow: %s", window->drawingReason_.c_str());
+    window->filter_ = std::make_unique<RedrawFilter>(*window->renderer_);
+    window->renderer_->setPresentOnEndFrame(true);
     int w = width, h = height;
-    SDL_GetWindowSize(window->_window, &w, &h);
+    SDL_GetWindowSize(window->window_, &w, &h);
     Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
     return window;
 }
 
 SdlWindow::~SdlWindow() {
-    _filter.reset();
-    _renderer.reset();
-    if (_backBuffer) {
-        SDL_FreeSurface(_backBuffer);
+    filter_.reset();
+    renderer_.reset();
+    if (backBuffer_) {
+        SDL_FreeSurface(backBuffer_);
     }
-    if (_sdlRenderer) {
-        SDL_DestroyRenderer(_sdlRenderer);
+    if (sdlRenderer_) {
+        SDL_DestroyRenderer(sdlRenderer_);
     }
-    if (_window) {
-        SDL_DestroyWindow(_window);
+    if (window_) {
+        SDL_DestroyWindow(window_);
     }
 }
 
@@ -138,7 +157,7 @@ bool SdlWindow::pumpEvents() {
         handleEvent(event);
     }
     updateVisibility();
-    return !_closed;
+    return !closed_;
 }
 
 void SdlWindow::touch(int phase, int x, int y) {
@@ -163,23 +182,23 @@ void SdlWindow::touch(int phase, int x, int y) {
 void SdlWindow::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            _closed = true;
-            if (_handlers.closeRequested) _handlers.closeRequested();
+            closed_ = true;
+            if (handlers_.closeRequested) handlers_.closeRequested();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !_pressed) {
-                _pressed = true;
+            if (e.button.button == SDL_BUTTON_LEFT && !pressed_) {
+                pressed_ = true;
                 touch(kBegan, e.button.x, e.button.y);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (_pressed) {
+            if (pressed_) {
                 touch(kMoved, e.motion.x, e.motion.y);
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && _pressed) {
-                _pressed = false;
+            if (e.button.button == SDL_BUTTON_LEFT && pressed_) {
+                pressed_ = false;
                 touch(kEnded, e.button.x, e.button.y);
             }
             break;
@@ -205,10 +224,10 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A window that never had the focus (no window manager, as under Xvfb)
                     // has not gone anywhere.
-                    if (_hadFocus) enterBackground();
+                    if (hadFocus_) enterBackground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    _hadFocus = true;
+                    hadFocus_ = true;
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -217,11 +236,11 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                     // The window system may have dropped what the window showed.
-                    if (_filter) _filter->invalidate();
+                    if (filter_) filter_->invalidate();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (_filter) _filter->invalidate();
-                    if (_renderer && _renderer->isSoftware()) {
+                    if (filter_) filter_->invalidate();
+                    if (renderer_ && renderer_->isSoftware()) {
                         // The old surface is gone with the old size.
                         useSoftwareDrawing();
                     }
@@ -231,8 +250,8 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                     }
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    _closed = true;
-                    if (_handlers.closeRequested) _handlers.closeRequested();
+                    closed_ = true;
+                    if (handlers_.closeRequested) handlers_.closeRequested();
                     break;
                 default:
                     break;
@@ -244,7 +263,7 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
 }
 
 bool SdlWindow::useSoftwareDrawing() {
-    SDL_Surface* surface = SDL_GetWindowSurface(_window);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
         log("SdlWindow: the window can be drawn neither by SDL nor into its surface: %s", SDL_GetError());
         return false;
@@ -252,28 +271,28 @@ bool SdlWindow::useSoftwareDrawing() {
     // 32-bit xRGB surfaces take the rasterizer's pixels as they are; others get a copy.
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    if (_backBuffer) {
-        SDL_FreeSurface(_backBuffer);
-        _backBuffer = nullptr;
+    if (backBuffer_) {
+        SDL_FreeSurface(backBuffer_);
+        backBuffer_ = nullptr;
     }
     if (!direct) {
-        _backBuffer = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!_backBuffer) {
+        backBuffer_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!backBuffer_) {
             log("SdlWindow: cannot make a %dx%d picture: %s", surface->w, surface->h, SDL_GetError());
             return false;
         }
     }
-    SDL_Surface* target = direct ? surface : _backBuffer;
-    if (!_renderer) {
-        _renderer = std::make_unique<SdlRenderer>(
+    SDL_Surface* target = direct ? surface : backBuffer_;
+    if (!renderer_) {
+        renderer_ = std::make_unique<SdlRenderer>(
                 target, SdlGraphics::fonts(),
                 std::min(kWindowRasterizerHelpers, SoftwareRasterizer::defaultHelperThreads()));
     } else {
-        _renderer->setTarget(target);
+        renderer_->setTarget(target);
     }
-    SDL_Window* window = _window;
-    SDL_Surface* backBuffer = _backBuffer;
-    _renderer->setPresentHook([window, backBuffer] {
+    SDL_Window* window = window_;
+    SDL_Surface* backBuffer = backBuffer_;
+    renderer_->setPresentHook([window, backBuffer] {
         if (backBuffer) {
             SDL_BlitSurface(backBuffer, nullptr, SDL_GetWindowSurface(window), nullptr);
         }
@@ -283,46 +302,46 @@ bool SdlWindow::useSoftwareDrawing() {
 }
 
 void SdlWindow::enterBackground() {
-    if (_background) {
+    if (background_) {
         return;
     }
-    _background = true;
-    if (_pressed) {
-        _pressed = false;
+    background_ = true;
+    if (pressed_) {
+        pressed_ = false;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         touch(kCancelled, x, y);
     }
-    if (_handlers.didEnterBackground) _handlers.didEnterBackground();
+    if (handlers_.didEnterBackground) handlers_.didEnterBackground();
 }
 
 void SdlWindow::enterForeground() {
-    if (!_background) {
+    if (!background_) {
         return;
     }
-    _background = false;
-    if (_handlers.willEnterForeground) _handlers.willEnterForeground();
+    background_ = false;
+    if (handlers_.willEnterForeground) handlers_.willEnterForeground();
 }
 
 void SdlWindow::updateVisibility() {
-    if (!_filter || !_window) return;
-    const Uint32 flags = SDL_GetWindowFlags(_window);
-    _filter->setVisible((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
+    if (!filter_ || !window_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    filter_->setVisible((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
 }
 
 void SdlWindow::waitForNextFrame(double interval) {
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
     const Clock::time_point now = Clock::now();
-    if (_nextFrame == Clock::time_point{} || now > _nextFrame + step) {
+    if (nextFrame_ == Clock::time_point{} || now > nextFrame_ + step) {
         // First frame, or far behind: start counting from now instead of racing to catch up.
-        _nextFrame = now + step;
+        nextFrame_ = now + step;
         return;
     }
     // One sleep to the frame's time: the system's timers wake the thread within a fraction
     // of a millisecond, so nothing needs to spin for the last bit.
-    std::this_thread::sleep_until(_nextFrame);
-    _nextFrame += step;
+    std::this_thread::sleep_until(nextFrame_);
+    nextFrame_ += step;
 }
 
 }  // namespace engine

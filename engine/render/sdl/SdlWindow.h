@@ -34,6 +34,10 @@ constexpr int kDefaultWindowHeight = 900;
 void defaultWindowSize(int designWidth, int designHeight, int& width, int& height);
 // Reads "WxH" (such as "640x1136"); false for anything else or sizes out of 64..8192.
 bool parseWindowSize(const std::string& text, int& width, int& height);
+// Shrinks a window of width x height, keeping its shape, until it fits a screen area of
+// screenWidth x screenHeight (the room the desktop leaves for windows); a size that fits, or
+// an unknown screen (0 or less), stays as it is.
+void fitWindowToScreen(int screenWidth, int screenHeight, int& width, int& height);
 
 class SdlWindow {
 public:
@@ -52,20 +56,20 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // The engine renderer of the window (shows every frame at its end).
-    SdlRenderer& getRenderer() { return *_renderer; }
+    SdlRenderer& getRenderer() { return *renderer_; }
     // What the director draws through: the window's renderer behind the redraw filter.
-    RedrawFilter& getFrameRenderer() { return *_filter; }
+    RedrawFilter& getFrameRenderer() { return *filter_; }
     // Why the picture is drawn the way it is (the log line of opening, without its prefix).
-    const std::string& getDrawingReason() const { return _drawingReason; }
-    SDL_Window* getSdlWindow() const { return _window; }
-    void setHandlers(Handlers handlers) { _handlers = std::move(handlers); }
+    const std::string& getDrawingReason() const { return drawingReason_; }
+    SDL_Window* getSdlWindow() const { return window_; }
+    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
     // Handles every waiting event; false once the window has been closed.
     bool pumpEvents();
     // Handles one event (pumpEvents calls it; tests feed it made-up events).
     void handleEvent(const SDL_Event& event);
-    bool isClosed() const { return _closed; }
-    bool isInBackground() const { return _background; }
+    bool isClosed() const { return closed_; }
+    bool isInBackground() const { return background_; }
 
     // Sleeps (without spinning) until `interval` seconds have passed since the previous
     // call, so the loop runs at the animation interval; a late frame starts the next at once.
@@ -81,18 +85,18 @@ private:
     void enterForeground();
     void touch(int phase, int x, int y);
 
-    SDL_Window* _window = nullptr;
-    SDL_Renderer* _sdlRenderer = nullptr;
-    std::unique_ptr<SdlRenderer> _renderer;
-    std::unique_ptr<RedrawFilter> _filter;
-    std::string _drawingReason;
-    SDL_Surface* _backBuffer = nullptr;  // software drawing for surfaces of other layouts
-    Handlers _handlers;
-    bool _closed = false;
-    bool _background = false;
-    bool _hadFocus = false;
-    bool _pressed = false;
-    std::chrono::steady_clock::time_point _nextFrame{};
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<RedrawFilter> filter_;
+    std::string drawingReason_;
+    SDL_Surface* backBuffer_ = nullptr;  // software drawing for surfaces of other layouts
+    Handlers handlers_;
+    bool closed_ = false;
+    bool background_ = false;
+    bool hadFocus_ = false;
+    bool pressed_ = false;
+    std::chrono::steady_clock::time_point nextFrame_{};
 };
 
 }  // namespace engine
