@@ -302,18 +302,16 @@ void GUIMenu::updateCounters() {
     rollCounter(shownCoin_, manager->getCoin());
     rollCounter(shownMps_, manager->getMps());
     rollCounter(shownStock_, manager->getStockCoin());
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("cashcount"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownCoin_)));
+    auto show = [](engine::ui::Text* text, CounterText& shown, const Coin& value, const char* pattern) {
+        if (!text || (text == shown.widget && value == shown.value)) return;
+        shown.widget = text;
+        shown.value = value;
+        text->setString(sret(actors::localized(pattern), numSeparate(value)));
         text->fit();
-    }
-    if (auto* text = dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownMps_)));
-        text->fit();
-    }
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("singlepigprice"))) {
-        text->setString(sret(actors::localized("+%s"), numSeparate(shownStock_)));
-        text->fit();
-    }
+    };
+    show(dynamic_cast<engine::ui::Text*>(find("cashcount")), coinText_, shownCoin_, "%s");
+    show(dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond")), mpsText_, shownMps_, "%s");
+    show(dynamic_cast<engine::ui::Text*>(find("singlepigprice")), stockText_, shownStock_, "+%s");
 }
 
 void GUIMenu::update(float) {

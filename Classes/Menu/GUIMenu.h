@@ -79,6 +79,13 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
+    // What each counter text shows now, so it is formatted again only when its value or its
+    // widget (the tabs have their own) changes.
+    struct CounterText {
+        const engine::Node* widget = nullptr;
+        Coin value = 0;
+    };
+    CounterText coinText_, mpsText_, stockText_;
     std::string headerPicture_;
     std::string wallPicture_;
     std::unique_ptr<Shop> shop_;

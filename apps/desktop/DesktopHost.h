@@ -3,14 +3,18 @@
 //  - Alerts are dialogs drawn over the running scene (title, message, up to three buttons
 //    in a row at a third of the screen's height); a click is reported through
 //    native::onClickCallback from the host's thread.
-//  - Videos and interstitials are always ready; showing one covers the screen with a
-//    countdown, then the host reports it (onMovieCallback and onMovieEndCallback, or
-//    onRestartCallback) from its thread.
+//  - Videos and interstitials behave as the ad settings say (by default always ready, never
+//    failing). Showing one covers the screen with a countdown, then the host reports it as an
+//    ad network does: a video watched to its end onMovieCallback then onMovieEndCallback, a
+//    skipped one (the overlay's skip button) onMovieEndCallback then onRestartCallback, one that
+//    fails to load onMovieErrorCallback; an interstitial onRestartCallback when it closes or
+//    fails.
 //  - Notifications, analytics, the crash log, shares and review requests are appended to
 //    files in the writable directory (host-notifications.log, host-events.log, crash.log,
 //    host-share.log, host-review.log).
 //  - Vibration shakes the running scene; user ids are random UUIDs.
 // Calls arrive on the main thread; the host's reports run on one host thread in order.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,18 +22,18 @@
 #include <string>
 #include <thread>
 
+#include "apps/desktop/AdSettings.h"
 #include "host/Host.h"
 
 namespace desktop {
 
 class DesktopHost : public host::TableHost {
 public:
-    // Frames a video or an interstitial shows before the host reports it.
-    static constexpr int kMovieFrames = 180;
-    static constexpr int kInterstitialFrames = 120;
-
-    DesktopHost();
+    explicit DesktopHost(AdSettings ads = {});
     ~DesktopHost() override;
+
+    // Rewarded videos watched to their end so far.
+    long long moviesWatched() const { return moviesWatched_.load(); }
 
     // Waits until every report handed to the host thread has been delivered, so a run is
     // the same whatever the threads' timing (the program calls it before each frame).
@@ -44,6 +48,13 @@ public:
 private:
     void defineMethods();
     void workerLoop();
+    void showMovie();
+    void showInterstitial();
+
+    const AdSettings ads_;
+    long long moviesAsked_ = 0;
+    long long interstitialsAsked_ = 0;
+    std::atomic<long long> moviesWatched_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -77,6 +77,10 @@ const std::vector<OptionSpec>& table() {
             {"--autoplay", nullptr,
              "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
              [](Options& o, const std::string&) { return o.autoplay = true; }},
+            {"--report", "FILE", "write a CSV balance report, one row per game minute (coins, production, kinds, ...)",
+             [](Options& o, const std::string& v) { return !(o.report = v).empty(); }},
+            {"--report-plot", "FILE", "draw the balance report as a PNG plot at the end of the run (gnuplot)",
+             [](Options& o, const std::string& v) { return !(o.reportPlot = v).empty(); }},
             {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
     };
     return specs;

@@ -23,6 +23,8 @@ struct Options {
     std::string screenshot;  // PNG of what the last frame shows
     std::string audioLog;    // one line per sound started and per bus change
     bool autoplay = false;   // a bot plays and prints one progress line per game minute
+    std::string report;      // CSV balance report, one row per game minute
+    std::string reportPlot;  // PNG plot of the balance report
     bool help = false;
 };
 

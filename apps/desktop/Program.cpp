@@ -1,6 +1,7 @@
 #include "apps/desktop/Program.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,13 @@
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
+#include "apps/desktop/AdSettings.h"
 #include "apps/desktop/Autoplay.h"
+#include "apps/desktop/BalanceReport.h"
 #include "apps/desktop/DesktopHost.h"
 #include "apps/desktop/Display.h"
 #include "apps/desktop/Frontend.h"
+#include "apps/desktop/ProgressBar.h"
 #include "apps/desktop/Script.h"
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
@@ -37,6 +41,30 @@ constexpr int kDragSteps = 8;
 // Headless runs let the network answer between two frames, so a run does not depend on how
 // fast the network is; a transfer that hangs ends by its own time-out well before this.
 constexpr std::chrono::milliseconds kNetworkWaitLimit{75000};
+
+// The signal that asked the run to stop (SIGINT, SIGTERM), or 0. The loop ends at the next
+// frame boundary, where every player value is already stored.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+// Catches SIGINT and SIGTERM while it lives, and puts the previous handlers back.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        previousInt_ = std::signal(SIGINT, onStopSignal);
+        previousTerm_ = std::signal(SIGTERM, onStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+
+private:
+    void (*previousInt_)(int);
+    void (*previousTerm_)(int);
+};
 
 class ScriptPlayer {
 public:
@@ -86,7 +114,7 @@ private:
 // folder, not to the game's resource root that the game's own lookups use.
 Options withAbsolutePaths(Options options) {
     for (std::string* path : {&options.dataDir, &options.settingsFile, &options.scriptFile, &options.stateJson,
-                              &options.screenshot, &options.audioLog}) {
+                              &options.screenshot, &options.audioLog, &options.report, &options.reportPlot}) {
         if (!path->empty()) *path = std::filesystem::absolute(*path).lexically_normal().string();
     }
     return options;
@@ -119,6 +147,24 @@ int runProgram(const Options& givenOptions) {
         script = Script(parseScript(text, options.scriptFile));
     }
 
+    AdSettings ads;
+    if (!options.settingsFile.empty()) {
+        std::string error;
+        if (!loadAdSettings(options.settingsFile, ads, error)) {
+            std::fprintf(stderr, "pigfarm: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // The report's files are checked before any frame runs.
+    BalanceReport report;
+    {
+        std::string error;
+        if (!report.open(options.report, options.reportPlot, error)) {
+            std::fprintf(stderr, "pigfarm: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     // Real image sizes and text metrics in every mode, so all modes lay out alike.
     startGraphics();
 
@@ -134,7 +180,11 @@ int runProgram(const Options& givenOptions) {
     std::ofstream audioLog;
     {
         audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
-        if (frontend->stepsClock()) audioOptions.backend = audio::Backend::Null;
+        if (frontend->stepsClock()) {
+            // Nobody hears a headless run: the null device moves the sounds on without mixing.
+            audioOptions.backend = audio::Backend::Null;
+            audioOptions.nullDeviceMixes = false;
+        }
         if (!options.audioLog.empty()) {
             audioLog.open(options.audioLog, std::ios::out | std::ios::trunc);
             if (!audioLog) {
@@ -159,34 +209,52 @@ int runProgram(const Options& givenOptions) {
         engine::Clock::advance(*options.clock - engine::Clock::now());
     }
 
-    auto desktopHost = std::make_shared<DesktopHost>();
+    auto desktopHost = std::make_shared<DesktopHost>(ads);
     host::setHost(desktopHost);
 
     engine::Director* director = engine::Director::getInstance();
     // Network responses run on the main thread's queue; TLS against the configured CA file.
     NetworkSetup::start();
     director->setFrameSize(kFrameWidth, kFrameHeight);
+    // Nobody sees a headless frame; a screenshot draws the last one by itself. The player
+    // database does not wait for the disk at each commit (a stopped run still loses nothing).
+    if (frontend->stepsClock()) {
+        director->setDrawing(false);
+        DataManager::getInstance()->setWaitForDisk(false);
+    }
     GameApp::getInstance()->applicationDidFinishLaunching();
 
     ScriptPlayer player(std::move(script));
     std::unique_ptr<Autoplay> bot;
     if (options.autoplay) bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout);
+    ProgressBar bar(options.frames && frontend->stepsClock() ? stderr : nullptr, options.frames.value_or(0),
+                    1.0 / kFrameSeconds);
+    StopSignals signals;
     for (frame = 0; !options.frames || frame < *options.frames; ++frame) {
+        if (stopSignal) break;
         // Reports the host made during the last frame reach the queue before this one.
         desktopHost->drain();
+        report.step(frame, desktopHost->moviesWatched());
         player.apply(frame);
-        if (bot) bot->step(frame);
+        if (bot) {
+            if (frame % Autoplay::kProgressFrames == 0) bar.clear();
+            bot->step(frame);
+        }
         if (director->isEnding() || !frontend->pumpEvents()) break;
         if (frontend->stepsClock()) NetworkSetup::awaitResponses(kNetworkWaitLimit);
         director->mainLoop();
         frontend->present();
         if (frontend->stepsClock()) engine::Clock::advance(kFrameSeconds);
+        bar.update(frame + 1);
         if (director->isEnding()) break;
     }
     desktopHost->drain();
+    bar.finish(frame);
+    if (stopSignal) std::fprintf(stderr, "pigfarm: stopped by signal %d at frame %lld\n", stopSignal, frame);
     if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
 
     int status = 0;
+    if (!report.finish(frame, desktopHost->moviesWatched())) status = 1;
     if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;
     if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) status = 1;
 
@@ -196,6 +264,8 @@ int runProgram(const Options& givenOptions) {
     AudioManager::getInstance()->destroy();
     audio::setDefaultRuntimeOptions({});
     host::setHost(nullptr);
+    // A stopped run has written what it had, and says it did not finish.
+    if (stopSignal) return 128 + stopSignal;
     return status;
 }
 

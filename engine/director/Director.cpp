@@ -202,7 +202,7 @@ void Director::mainLoop(float dt) {
     _scheduler->runFunctionsFromMainThread();
     dispatchInput();
     _scheduler->update(_deltaTime);
-    drawScene();
+    if (_drawing) drawScene();
     ++_totalFrames;
     PoolManager::getInstance()->getCurrentPool()->clear();
 }

@@ -80,6 +80,10 @@ public:
     void stopAnimation() { _animating = false; }
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
+    // Whether a frame walks the scene into the renderer. A headless run that nobody watches
+    // switches it off; a screenshot draws the scene on its own.
+    void setDrawing(bool drawing) { _drawing = drawing; }
+    bool isDrawing() const { return _drawing; }
     // One frame with the fixed delta of the animation interval.
     void mainLoop();
     // One frame with the given delta in seconds (a real-time driver).
@@ -143,6 +147,7 @@ private:
 
     float _animationInterval = 1.0f / 60.0f;
     bool _animating = true;
+    bool _drawing = true;
     bool _ending = false;
     unsigned int _totalFrames = 0;
     float _deltaTime = 0.0f;
