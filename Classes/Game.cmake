@@ -3,6 +3,7 @@
 add_library(pigfarm_game STATIC
   Menu/GUIMenu.cpp
   Menu/Esa.cpp
+  Menu/Status.cpp
   Menu/Shop.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
@@ -27,6 +28,7 @@ add_library(pigfarm_game STATIC
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp
   Popup/PopupNewPig.cpp
+  Popup/PopupReset.cpp
   Popup/PopupPighouse.cpp
   Popup/PopupShop.cpp
   Popup/PopupShopDog.cpp

@@ -231,11 +231,12 @@ void GUIMenu::ShopInit() {
     if (shop->Setting(tab())) shop_ = std::move(shop);
 }
 
-// The mating, collection and status screens get their content with their own screens; until
-// then their scroll views stay empty.
+// The mating and collection screens get their content with their own screens; until then
+// their scroll views stay empty.
 void GUIMenu::KouhaiInit() {}
 void GUIMenu::ZukoloInit() {}
-void GUIMenu::StatusInit() {}
+
+void GUIMenu::StatusInit() { status_.Setting(tab()); }
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
@@ -302,16 +303,21 @@ void GUIMenu::updateCounters() {
     rollCounter(shownCoin_, manager->getCoin());
     rollCounter(shownMps_, manager->getMps());
     rollCounter(shownStock_, manager->getStockCoin());
-    auto show = [](engine::ui::Text* text, CounterText& shown, const Coin& value, const char* pattern) {
-        if (!text || (text == shown.widget && value == shown.value)) return;
-        shown.widget = text;
-        shown.value = value;
-        text->setString(sret(actors::localized(pattern), numSeparate(value)));
-        text->fit();
-    };
-    show(dynamic_cast<engine::ui::Text*>(find("cashcount")), coinText_, shownCoin_, "%s");
-    show(dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond")), mpsText_, shownMps_, "%s");
-    show(dynamic_cast<engine::ui::Text*>(find("singlepigprice")), stockText_, shownStock_, "+%s");
+    showCounter(dynamic_cast<engine::ui::Text*>(find("cashcount")), "%s", shownCoin_, coinText_);
+    showCounter(dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond")), "%s", shownMps_, mpsText_);
+    showCounter(dynamic_cast<engine::ui::Text*>(find("singlepigprice")), "+%s", shownStock_, stockText_);
+}
+
+void GUIMenu::showCounter(engine::ui::Text* text, const char* format, const Coin& shown, ShownText& last) {
+    if (!text) return;
+    // Formatting and fitting cost far more than the comparisons: only a changed number, or a
+    // widget that does not show what the menu last wrote (a rebuilt tab window), is
+    // formatted again.
+    if (last.amount && *last.amount == shown && text->getString() == last.text) return;
+    last.amount = shown;
+    last.text = sret(actors::localized(format), numSeparate(shown));
+    text->setString(last.text);
+    text->fit();
 }
 
 void GUIMenu::update(float) {
@@ -327,9 +333,9 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh: the feed rows refresh themselves; the other screens'
-    // refreshes come with their content.
+    // 2. The current screen's refresh, open or not: the feed rows refresh themselves.
     if (current_ == SHOP && shop_) shop_->itemUpdate();
+    if (current_ == STATUS) status_.update();
     // 3. The menu buttons by tutorial phase.
     updateButtons(phase);
     // 4. The header picture.

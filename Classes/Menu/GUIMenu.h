@@ -6,13 +6,16 @@
 // "popupmenu" every popup opens in. Counters, buttons and the current screen are refreshed
 // once per frame. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Classes/Menu/Status.h"
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::ui {
 class Button;
+class Text;
 class Widget;
 }  // namespace engine::ui
 class Shop;
@@ -51,6 +54,7 @@ public:
     const Coin& getShownCoin() const { return shownCoin_; }
     const Coin& getShownStock() const { return shownStock_; }
     const Coin& getShownMps() const { return shownMps_; }
+    Status& getStatus() { return status_; }
     // The shop screen; null when its list could not be built.
     Shop* getShop() const { return shop_.get(); }
 
@@ -79,13 +83,16 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
-    // What each counter text shows now, so it is formatted again only when its value or its
-    // widget (the tabs have their own) changes.
-    struct CounterText {
-        const engine::Node* widget = nullptr;
-        Coin value = 0;
+    Status status_;
+    // The amount a counter last showed and the text it was given for it.
+    struct ShownText {
+        std::optional<Coin> amount;
+        std::string text;
     };
-    CounterText coinText_, mpsText_, stockText_;
+    void showCounter(engine::ui::Text* text, const char* format, const Coin& shown, ShownText& last);
+    ShownText coinText_;
+    ShownText mpsText_;
+    ShownText stockText_;
     std::string headerPicture_;
     std::string wallPicture_;
     std::unique_ptr<Shop> shop_;

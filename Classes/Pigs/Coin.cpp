@@ -121,19 +121,35 @@ std::string insertKeta(const std::string& digits) {
     return result;
 }
 
+namespace {
+
+// The text form of `value`, or of the largest displayable amount when `value` is past it.
+// Converting a cpp_int to decimal costs time growing with the square of its digits; the
+// comparison costs next to nothing.
+std::string displayDigits(const Coin& value) {
+    static const std::string nines(kDisplayDigits, '9');
+    static const Coin largest(nines);
+    if (value > largest) return nines;
+    if (value < -largest) return "-" + nines;
+    return coinToString(value);
+}
+
+}  // namespace
+
 std::string numSeparate(const Coin& value) {
     const std::string format = LocalizeManager::getInstance()->getStringForKey("%s");
+    const std::string digits = displayDigits(value);
     std::string text;
     try {
         boost::format formatter(format);
         // A translated format with more or fewer directives than one prints what it can
         // instead of throwing.
         formatter.exceptions(boost::io::no_error_bits);
-        text = (formatter % coinToString(value)).str();
+        text = (formatter % digits).str();
     } catch (const std::exception& error) {
         // A format Boost cannot even parse: show the plain digits.
         GAME_LOG(std::string("numSeparate: unusable number format \"") + format + "\": " + error.what());
-        text = coinToString(value);
+        text = digits;
     }
     if (text.size() >= kDisplayBufferSize) {
         text.resize(kDisplayBufferSize - 1);

@@ -62,9 +62,13 @@ extern const char* const keta[kKetaCount];
 
 // Display form of an amount: the text form (passed through the language table's "%s" format)
 // with the unit naming each group of four digits counted from the right put in front of it,
-// zeros kept: 100000000 -> "1億0000万0000". Groups beyond the last unit (more than 72 digits)
-// get no unit.
+// zeros kept: 100000000 -> "1億0000万0000". An amount past the largest one the units name
+// (more than 72 digits) is shown as that largest amount, 9999無9999不...9999, the way a counter
+// tops out; it costs no more to show than any other, however many digits it has.
 std::string numSeparate(const Coin& value);
+
+// Digits the units name: the largest amount numSeparate shows has this many nines.
+constexpr int kDisplayDigits = 4 * (kKetaCount + 1);
 
 // The same walk over an already formatted text; numSeparate's second half.
 std::string insertKeta(const std::string& digits);

@@ -9,9 +9,10 @@
 //    skipped one (the overlay's skip button) onMovieEndCallback then onRestartCallback, one that
 //    fails to load onMovieErrorCallback; an interstitial onRestartCallback when it closes or
 //    fails.
-//  - Notifications, analytics, the crash log, shares and review requests are appended to
-//    files in the writable directory (host-notifications.log, host-events.log, crash.log,
-//    host-share.log, host-review.log).
+//  - Notifications, analytics, the game's log lines (its crash-report channel), shares and
+//    review requests are appended to files in the writable directory
+//    (host-notifications.log, host-events.log, host-log.log, host-share.log,
+//    host-review.log). Crashes themselves go to crash.log (CrashLog.h).
 //  - Vibration shakes the running scene; user ids are random UUIDs.
 // Calls arrive on the main thread; the host's reports run on one host thread in order.
 #include <atomic>
@@ -29,6 +30,9 @@ namespace desktop {
 
 class DesktopHost : public host::TableHost {
 public:
+    // Where the game's log channel (clash_log) writes, one "USER_ID MESSAGE" line each.
+    static constexpr const char* kGameLogFile = "host-log.log";
+
     explicit DesktopHost(AdSettings ads = {});
     ~DesktopHost() override;
 

@@ -1,6 +1,7 @@
 #include "apps/desktop/Options.h"
 
 #include "apps/desktop/Display.h"
+#include "engine/platform/FileUtils.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -112,6 +113,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
     }
     return true;
+}
+
+bool checkFiles(const Options& options, std::string& error) {
+    if (options.settingsFile.empty()) return true;
+    std::string text, why;
+    if (engine::FileUtils::readFile(options.settingsFile, text, why)) return true;
+    error = "settings file \"" + options.settingsFile + "\" cannot be read: " + why;
+    return false;
 }
 
 std::string usage() {

@@ -31,6 +31,10 @@ struct Options {
 // Parses argv[1..]; on failure returns false and sets `error` to one line.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
+// Whether the files the options name can be used before anything starts: a settings file
+// that is missing, a directory or unreadable is refused, with `error` set to one line.
+bool checkFiles(const Options& options, std::string& error);
+
 // The usage text: every option with its argument and meaning.
 std::string usage();
 

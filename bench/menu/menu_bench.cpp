@@ -2,8 +2,10 @@
 // count, name and production each frame, the counters roll and the pile follows the count.
 // Measured: a whole headless frame of the main scene with the feed window open and every
 // feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
-// only when a count or a rank changes, which also writes the player store); and the shop
-// screen's refresh with two purchase popups open.
+// only when a count or a rank changes, which also writes the player store); the shop
+// screen's refresh with two purchase popups open; the status screen's refresh; and money of
+// any size costing the same: frames with coins and stock of 10, 72 (the largest the units
+// name) and 100,000 digits, and numSeparate alone at those sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,10 +41,11 @@ engine::Node* findNode(engine::Node* root, const std::string& name) {
     return nullptr;
 }
 
-// The main scene of a farm owning 150 units of every feed, its feed window open.
+// The main scene of a farm owning 150 units of every feed, its feed window open, holding
+// `coin` as its coins and its stock.
 class MenuFarm {
 public:
-    MenuFarm() {
+    explicit MenuFarm(const std::string& coin = "0") {
         testsupport::HeadlessOptions options;
         options.tempPrefix = "pigfarm-menu-bench";
         options.japanese = true;
@@ -54,6 +57,8 @@ public:
         store->setIntegerForKey(gmkey::kTutorial, kTutorialFinished);
         store->setStringForKey(gmkey::kLoginUserId, "menu-bench");
         for (int esa = 0; esa < kEsaCount; ++esa) store->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, esa), 150);
+        store->setStringForKey(gmkey::kCoin, coin);
+        store->setStringForKey(gmkey::kStockCoin, coin);
         engine::Director* director = engine::Director::getInstance();
         director->setFrameSize(640, 1136);
         director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
@@ -112,6 +117,22 @@ void BM_MenuAndRowsRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuAndRowsRefresh)->Unit(benchmark::kMicrosecond);
 
+// A number of `digits` digits, all nines.
+std::string ninesOf(int64_t digits) { return std::string(static_cast<size_t>(digits), '9'); }
+
+// Whole frames while the counters roll towards coins and stock of state.range(0) digits.
+void BM_MainSceneFrameWithCoinsOfDigits(benchmark::State& state) {
+    MenuFarm farm(ninesOf(state.range(0)));
+    for (auto _ : state) farm.frame();
+}
+BENCHMARK(BM_MainSceneFrameWithCoinsOfDigits)->Arg(10)->Arg(72)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_NumSeparate(benchmark::State& state) {
+    const Coin amount(ninesOf(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(numSeparate(amount));
+}
+BENCHMARK(BM_NumSeparate)->Arg(10)->Arg(72)->Arg(73)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // The shop open with a feed-rank popup and a pig-house popup over it: the menu's refresh
 // (which refreshes the shop) and both popups' refreshes; with argument 1 the coins cross the
 // prices every frame, so the pulses and buy buttons change each time. Target: under 0.2 ms.
@@ -140,5 +161,13 @@ void BM_ShopAndTwoPopupsRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShopAndTwoPopupsRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The status screen's refresh alone, as the menu runs it each frame while the screen is shown.
+void BM_StatusScreenRefresh(benchmark::State& state) {
+    MenuFarm farm;
+    farm.menu->scrollMain(GUIMenu::STATUS);
+    for (auto _ : state) farm.menu->getStatus().update();
+}
+BENCHMARK(BM_StatusScreenRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "engine/base/DocumentDepth.h"
 #include "engine/base/Log.h"
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/PropertyReader.h"
@@ -61,6 +62,11 @@ bool readLayout(const std::string& name, std::string& text, std::string& label) 
 }
 
 bool parseDocument(const std::string& json, const std::string& label, rapidjson::Document& doc) {
+    // The node tree is built recursively: a limit on nesting keeps the stack bounded.
+    if (!jsonDepthWithin(json)) {
+        log("LayoutLoader: \"%s\" is nested deeper than %d levels", label.c_str(), kMaxDocumentDepth);
+        return false;
+    }
     doc.Parse<kParseFlags>(json.c_str(), json.size());
     if (doc.HasParseError()) {
         log("LayoutLoader: \"%s\" is not valid JSON: %s (at byte %zu)", label.c_str(),

@@ -28,6 +28,11 @@ public:
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
 
+    // Reads the whole file at `path` (taken as it is) into `text`. False, with the reason in
+    // `error`, for a missing file, a directory or any other file that cannot be read; never
+    // throws.
+    static bool readFile(const std::string& path, std::string& text, std::string& error);
+
     // Whole-file reads of a name resolved as above; empty when missing or unreadable.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;

@@ -3,8 +3,10 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -109,6 +111,15 @@ std::string PlistValue::getString(const std::string& key, const std::string& fal
 }
 
 double PlistValue::getNumber(const std::string& key, double fallback) const { return (*this)[key].asNumber(fallback); }
+
+int PlistValue::getInt(const std::string& key, int fallback) const {
+    const double value = getNumber(key, fallback);
+    if (std::isnan(value)) return fallback;
+    // Converting a double outside the int range is undefined: a file may hold any number.
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 bool PlistValue::getBool(const std::string& key, bool fallback) const { return (*this)[key].asBool(fallback); }
 

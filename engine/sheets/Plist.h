@@ -46,7 +46,8 @@ public:
     float getFloat(const std::string& key, float fallback = 0.0f) const {
         return static_cast<float>(getNumber(key, fallback));
     }
-    int getInt(const std::string& key, int fallback = 0) const { return static_cast<int>(getNumber(key, fallback)); }
+    // Numbers beyond an int are clamped to its range; one that is not a number gives fallback.
+    int getInt(const std::string& key, int fallback = 0) const;
     bool getBool(const std::string& key, bool fallback = false) const;
     const std::map<std::string, PlistValue>& entries() const { return _dict; }
     std::map<std::string, PlistValue>& entries() { return _dict; }

@@ -9,6 +9,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "host/RecordingHost.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace menutest {
@@ -123,6 +124,15 @@ void MenuTest::drag(const engine::Vec2& from, const engine::Vec2& to) {
         director->dispatchTouchMoved(id, from + (to - from) * (static_cast<float>(step) / kSteps));
     director->dispatchTouchEnded(id, to);
     frames(1);
+}
+
+host::RecordingHost* MenuTest::recorder() const { return environment.recorder().get(); }
+
+int MenuTest::gameLogCount(const std::string& part) const {
+    int n = 0;
+    for (const auto& call : environment.recorder()->callsTo("clash_log"))
+        if (std::get<std::string>(call.args.at(1)).find(part) != std::string::npos) ++n;
+    return n;
 }
 
 bool MenuTest::logged(const std::string& part) const {

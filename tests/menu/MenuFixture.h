@@ -12,6 +12,10 @@
 #include "Classes/Pigs/GameManager.h"
 #include "engine/math/Vec2.h"
 
+namespace host {
+class RecordingHost;
+}
+
 namespace engine::ui {
 class Text;
 class Widget;
@@ -50,6 +54,10 @@ protected:
     engine::Vec2 centre(engine::Node* node) const;
 
     bool logged(const std::string& part) const;
+    // The host the game calls (every call recorded).
+    host::RecordingHost* recorder() const;
+    // Lines of the game's log (the host's crash log) that contain `part`.
+    int gameLogCount(const std::string& part) const;
 
     std::string dataDir;
     std::vector<std::string> logs;

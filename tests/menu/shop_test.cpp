@@ -260,13 +260,12 @@ TEST_F(ShopTest, StoredRanksOutOfRangeShowASaneShopAndSaySo) {
     EXPECT_EQ(frameOf(Shop::kDogHouseItem, 1), "ui_shopframe00.png");
     for (int l = 0; l < kEsaRankCount; ++l) EXPECT_EQ(frameOf(Shop::kFirstFeedItem + 3, l), "ui_shopframe01.png") << l;
     EXPECT_EQ(lineOf(Shop::kFirstFeedItem + 4, 1), "あと1個で解放");
-    EXPECT_TRUE(logged("pig-house rank 9 is out of range"));
-    EXPECT_TRUE(logged("dog-house rank -2 is out of range"));
-    EXPECT_TRUE(logged("feed rank 7 is out of range"));
-    // Said once, not every frame.
-    const size_t lines = logs.size();
+    // The farm's range check said so when it read them, once, not every frame.
     frames(5);
-    EXPECT_EQ(logs.size(), lines);
+    EXPECT_EQ(gameLogCount("stored pig_house = 9 lies outside 0 to 5; 5 is used"), 1);
+    EXPECT_EQ(gameLogCount("stored dog_house = -2 lies outside 0 to 4; 0 is used"), 1);
+    EXPECT_EQ(gameLogCount("stored rank_3 = 7 lies outside 0 to 3; 3 is used"), 1);
+    EXPECT_EQ(gameLogCount("stored num_4 = -5 lies outside 0 to 1000; 0 is used"), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

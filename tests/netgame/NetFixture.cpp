@@ -1,12 +1,7 @@
 #include "tests/netgame/NetFixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 #include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Alert/AlertViewManager.h"
@@ -16,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace nettest {
@@ -37,17 +33,9 @@ std::string caFile() {
 }
 
 int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("no loopback port");
-    ::close(fd);
-    return ntohs(address.sin_port);
+    // Held for the whole run, so no other program can come to listen there.
+    static const testsupport::ClosedPort port;
+    return port.port();
 }
 
 namespace {
@@ -67,10 +55,6 @@ void NetTest::SetUp() {
     deviceTime = environment.clock();
 
     DBData::setRetryCount(0);
-    DBData::setWaiter([this](double seconds) {
-        ++waits;
-        waitedSeconds += seconds;
-    });
 
     devserver::Options options;
     options.httpsPort = 0;
@@ -103,7 +87,6 @@ void NetTest::TearDown() {
     environment.tearDown([this] {
         if (server) server->stop();
         server.reset();
-        DBData::setWaiter(nullptr);
         ServerSettings::getInstance()->reset();
     });
 }
@@ -118,12 +101,16 @@ bool NetTest::pumpUntil(const std::function<bool()>& done, std::chrono::millisec
         // Replies on their way arrive before the next frame, as in a headless run.
         NetworkSetup::awaitResponses(left);
         director->mainLoop();
+        ++pumpedFrames;
     }
     return true;
 }
 
 void NetTest::frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop();
+    for (int i = 0; i < n; ++i) {
+        engine::Director::getInstance()->mainLoop();
+        ++pumpedFrames;
+    }
 }
 
 std::vector<ShownAlert> NetTest::alerts() const {

@@ -27,7 +27,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 #include "host/NativeCallbacks.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
 
 namespace rulestest {
 namespace {
@@ -163,7 +163,8 @@ TEST_F(BoostTest, ABoneVideoAddsADogOnlyBelowTenDogs) {
         int dogsAfter;
         bool movieBone;
     };
-    const BoneCase cases[] = {{0, 1, true}, {9, 10, true}, {10, 10, false}, {12, 12, false}};
+    // Twelve dogs are more than any farm holds: read as ten.
+    const BoneCase cases[] = {{0, 1, true}, {9, 10, true}, {10, 10, false}, {12, 10, false}};
     for (const BoneCase& c : cases) {
         store()->setBoolForKey(gmkey::kMovieBone, false);
         store()->setIntegerForKey(gmkey::kDogCount, c.dogsBefore);

@@ -16,7 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/sheets/ParticleSystem.h"
 #include "engine/ui/Widget.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
 
 namespace rulestest {
 namespace {
@@ -123,10 +123,18 @@ TEST_F(ProductionTest, DamagedFeedNumbersAreLoggedAndNeverCrash) {
     store()->setIntegerForKey("num_1", 1);
     store()->setIntegerForKey("rank_1", 9);
     GameManager* gm = farm();
-    // -5 units count as none, rank 9 as rank 0: 1 + 1 * ceil(1.03 * 5).
-    EXPECT_EQ(gm->getMps(), 7);
-    EXPECT_TRUE(logged("feed 0 has -5 units"));
-    EXPECT_TRUE(logged("feed 1 has rank 9"));
+    // Read through their range check: -5 units as none, rank 9 as the top rank 3, both
+    // written back: 1 + 1 * ceil(1.03 * 5 * 200).
+    EXPECT_EQ(gm->getMps(), 1031);
+    auto gameLogged = [&](const std::string& part) {
+        for (const auto& call : recorder->callsTo("clash_log"))
+            if (std::get<std::string>(call.args.at(1)).find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(gameLogged("stored num_0 = -5 lies outside 0 to 1000; 0 is used"));
+    EXPECT_TRUE(gameLogged("stored rank_1 = 9 lies outside 0 to 3; 3 is used"));
+    EXPECT_EQ(store()->getIntegerForKey("num_0", 7), 0);
+    EXPECT_EQ(store()->getIntegerForKey("rank_1", 7), 3);
     // So many units that the double overflows: a finite, huge figure and one log line.
     gm->setEsaNum(0, 2000000000);
     Coin huge = gm->getMps();
@@ -805,7 +813,8 @@ TEST_F(ProductionTest, OnTheFarmLayoutPigsComeOutGetFedAreShippedAndTheTruckPays
         return Pigs::createOnFarm(kind, fromTap);
     });
     GameManager* gm = layoutFarm();
-    if (!gm) GTEST_SKIP() << "the farm layout cannot be loaded";
+    // The layout ships in res/layouts: a farm without it is a fault, not a reason to skip.
+    ASSERT_NE(gm, nullptr) << "the farm layout \"MainScene\" cannot be loaded";
     feed(gm, 0, 10, 0);  // production 21
     frames(20 * 60);
     ASSERT_GT(gm->getPigsNum(), 0);

@@ -5,6 +5,7 @@
 
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/SQLite/DataManager.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -72,6 +73,12 @@ void UserDefaultCache::loadJson() {
         std::string text = legacy()->getStringForKey(documentKey, "");
         if (text.empty()) continue;
 
+        // The document may be stored plain or compressed; either form nested past the limit
+        // is skipped as unreadable.
+        if (!engine::jsonDepthWithin(text)) {
+            GAME_LOG(sret("%s is nested deeper than %d levels; skipped", documentKey, engine::kMaxDocumentDepth));
+            continue;
+        }
         rapidjson::Document doc;
         doc.Parse(text.c_str(), text.size());
         if (doc.HasParseError()) {
@@ -80,6 +87,11 @@ void UserDefaultCache::loadJson() {
             else
                 GAME_LOG("parse error!!");
             std::string decoded = decode64(text);
+            if (!engine::jsonDepthWithin(decoded)) {
+                GAME_LOG(sret("decoded %s is nested deeper than %d levels; skipped", documentKey,
+                              engine::kMaxDocumentDepth));
+                continue;
+            }
             doc.Parse(decoded.c_str(), decoded.size());
             if (doc.HasParseError()) {
                 GAME_LOG(sret("decode parse error!! %d", static_cast<int>(doc.GetParseError())));

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
 #include "Classes/System/Common/Common.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -87,12 +89,17 @@ void DataManager::setPassphrase(std::string passphrase) {
 }
 
 bool DataManager::usePassphraseFromSettingsFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        GAME_LOG("settings file " + path + " cannot be read; the player data pass phrase stays as it was");
+    std::string text, error;
+    if (!engine::FileUtils::readFile(path, text, error)) {
+        GAME_LOG("settings file " + path + " cannot be read (" + error +
+                 "); the player data pass phrase stays as it was");
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!engine::jsonDepthWithin(text)) {
+        GAME_LOG(sret("settings file %s is nested deeper than %d levels; the player data pass phrase stays as it was",
+                      path, engine::kMaxDocumentDepth));
+        return false;
+    }
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
@@ -403,8 +410,22 @@ std::map<std::string, std::string> DataManager::selectStringDataList() {
 }
 
 std::map<std::string, bool> DataManager::selectBoolDataList() {
-    return selectAll<std::map<std::string, bool>>("select key,value from booldata",
-                                                  [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1) != 0; });
+    // Any integer counts (non-zero is true); a value of another type (text, a real number, a
+    // blob, null) was not written by the game: it is logged and left out, so its reader's
+    // default applies (and is written back on the first read).
+    const auto stored = selectAll<std::map<std::string, std::optional<bool>>>(
+            "select key,value from booldata", [](sqlite3_stmt* s) -> std::optional<bool> {
+                if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return std::nullopt;
+                return sqlite3_column_int64(s, 1) != 0;
+            });
+    std::map<std::string, bool> result;
+    for (const auto& [key, value] : stored) {
+        if (value)
+            result[key] = *value;
+        else
+            GAME_LOG("stored boolean \"" + key + "\" is not a whole number; its default applies");
+    }
+    return result;
 }
 
 std::map<std::string, double> DataManager::selectDoubleDataList() {

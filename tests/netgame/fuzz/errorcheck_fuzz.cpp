@@ -21,7 +21,6 @@ DBManager* manager() {
         engine::setLogSink([](const std::string&) {});
         // A host that answers nothing: alerts and log lines go nowhere.
         host::setHost(std::make_shared<host::TableHost>());
-        DBData::setWaiter([](double) {});
         DBManager* created = DBManager::create();
         created->retain();
         return created;
