@@ -99,7 +99,7 @@ void BalanceReport::addRow(long long frame, long long videos) {
     row.resetOpen = manager->getEsaRank(kLastEsa) == kTopRank;
     rows_.push_back(row);
     if (csv_) {
-        std::fprintf(csv_, "%.0f,%.4f,%s,%s,%s,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%d\n", row.minutes,
+        std::fprintf(csv_, "%.2f,%.4f,%s,%s,%s,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%d\n", row.minutes,
                      row.minutes / 60.0, row.coin.c_str(), row.mps.c_str(), row.stock.c_str(), row.pigs, row.kinds,
                      row.feedUnits, row.feedRanks, row.pigHouse, row.dogHouse, row.dogs, row.resets, row.videos,
                      row.enemiesMet, row.resetOpen ? 1 : 0);

@@ -59,7 +59,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     for (size_t j = 0; j < e->actions.size(); ++j) {
         if (e->actions[j]) detach(*e, j);
     }
-    if (!_updating) compact();
+    if (!_updating) compact(e);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -72,7 +72,7 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!_updating) compact();
+    if (!_updating) compact(e);
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -84,7 +84,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
             break;
         }
     }
-    if (!_updating) compact();
+    if (!_updating) compact(e);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
@@ -93,7 +93,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     for (size_t j = 0; j < e->actions.size(); ++j) {
         if (e->actions[j] && e->actions[j]->getTag() == tag) detach(*e, j);
     }
-    if (!_updating) compact();
+    if (!_updating) compact(e);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -144,6 +144,17 @@ void ActionManager::update(float dt) {
     }
     _updating = false;
     compact();
+}
+
+void ActionManager::compact(Element* e) {
+    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    if (!e->actions.empty()) return;
+    _byTarget.erase(e->target);
+    _elements.erase(std::find(_elements.begin(), _elements.end(), e));
+    Node* target = e->target;
+    delete e;
+    // Last: the target's destructor may run and touch the manager again.
+    target->release();
 }
 
 void ActionManager::compact() {

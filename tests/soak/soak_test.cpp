@@ -170,9 +170,10 @@ TEST_F(SoakTest, EightMinutesOfAutoplayAreBoundedAndReproducible) {
     EXPECT_GT(number(done[0], "purchases"), 0);
     EXPECT_GE(number(done[0], "videos"), 1);
     EXPECT_EQ(number(done[0], "resets"), 0);
-    // Production grew from the purchases, and enemies came and went.
+    // Production grew from the purchases, and enemies came and went (none arrives during a boost,
+    // and the bot's boost videos cover some of the two-minute arrivals).
     EXPECT_GT(std::stoll(lines.back().at("mps")), 1);
-    EXPECT_GE(number(lines.back(), "enemy_count"), 2);
+    EXPECT_GE(number(lines.back(), "enemy_count"), 1);
 }
 
 // Two game hours: a reset every twenty minutes of a farm (interstitials from the second one on),
