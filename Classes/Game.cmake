@@ -6,6 +6,7 @@ add_library(pigfarm_game STATIC
   Menu/Status.cpp
   Menu/Shop.cpp
   Pigs/GameManager.cpp
+  Pigs/GameParts.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
   Pigs/GameManagerFarm.cpp
@@ -15,6 +16,7 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerTime.cpp
   Pigs/GameManagerTutorial.cpp
   Pigs/Enemy.cpp
+  Pigs/EnemyLog.cpp
   Pigs/PigActorSupport.cpp
   Pigs/Pigs.cpp
   Popup/PopupEsa.cpp
@@ -23,7 +25,6 @@ add_library(pigfarm_game STATIC
   Popup/PopupDog.cpp
   Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
-  Popup/PopupFactories.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp
@@ -37,18 +38,18 @@ add_library(pigfarm_game STATIC
   Popup/PopupVideoOffer.cpp
   Scene/GameApp.cpp
   Scene/MainScene.cpp
-  Scene/NtpChecker.cpp
+  Scene/NativeCallbacks.cpp
   Scene/SplashScene.cpp
   System/Advertising/AdUtils.cpp
   System/Advertising/AdWebView.cpp
   System/Advertising/LocalNotification.cpp
-  System/Advertising/NativeCallbacks.cpp
   System/Advertising/ShareUtils.cpp
   System/Alert/AlertView.cpp
   System/Alert/AlertViewManager.cpp
   System/DB/DBData.cpp
   System/DB/DBManager.cpp
   System/Network/NetworkSetup.cpp
+  System/Network/NtpChecker.cpp
   System/Network/ServerSettings.cpp
 )
 target_include_directories(pigfarm_game PUBLIC ${CMAKE_SOURCE_DIR})

@@ -51,9 +51,6 @@ public:
     UI getCurrentUI() const { return current_; }
     bool isOpen(UI ui) const { return open_[ui]; }
     float getOpenHeight(UI ui) const { return openHeight_[ui]; }
-    const Coin& getShownCoin() const { return shownCoin_; }
-    const Coin& getShownStock() const { return shownStock_; }
-    const Coin& getShownMps() const { return shownMps_; }
     Status& getStatus() { return status_; }
     // The shop screen; null when its list could not be built.
     Shop* getShop() const { return shop_.get(); }

@@ -12,16 +12,6 @@ namespace {
 // The display buffer's size; longer results are cut one byte short of it.
 constexpr std::size_t kDisplayBufferSize = 4096;
 
-// Integer part of a fixed-point text ("-123.000" -> "-123").
-std::string integerPart(const std::string& fixed) {
-    const std::size_t dot = fixed.find('.');
-    std::string digits = dot == std::string::npos ? fixed : fixed.substr(0, dot);
-    if (digits == "-0" || digits == "-" || digits.empty()) {
-        return "0";
-    }
-    return digits;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -56,26 +46,6 @@ bool tryParseCoin(const std::string& text, Coin& out) {
     out = text[0] == '-' ? Coin(-parsed) : parsed;
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Decimal float conversions
-// ---------------------------------------------------------------------------------------------
-
-DecFloat coinToDecFloat(const Coin& value) { return DecFloat(coinToString(value)); }
-
-Coin decFloatToCoin(const DecFloat& value) {
-    Coin result;
-    if (tryParseCoin(value.str(), result)) {
-        return result;
-    }
-    // Exponent notation (very large values) or a fraction the caller left: the fixed-point
-    // text holds every digit of the integer part.
-    return Coin(integerPart(value.str(0, std::ios_base::fixed)));
-}
-
-Coin floorDec(const DecFloat& value) { return decFloatToCoin(DecFloat(floor(value))); }
-
-Coin ceilDec(const DecFloat& value) { return decFloatToCoin(DecFloat(ceil(value))); }
 
 Coin scaleCoin(const Coin& amount, const Coin& numerator, const Coin& denominator, CoinRounding rounding) {
     if (denominator == 0) {
@@ -137,7 +107,7 @@ std::string displayDigits(const Coin& value) {
 }  // namespace
 
 std::string numSeparate(const Coin& value) {
-    const std::string format = LocalizeManager::getInstance()->getStringForKey("%s");
+    const std::string format = localized("%s");
     const std::string digits = displayDigits(value);
     std::string text;
     try {

@@ -72,10 +72,13 @@ bool GameManager::addCoin(const Coin& delta) {
 }
 
 void GameManager::UseStockCoin() {
-    addCoin(data_.stockCoin);
+    Coin balance = data_.coin + data_.stockCoin;
+    if (balance >= 0) data_.coin = balance;
     pigplace_ = data_.stockCoin;
-    // The stored stock is written when the application goes to the background.
     data_.stockCoin = 0;
+    // Coins and the stored stock change in one write: the stock of an earlier departure
+    // stays stored until now, and a stop between two writes would count it twice.
+    store()->setStringsForKeys({{gmkey::kCoin, coinToString(data_.coin)}, {gmkey::kStockCoin, "0"}});
 }
 
 int GameManager::getEsaRank(int esa) const { return validEsa(esa) ? data_.esaRank[esa] : 0; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetPath.h"
@@ -68,14 +68,7 @@ bool pressable(engine::Node* node) {
 
 // The first pressable widget under `root`, breadth first.
 engine::Node* firstPressable(engine::Node* root) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node != root && pressable(node)) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return engine::findNodeIf(root, [root](engine::Node* node) { return node != root && pressable(node); });
 }
 
 engine::Vec2 worldCentre(const engine::Node* node) {
@@ -140,9 +133,29 @@ std::vector<Purchase> offers(GameManager& manager) {
 
 }  // namespace
 
-Autoplay::Autoplay(uint32_t seed, std::FILE* progress) : random_(seed), progress_(progress) {}
+Autoplay::Autoplay(uint32_t seed, std::FILE* progress, int resetAfterFrames, bool trace)
+    : random_(seed), progress_(progress), resetAfterFrames_(resetAfterFrames), trace_(trace) {}
+
+void Autoplay::traceMoney(long long frame) {
+    GameManager* manager = GameManager::getInstance();
+    if (!trace_ || !progress_ || !manager || !manager->getFarm()) return;
+    std::string money = "coin=" + coinToString(manager->getCoin()) + " stock=" + coinToString(manager->getStockCoin());
+    if (manager == tracedManager_ && money == tracedMoney_) return;
+    tracedManager_ = manager;
+    tracedMoney_ = money;
+    std::fprintf(progress_, "autoplay money frame=%lld %s\n", frame, money.c_str());
+    std::fflush(progress_);
+}
+
+void Autoplay::traceAct(const char* what) {
+    if (!trace_ || !progress_) return;
+    std::fprintf(progress_, "autoplay act=%s frame=%lld\n", what, frame_);
+    std::fflush(progress_);
+}
 
 void Autoplay::step(long long frame) {
+    frame_ = frame;
+    traceMoney(frame);
     if (frame > 0 && frame % kTurnFrames == 0) turn();
     if (frame > 0 && frame % kProgressFrames == 0) {
         observe();
@@ -178,6 +191,7 @@ bool Autoplay::answerDialogs() {
         for (int i = 2; i >= 0; --i) {
             engine::Node* button = alert->getChildByName("button" + std::to_string(i));
             if (!button) continue;
+            traceAct("answer");
             touch(worldPosition(button));
             ++counters_.alertsAnswered;
             return true;
@@ -189,7 +203,8 @@ bool Autoplay::answerDialogs() {
     if (!layer || layer->getChildren().empty()) return false;
     engine::Node* top = layer->getChildren().back();
     for (const char* name : kPopupButtons) {
-        engine::Node* button = engine::ui::findByName(top, name);
+        engine::Node* button = engine::findNodeByName(top, name);
+        if (button && pressable(button)) traceAct("answer");
         if (button && pressable(button) && touchWidget(button)) {
             ++counters_.popupsAnswered;
             return true;
@@ -198,6 +213,7 @@ bool Autoplay::answerDialogs() {
     // A popup without the usual buttons: whatever it offers to press. One with nothing to press
     // (the mating show, which closes on its own) leaves the farm to the player meanwhile.
     if (engine::Node* button = firstPressable(top)) {
+        traceAct("answer");
         if (touchWidget(button)) {
             ++counters_.popupsAnswered;
             return true;
@@ -217,19 +233,21 @@ void Autoplay::tapEnemies(GameManager& manager) {
 
 void Autoplay::tapTruck(GameManager& manager) {
     if (!manager.isTruckReady()) return;
-    engine::Node* truck = engine::ui::findByName(manager.getFarm(), "track");
-    if (truck && pressable(truck) && touchWidget(truck)) ++counters_.shipments;
+    engine::Node* truck = engine::findNodeByName(manager.getFarm(), "track");
+    if (!truck || !pressable(truck)) return;
+    traceAct("ship");
+    if (touchWidget(truck)) ++counters_.shipments;
 }
 
 void Autoplay::tapPigHouse(GameManager& manager) {
     if (manager.isEnemy()) return;
-    if (engine::Node* house = engine::ui::findByName(manager.getFarm(), "pighouse"))
+    if (engine::Node* house = engine::findNodeByName(manager.getFarm(), "pighouse"))
         if (pressable(house)) touchWidget(house);
 }
 
 void Autoplay::tapPasture(GameManager& manager) {
     if (manager.isEnemy()) return;
-    auto* area = dynamic_cast<engine::ui::Widget*>(engine::ui::findByName(manager.getFarm(), "tap"));
+    auto* area = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "tap"));
     if (!area || !pressable(area)) return;
     engine::Node* farm = manager.getFarm();
     const auto& pigs = manager.getPigs();
@@ -253,6 +271,7 @@ void Autoplay::buy(GameManager& manager) {
         for (const Purchase& p : list)
             if (!best || p.price < best->price) best = &p;
         if (!best || manager.getCoin() < best->price) return;
+        traceAct("buy");
         if (best->shopItem >= 0) {
             // One purchase through the shop a turn: its popup takes the turn.
             if (buyInShop(best->shopItem, best->shopSlot)) ++counters_.purchases;
@@ -267,7 +286,7 @@ void Autoplay::buy(GameManager& manager) {
 bool Autoplay::buyInShop(int item, int slot) {
     using engine::ui::PressResult;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    auto* menu = dynamic_cast<GUIMenu*>(engine::ui::findByName(scene, "menu"));
+    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
     GameManager* manager = GameManager::getInstance();
     if (!menu || !manager) return false;
     if (menu->getCurrentUI() != GUIMenu::SHOP || !menu->isOpen(GUIMenu::SHOP)) {
@@ -278,7 +297,7 @@ bool Autoplay::buyInShop(int item, int slot) {
     engine::Node* section = shop ? shop->getSection(item) : nullptr;
     char name[32];
     std::snprintf(name, sizeof name, "shopitembutton%02d", slot);
-    auto* rank = dynamic_cast<engine::ui::Widget*>(engine::ui::findByName(section, name));
+    auto* rank = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(section, name));
     bool bought = false;
     if (rank && engine::ui::press(rank) == PressResult::PRESSED) {
         ++counters_.taps;
@@ -305,14 +324,16 @@ void Autoplay::askForVideo(GameManager& manager) {
     // Boost and bone videos by turns; the bone video only while a dog would be granted.
     const bool bone = videoAsked_ && manager.getDogCount() < kMaxDogs;
     videoAsked_ = !videoAsked_;
+    traceAct("video");
     manager.movieRequest(bone ? kMovieBone : kMovieBoost);
     AdUtils::showMovie();
     ++counters_.videos;
 }
 
 bool Autoplay::resetIfDue(GameManager& manager) {
-    if (manager.getFrameAllCounter() < kResetAfterFrames || manager.isStockLocked()) return false;
+    if (manager.getFrameAllCounter() < resetAfterFrames_ || manager.isStockLocked()) return false;
     if (manager.getTutorial() != kTutorialFinished || manager.getMovieStatus() != 0) return false;
+    traceAct("reset");
     manager.resetAround();
     ++counters_.resets;
     return true;

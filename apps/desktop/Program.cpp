@@ -27,6 +27,7 @@
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
+#include "audio/sdl/SdlDevice.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
@@ -47,29 +48,19 @@ constexpr int kDragSteps = 8;
 // fast the network is; a transfer that hangs ends by its own time-out well before this.
 constexpr std::chrono::milliseconds kNetworkWaitLimit{75000};
 
-// The signal that asked the run to stop (SIGINT, SIGTERM), or 0. The loop ends at the next
-// frame boundary, where every player value is already stored.
-volatile std::sig_atomic_t stopSignal = 0;
+// SIGTERM and SIGINT end the run the way closing the window does: the frame loop stops at the
+// next frame and the program leaves through the departure steps.
+volatile std::sig_atomic_t g_stopSignal = 0;
 
-void onStopSignal(int signal) { stopSignal = signal; }
+void onStopSignal(int signal) { g_stopSignal = signal; }
 
-// Catches SIGINT and SIGTERM while it lives, and puts the previous handlers back.
-class StopSignals {
-public:
-    StopSignals() {
-        stopSignal = 0;
-        previousInt_ = std::signal(SIGINT, onStopSignal);
-        previousTerm_ = std::signal(SIGTERM, onStopSignal);
-    }
-    ~StopSignals() {
-        std::signal(SIGINT, previousInt_);
-        std::signal(SIGTERM, previousTerm_);
-    }
-
-private:
-    void (*previousInt_)(int);
-    void (*previousTerm_)(int);
-};
+void installStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 class ScriptPlayer {
 public:
@@ -147,6 +138,12 @@ int runProgram(const Options& givenOptions) {
     if (!options.settingsFile.empty() &&
         !DataManager::getInstance()->usePassphraseFromSettingsFile(options.settingsFile))
         return 1;
+    // Refused before anything is opened: an empty pass phrase would store the player's data
+    // in the clear.
+    if (std::string problem = DataManager::getInstance()->passphraseProblem(); !problem.empty()) {
+        std::fprintf(stderr, "pigfarm: %s\n", problem.c_str());
+        return 2;
+    }
     // The servers: the settings file may move them away from their loopback defaults.
     if (!options.settingsFile.empty() && !ServerSettings::getInstance()->loadFromFile(options.settingsFile)) return 1;
 
@@ -192,6 +189,7 @@ int runProgram(const Options& givenOptions) {
     long long frame = 0;
     std::ofstream audioLog;
     {
+        audio::useSdlAudio();
         audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
         if (frontend->stepsClock()) {
             // Nobody hears a headless run: the null device moves the sounds on without mixing.
@@ -239,12 +237,15 @@ int runProgram(const Options& givenOptions) {
 
     ScriptPlayer player(std::move(script));
     std::unique_ptr<Autoplay> bot;
-    if (options.autoplay) bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout);
+    if (options.autoplay)
+        bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout,
+                                         options.autoplayResetAfter.value_or(Autoplay::kResetAfterFrames),
+                                         options.autoplayTrace);
     ProgressBar bar(options.frames && frontend->stepsClock() ? stderr : nullptr, options.frames.value_or(0),
                     1.0 / kFrameSeconds);
-    StopSignals signals;
+    installStopSignals();
     for (frame = 0; !options.frames || frame < *options.frames; ++frame) {
-        if (stopSignal) break;
+        if (g_stopSignal) break;
         // Reports the host made during the last frame reach the queue before this one.
         desktopHost->drain();
         report.step(frame, desktopHost->moviesWatched());
@@ -261,9 +262,15 @@ int runProgram(const Options& givenOptions) {
         bar.update(frame + 1);
         if (director->isEnding()) break;
     }
+    frontend->hide();
+    desktopHost->drain();
+    if (bot) bot->finish(frame);
+    // However the run ended, the farm leaves as it does for the background: the stock is
+    // stored, so a later start does not find the stock of an earlier departure.
+    GameApp::getInstance()->applicationWillTerminate();
     desktopHost->drain();
     bar.finish(frame);
-    if (stopSignal) std::fprintf(stderr, "pigfarm: stopped by signal %d at frame %lld\n", stopSignal, frame);
+    if (g_stopSignal) std::fprintf(stderr, "pigfarm: stopped by signal %d at frame %lld\n", g_stopSignal, frame);
     if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
     // A headless run that never reached the farm says what held the splash.
     if (frontend->stepsClock() && !GameManager::getInstance())
@@ -282,7 +289,7 @@ int runProgram(const Options& givenOptions) {
     audio::setDefaultRuntimeOptions({});
     host::setHost(nullptr);
     // A stopped run has written what it had, and says it did not finish.
-    if (stopSignal) return 128 + stopSignal;
+    if (g_stopSignal) return 128 + g_stopSignal;
     return status;
 }
 

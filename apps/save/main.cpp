@@ -243,6 +243,10 @@ int main(int argc, char** argv) {
     DataManager* data = DataManager::getInstance();
     data->setRecoverUnreadable(false);
     if (!settings.empty() && !data->usePassphraseFromSettingsFile(settings)) return 1;
+    if (std::string problem = data->passphraseProblem(); !problem.empty()) {
+        std::fprintf(stderr, "pigfarm-save: %s\n", problem.c_str());
+        return kUsageError;
+    }
 
     std::string path = data->getDatabasePath();
     if (name != "set" && !std::filesystem::exists(path)) {

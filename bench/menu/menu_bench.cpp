@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,20 +25,10 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/NodeSearch.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace {
-
-engine::Node* findNode(engine::Node* root, const std::string& name) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
 
 // The main scene of a farm owning 150 units of every feed, its feed window open, holding
 // `coin` as its coins and its stock.
@@ -69,7 +58,7 @@ public:
         }
         director->runWithScene(scene);
         frame();
-        menu = dynamic_cast<GUIMenu*>(findNode(scene, "menu"));
+        menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
         if (!menu) {
             std::fprintf(stderr, "menu_bench: the main scene has no menu\n");
             std::exit(1);
@@ -89,13 +78,10 @@ public:
 
 private:
     void collectRows(engine::Node* root) {
-        std::deque<engine::Node*> queue{root};
-        while (!queue.empty()) {
-            engine::Node* node = queue.front();
-            queue.pop_front();
+        engine::findNodeIf(root, [this](engine::Node* node) {
             if (auto* row = dynamic_cast<Esa*>(node)) rows.push_back(row);
-            for (engine::Node* child : node->getChildren()) queue.push_back(child);
-        }
+            return false;
+        });
     }
     testsupport::HeadlessGameEnvironment environment_;
 };

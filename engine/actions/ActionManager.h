@@ -56,9 +56,9 @@ private:
     // slots then, so the walk over every element is not needed.
     void compact(Element* element);
 
-    std::vector<Element*> _elements;  // in order of first action
-    std::unordered_map<const Node*, Element*> _byTarget;
-    bool _updating = false;
+    std::vector<Element*> elements_;  // in order of first action
+    std::unordered_map<const Node*, Element*> byTarget_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

@@ -49,6 +49,18 @@ std::string defaultWritablePath() {
     return "./pigfarm-data/";
 }
 
+// Opens for appending; a file this call creates gets mode 0600 exactly (the umask could
+// only take bits away, and one that drops the owner's bits is overridden).
+int openPrivate(const std::string& fullPath) {
+    int fd = ::open(fullPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        return fd;
+    }
+    if (errno != EEXIST) return -1;
+    return ::open(fullPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
 bool writeAtomically(const char* data, size_t size, const std::string& fullPath) {
     if (fullPath.empty()) return false;
     std::string temp = fullPath + ".tmp";
@@ -176,6 +188,24 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
     return writeAtomically(data.data(), data.size(), fullPath);
+}
+
+bool FileUtils::createPrivateFile(const std::string& fullPath) const {
+    int fd = openPrivate(fullPath);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+bool FileUtils::appendToPrivateFile(const std::string& text, const std::string& fullPath) const {
+    int fd = openPrivate(fullPath);
+    if (fd < 0) return false;
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && written == text.size();
 }
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const {

@@ -42,6 +42,12 @@ public:
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
 
+    // Files of the player alone (logs, cookies): created readable and writable by the owner
+    // only (0600), whatever the process's umask. A file that exists keeps its mode.
+    // createPrivateFile makes an empty one when missing; appendToPrivateFile adds `text`.
+    bool createPrivateFile(const std::string& fullPath) const;
+    bool appendToPrivateFile(const std::string& text, const std::string& fullPath) const;
+
     // The directory player data is kept in, ending with '/'; created if missing.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);

@@ -1,4 +1,5 @@
 #include "Classes/Pigs/Coin.h"
+#include "Classes/Pigs/DecFloat.h"
 #include "Classes/System/Data/LocalizeManager.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "Classes/Menu/GUIMenu.h"
 #include "Classes/Pigs/GameManager.h"
 #include "engine/math/Vec2.h"
+#include "engine/scene/NodeSearch.h"
 
 namespace host {
 class RecordingHost;
@@ -66,8 +67,5 @@ private:
     GUIMenu* menu_ = nullptr;
     int nextTouch_ = 1;
 };
-
-// The first node called `name` under `root`, breadth first.
-engine::Node* findNode(engine::Node* root, const std::string& name);
 
 }  // namespace menutest

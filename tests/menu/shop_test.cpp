@@ -24,7 +24,7 @@ class ShopTest : public MenuTest {
 protected:
     Shop* shop() const { return menu() ? menu()->getShop() : nullptr; }
     engine::Node* slotNode(int item, const char* pattern, int slot) const {
-        return findNode(shop()->getSection(item), sret(pattern, slot));
+        return engine::findNodeByName(shop()->getSection(item), sret(pattern, slot));
     }
     bool shown(int item, const char* pattern, int slot) const {
         engine::Node* node = slotNode(item, pattern, slot);
@@ -41,7 +41,7 @@ protected:
         return text->getString();
     }
     std::string titleOf(int item) const {
-        auto* text = dynamic_cast<engine::ui::Text*>(findNode(shop()->getSection(item), "shop_text"));
+        auto* text = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(shop()->getSection(item), "shop_text"));
         return text ? text->getString() : "<none>";
     }
     bool pulsing(int item, int slot) const {
@@ -99,7 +99,7 @@ TEST_F(ShopTest, TheListHoldsBothHousesElevenFeedsAndTheSpacer) {
     EXPECT_EQ(shop()->getSection(Shop::kDogHouseItem)->getName(), "doghouse");
     for (int feed = 0; feed < kEsaCount; ++feed)
         EXPECT_EQ(shop()->getSection(Shop::kFirstFeedItem + feed)->getName(), "itemshop") << feed;
-    EXPECT_NE(findNode(shop()->getList(), "blank_bottom"), nullptr);
+    EXPECT_NE(engine::findNodeByName(shop()->getList(), "blank_bottom"), nullptr);
     EXPECT_EQ(titleOf(Shop::kPigHouseItem), "[ボロい厩舎]");
     EXPECT_EQ(titleOf(Shop::kDogHouseItem), "[ボロい小屋]");
     EXPECT_EQ(titleOf(Shop::kFirstFeedItem + 10), "おにくのえさのグレードアップ");
@@ -109,10 +109,10 @@ TEST_F(ShopTest, TheListHoldsBothHousesElevenFeedsAndTheSpacer) {
     for (const char* pattern : {"shopitembutton%02d", "bg_shopitem%02d", "purchased%02d", "closeditem%02d"})
         EXPECT_FALSE(shown(dog, pattern, 5)) << pattern;
     for (int i = 0; i < Shop::kHouseSlots; ++i) {
-        EXPECT_FALSE(findNode(shop()->getSection(dog), sret("star%02d_5", i))->isVisible()) << i;
-        EXPECT_FALSE(findNode(shop()->getSection(dog), sret("star05_%d", i))->isVisible()) << i;
+        EXPECT_FALSE(engine::findNodeByName(shop()->getSection(dog), sret("star%02d_5", i))->isVisible()) << i;
+        EXPECT_FALSE(engine::findNodeByName(shop()->getSection(dog), sret("star05_%d", i))->isVisible()) << i;
     }
-    EXPECT_TRUE(findNode(shop()->getSection(Shop::kPigHouseItem), "star05_5")->isVisible());
+    EXPECT_TRUE(engine::findNodeByName(shop()->getSection(Shop::kPigHouseItem), "star05_5")->isVisible());
 }
 
 TEST_F(ShopTest, HouseRanksAreOwnedNextOrClosed) {
@@ -223,12 +223,12 @@ TEST_F(ShopTest, EveryLineAndTitleFitsItsBox) {
     for (int item = 0; item < Shop::kSectionCount; ++item) {
         engine::Node* section = shop()->getSection(item);
         for (int slot = 0; slot < Shop::kHouseSlots; ++slot) {
-            auto* line = dynamic_cast<engine::ui::Text*>(findNode(section, sret("shopinfo%02d", slot)));
+            auto* line = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(section, sret("shopinfo%02d", slot)));
             if (!line || !line->isVisible()) continue;
             EXPECT_LE(line->getContentSize().width * line->getScaleX(), line->getFitWidth() + 0.5f)
                     << item << " " << slot << " " << line->getString();
         }
-        auto* title = dynamic_cast<engine::ui::Text*>(findNode(section, "shop_text"));
+        auto* title = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(section, "shop_text"));
         ASSERT_NE(title, nullptr);
         EXPECT_LE(title->getContentSize().width * title->getScaleX(), section->getContentSize().width - 40.0f) << item;
     }
@@ -308,8 +308,8 @@ TEST_F(ShopTest, BuyingHouseRanksSetsTheRankAndTakesThePrice) {
     EXPECT_EQ(frameOf(Shop::kPigHouseItem, 2), "ui_shopframe01.png");
     EXPECT_EQ(frameOf(Shop::kPigHouseItem, 3), "ui_shopframe00.png");
     // The farm draws the pig house at its new rank.
-    auto* house =
-            dynamic_cast<engine::ui::Button*>(findNode(engine::Director::getInstance()->getRunningScene(), "pighouse"));
+    auto* house = dynamic_cast<engine::ui::Button*>(
+            engine::findNodeByName(engine::Director::getInstance()->getRunningScene(), "pighouse"));
     ASSERT_NE(house, nullptr);
     EXPECT_NE(house->getNormalTextureName().find("pighouse02"), std::string::npos) << house->getNormalTextureName();
 

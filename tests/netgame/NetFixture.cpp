@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/DB/DBData.h"
 #include "Classes/System/Network/NetworkSetup.h"
+#include "Classes/System/Network/NtpChecker.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Advertising/AdWebView.h"
@@ -52,7 +53,7 @@ class BoostTest : public RulesTest {
 protected:
     void TearDown() override {
         GameData::setInstance(nullptr);
-        GameManager::setPigPopupFactory(nullptr);
+        GameParts::get().pigPopups.clear();
         LocalizeManager::getInstance()->initMap(savedLanguage_);
         engine::loader::LayoutLoader::clearSearchDirectories();
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -438,16 +439,18 @@ TEST_F(ProductionTest, LuckyPigsLeaveWithTheirOfferAndAreNeverRecorded) {
 
 TEST_F(ProductionTest, PigPopupsOpenThroughTheirFactoryWhenOneIsRegistered) {
     std::vector<std::string> asked;
-    GameManager::setPigPopupFactory([&asked](const std::string& popup, int kind, bool fromMating) {
-        asked.push_back(popup + ":" + std::to_string(kind) + (fromMating ? ":mating" : ""));
-        engine::Node* node = engine::Node::create();
-        node->setName(popup);
-        return node;
-    });
+    for (const char* popup : {"PopupNewPig", "PopupGold"}) {
+        GameParts::get().pigPopups[popup] = [&asked, name = std::string(popup)](int kind, bool fromMating) {
+            asked.push_back(name + ":" + std::to_string(kind) + (fromMating ? ":mating" : ""));
+            engine::Node* node = engine::Node::create();
+            node->setName(name);
+            return node;
+        };
+    }
     GameManager* gm = farm();
     gm->openPopupNewPig(12, true);
     gm->openPopupGold();
-    GameManager::setPigPopupFactory(nullptr);
+    GameParts::get().pigPopups.clear();
     EXPECT_EQ(asked, (std::vector<std::string>{"PopupNewPig:12:mating", "PopupGold:49"}));
     ASSERT_EQ(gm->getPopupLayer()->getChildrenCount(), 2u);
     EXPECT_EQ(gm->getPopupLayer()->getChildren().back()->getName(), "PopupGold");
@@ -635,8 +638,9 @@ TEST_F(ProductionTest, ShippedPigsAddTheirWeightedWorthToTheStockAndTheTruckPays
             {0, 5007, "1"},
     };
     // Real pigs for the taps only: the pigs of each second would ship too and blur the sums.
-    GameManager::setPigFactory(
-            [](int kind, bool fromTap) -> FarmActor* { return fromTap ? Pigs::createOnFarm(kind, fromTap) : nullptr; });
+    GameParts::get().pig = [](int kind, bool fromTap) -> FarmActor* {
+        return fromTap ? Pigs::createOnFarm(kind, fromTap) : nullptr;
+    };
     GameManager* gm = farm();
     Coin total = 0;
     for (const ShipCase& c : cases) {
@@ -808,10 +812,10 @@ TEST_F(ProductionTest, ThePigHouseButtonTapsOnRelease) {
 
 TEST_F(ProductionTest, OnTheFarmLayoutPigsComeOutGetFedAreShippedAndTheTruckPaysThem) {
     std::vector<int> made;
-    GameManager::setPigFactory([&made](int kind, bool fromTap) -> FarmActor* {
+    GameParts::get().pig = [&made](int kind, bool fromTap) -> FarmActor* {
         made.push_back(kind);
         return Pigs::createOnFarm(kind, fromTap);
-    });
+    };
     GameManager* gm = layoutFarm();
     // The layout ships in res/layouts: a farm without it is a fault, not a reason to skip.
     ASSERT_NE(gm, nullptr) << "the farm layout \"MainScene\" cannot be loaded";

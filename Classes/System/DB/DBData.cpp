@@ -33,7 +33,7 @@ const char* const kNoUserId = "ng";
 int g_retryCount = 0;
 uint64_t g_lastSerial = 0;
 
-std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+std::string L(const std::string& key) { return localized(key); }
 
 // Both transport alerts act on whichever manager runs when the player answers.
 void resendFront() {

@@ -19,7 +19,7 @@ DBManager* g_instance = nullptr;
 const char* const kDuplicateEntry = "ER_DUP_ENTRY";
 const char* const kResendTimer = "DBManager.resend";
 
-std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+std::string L(const std::string& key) { return localized(key); }
 
 // Alert buttons act on whichever manager runs when the player answers.
 void resendFront() {

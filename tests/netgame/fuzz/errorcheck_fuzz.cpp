@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/DB/DBData.h"
 #include "Classes/System/DB/DBManager.h"
+#include "Classes/System/Network/NtpChecker.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "host/Host.h"

@@ -1,4 +1,4 @@
-#include "Classes/Scene/NtpChecker.h"
+#include "Classes/System/Network/NtpChecker.h"
 
 #include <cmath>
 
