@@ -4,6 +4,7 @@
 #include "Classes/Popup/PopupBase.h"
 #include "Classes/Popup/PopupDog.h"
 #include "MenuFixture.h"
+#include "engine/scene/NodeSearch.h"
 
 namespace menutest {
 namespace {
@@ -37,7 +38,7 @@ TEST_F(FarmTouchTest, APigOnTheDogHouseTakesTheTouchAndTheBareHouseOpensTheDogPo
     ASSERT_NE(gm, nullptr);
     for (engine::Node* popup : popups()) gm->removeNode(popup);  // the first hint
     frames(1);
-    engine::Node* dogHouse = findNode(gm->getFarm(), "dog_button");
+    engine::Node* dogHouse = engine::findNodeByName(gm->getFarm(), "dog_button");
     ASSERT_NE(dogHouse, nullptr);
     FarmActor* pig = pigAt(dogHouse->getPosition() + engine::Vec2(30, 20));
     ASSERT_NE(pig, nullptr);
