@@ -156,7 +156,8 @@ void Autoplay::traceAct(const char* what) {
 void Autoplay::step(long long frame) {
     frame_ = frame;
     traceMoney(frame);
-    if (frame > 0 && frame % kTurnFrames == 0) turn();
+    // The progress line shows the farm as the frames left it, before this turn's touches (a
+    // purchase through a popup pauses the farm until the popup has gone).
     if (frame > 0 && frame % kProgressFrames == 0) {
         observe();
         if (progress_) {
@@ -164,6 +165,7 @@ void Autoplay::step(long long frame) {
             std::fflush(progress_);
         }
     }
+    if (frame > 0 && frame % kTurnFrames == 0) turn();
 }
 
 void Autoplay::turn() {
@@ -380,12 +382,12 @@ std::string Autoplay::progressLine(long long frame) const {
     std::snprintf(line, sizeof line,
                   "autoplay frame=%lld coin=%s mps=%s pigs=%zu enemies=%zu "
                   "enemy_count=%lld resets=%lld around=%d "
-                  "paused=%d pending=%zu action_targets=%zu nodes=%zu "
+                  "paused=%d movie=%d pending=%zu action_targets=%zu nodes=%zu "
                   "listeners=%zu purchases=%lld videos=%lld",
                   frame, coinToString(manager->getCoin()).c_str(), coinToString(manager->getMps()).c_str(),
                   manager->getPigs().size(), manager->getEnemies().size(),
                   static_cast<long long>(manager->getEnemyCount()), counters_.resets, manager->getAround(),
-                  manager->isPaused() ? 1 : 0, manager->getPendingReleaseCount(),
+                  manager->isPaused() ? 1 : 0, manager->getMovieStatus(), manager->getPendingReleaseCount(),
                   director->getActionManager()->getNumberOfTargets(), countNodes(director->getRunningScene()),
                   director->getEventDispatcher()->getListenerCount(), counters_.purchases, counters_.videos);
     return line;
