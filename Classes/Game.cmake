@@ -3,6 +3,9 @@
 add_library(pigfarm_game STATIC
   Menu/GUIMenu.cpp
   Menu/Esa.cpp
+  Menu/Kouhai.cpp
+  Menu/MenuList.cpp
+  Menu/Zukolo.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
@@ -20,6 +23,7 @@ add_library(pigfarm_game STATIC
   Popup/PopupBonus.cpp
   Popup/PopupDog.cpp
   Popup/PopupEnemy.cpp
+  Popup/PopupPig.cpp
   Popup/PopupFactories.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp

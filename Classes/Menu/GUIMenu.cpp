@@ -223,11 +223,11 @@ void GUIMenu::EsaInit() {
     }
 }
 
-// The shop, mating, collection and status screens get their content with their own screens;
-// until then their scroll views stay empty.
+// The shop and status screens get their content with their own screens; until then their
+// scroll views stay empty.
 void GUIMenu::ShopInit() {}
-void GUIMenu::KouhaiInit() {}
-void GUIMenu::ZukoloInit() {}
+void GUIMenu::KouhaiInit() { kouhai_.Setting(tab()); }
+void GUIMenu::ZukoloInit() { zukolo_.Setting(tab()); }
 void GUIMenu::StatusInit() {}
 
 // ---------------------------------------------------------------------------------------------
@@ -322,8 +322,9 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh: the feed rows refresh themselves; the other screens'
-    // refreshes come with their content.
+    // 2. The current screen's refresh: the feed rows refresh themselves.
+    if (current_ == KOUHAI) kouhai_.update();
+    if (current_ == ZUKOLO) zukolo_.update();
     // 3. The menu buttons by tutorial phase.
     updateButtons(phase);
     // 4. The header picture.

@@ -7,6 +7,8 @@
 // once per frame. Main thread only.
 #include <string>
 
+#include "Classes/Menu/Kouhai.h"
+#include "Classes/Menu/Zukolo.h"
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Scene.h"
 
@@ -48,6 +50,8 @@ public:
     const Coin& getShownCoin() const { return shownCoin_; }
     const Coin& getShownStock() const { return shownStock_; }
     const Coin& getShownMps() const { return shownMps_; }
+    Kouhai& getKouhai() { return kouhai_; }
+    Zukolo& getZukolo() { return zukolo_; }
 
     // One frame of a counter rolling from `shown` towards `target`: increases approach by a
     // fifteenth of the gap plus one and end on the target, decreases show at once.
@@ -74,6 +78,8 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
+    Kouhai kouhai_;
+    Zukolo zukolo_;
     std::string headerPicture_;
     std::string wallPicture_;
 };

@@ -1,5 +1,6 @@
 #include "apps/artgen/Catalog.h"
 
+#include "apps/artgen/AlbumPainter.h"
 #include "apps/artgen/Fonts.h"
 #include "apps/artgen/Painters.h"
 #include "apps/artgen/PigPainter.h"
@@ -253,6 +254,7 @@ Catalog build() {
     addShop(c);
     addMenu(c);
     addPopups(c);
+    addAlbum(c);
     return c;
 }
 

@@ -103,6 +103,14 @@ const std::vector<NamePattern> kImages = {
         {"ui_pighouse_%03d.png", 0, 5},
         {"ui_doghouse_%03d.png", 0, 4},
         {"bone_003.png", 0, 0},
+        // The mating screen and the album.
+        {"ui_kouhaibg.png", 0, 0},
+        {"ui_kouhai_osu.png", 0, 0},
+        {"ui_kouhai_heart.png", 0, 0},
+        {"ui_kouhai_spot.png", 0, 0},
+        {"ui_kouhai_bonusplate.png", 0, 0},
+        {"ui_piglisthead.png", 0, 0},
+        {"ui_piglistbg.png", 0, 0},
 };
 
 // Sprite sheets the splash loads, with the frames the game takes from each.
