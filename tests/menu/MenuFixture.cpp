@@ -9,6 +9,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "host/RecordingHost.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace menutest {
@@ -123,6 +124,21 @@ void MenuTest::drag(const engine::Vec2& from, const engine::Vec2& to) {
         director->dispatchTouchMoved(id, from + (to - from) * (static_cast<float>(step) / kSteps));
     director->dispatchTouchEnded(id, to);
     frames(1);
+}
+
+host::RecordingHost& MenuTest::recorder() const { return *environment.recorder(); }
+
+void MenuTest::press(engine::Node* widget) {
+    ASSERT_NE(widget, nullptr);
+    for (engine::Node* node = widget; node && node->getParent(); node = node->getParent()) {
+        // An item of a list: the node whose parent is the list's inner container.
+        auto* list = dynamic_cast<engine::ui::ListView*>(node->getParent()->getParent());
+        auto* item = dynamic_cast<engine::ui::Widget*>(node);
+        if (!list || !item || list->getIndex(item) < 0) continue;
+        list->jumpToItem(list->getIndex(item), engine::Vec2(0.5f, 0.5f), engine::Vec2(0.5f, 0.5f));
+        break;
+    }
+    tap(widget);
 }
 
 bool MenuTest::logged(const std::string& part) const {

@@ -16,6 +16,9 @@ namespace engine::ui {
 class Text;
 class Widget;
 }  // namespace engine::ui
+namespace host {
+class RecordingHost;
+}  // namespace host
 
 namespace menutest {
 
@@ -50,6 +53,12 @@ protected:
     engine::Vec2 centre(engine::Node* node) const;
 
     bool logged(const std::string& part) const;
+
+    // The host the game talks to (answers "isMovie" as a test tells it).
+    host::RecordingHost& recorder() const;
+    // Presses a widget the way a finger does: when it lies in a list of the tab window, the
+    // list is first scrolled so the widget's item shows; then a tap at its centre, one frame.
+    void press(engine::Node* widget);
 
     std::string dataDir;
     std::vector<std::string> logs;
