@@ -1,7 +1,7 @@
 // Scroll, list and page views: item layout, the ends the inner container is kept between,
 // drag scrolling through the dispatcher, and touches on items outside the visible area.
-#include "UiFixture.h"
 #include "engine/ui/UI.h"
+#include "tests/ui/UiFixture.h"
 
 namespace uitest {
 namespace {

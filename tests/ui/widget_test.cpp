@@ -3,12 +3,12 @@
 #include <cmath>
 #include <map>
 
-#include "UiFixture.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/UI.h"
+#include "tests/ui/UiFixture.h"
 
 namespace uitest {
 namespace {

@@ -225,7 +225,7 @@ TEST_F(RecordingHostTest, GameLogAppendsFileAndLineAndReachesTheHost) {
     ASSERT_EQ(calls.size(), 2u);
     std::string logged = std::get<std::string>(calls[1].args[1]);
     EXPECT_EQ(logged.rfind("from the macro f=", 0), 0u);
-    EXPECT_NE(logged.find("CommonTest.cpp l="), std::string::npos);
+    EXPECT_NE(logged.find("common_test.cpp l="), std::string::npos);
 }
 
 TEST(LogChannel, AHostWithoutTheMethodIgnoresTheLog) {

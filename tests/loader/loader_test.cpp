@@ -1,11 +1,11 @@
 // The layout loader: a fixture layout with every node type and a timeline, and the faults a
 // layout file can have (missing, malformed, unknown types, wrong property types).
-#include "UiFixture.h"
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sheets/ParticleSystem.h"
 #include "engine/ui/UI.h"
+#include "tests/ui/UiFixture.h"
 
 namespace uitest {
 namespace {
