@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -52,6 +53,9 @@ const Plan kPlans[] = {
         {"zukolo", "120 tap 447 134\n"},
         {"popuppig", "120 tap 447 134\n180 tap 196 646\n"},
 };
+
+// Test names and failure messages show a plan by its name.
+void PrintTo(const Plan& plan, std::ostream* out) { *out << plan.name; }
 
 struct Shot {
     int status = -1;
