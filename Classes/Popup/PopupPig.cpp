@@ -46,7 +46,7 @@ void PopupPig::Setting(int kind) {
 void PopupPig::update(float) {
     for (const char* hidden : {"itemprice", "itempricetext", "itempricetext2"}) show(hidden, false);
     if (manager() && manager()->isPigHistory(kind_)) {
-        fitTitle(setText("itemname", pigsTable[kind_].name));
+        fitTitle(setText("itemname", localize(pigsTable[kind_].name)));
         setText("popuptext00", sret(localize("%s円分の出荷価格のブタ"), numSeparate(Coin(moneyKindTable[kind_]))));
         applySeparatorRule();
         setText("popuptext02", sret(localize("%s"), "") + localize(pigsTable[kind_].description));

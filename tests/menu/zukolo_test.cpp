@@ -110,7 +110,8 @@ TEST_F(ZukoloTest, EverySlotOpensItsKind_sPopupFoundOrNot) {
         auto* name = popup->findAs<engine::ui::Text>("itemname");
         ASSERT_NE(name, nullptr);
         if (gm->isPigHistory(kind))
-            EXPECT_EQ(name->getString(), engine::ui::Text::translate(pigsTable[kind].name)) << kind;
+            EXPECT_EQ(name->getString(), engine::ui::Text::translate(PopupBase::localize(pigsTable[kind].name)))
+                    << kind;
         else
             EXPECT_EQ(name->getString(), "?") << kind;
         press(popup->findNode("cancelbutton"));

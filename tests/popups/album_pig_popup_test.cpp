@@ -39,11 +39,12 @@ TEST_F(AlbumPigTest, AFoundKindShowsItsPictureNameTextsAndShareButtons) {
         EXPECT_EQ(takeHeard(), std::vector<std::string>{"popup@1.0"});
         EXPECT_EQ(pictureOf(popup, "itemsilhouette"), sret("pigicon_%03d.png", kind));
         EXPECT_EQ(popup->findNode("itemsilhouette")->getColor(), engine::Color3B(255, 255, 255));
-        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(pigsTable[kind].name));
+        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(PopupBase::localize(pigsTable[kind].name)));
         const std::string price =
                 sret(PopupBase::localize("%s円分の出荷価格のブタ"), numSeparate(Coin(moneyKindTable[kind])));
         EXPECT_EQ(textOf(popup, "popuptext00"), engine::ui::Text::translate(price));
-        EXPECT_EQ(textOf(popup, "popuptext02"), engine::ui::Text::translate(pigsTable[kind].description));
+        EXPECT_EQ(textOf(popup, "popuptext02"),
+                  engine::ui::Text::translate(PopupBase::localize(pigsTable[kind].description)));
         // The separator follows the main line's length.
         auto* line = popup->findAs<engine::ui::Text>("popuptext00");
         EXPECT_EQ(visible(popup, "blueline01"), line->getStringLength() >= 20u) << kind;
@@ -70,7 +71,7 @@ TEST_F(AlbumPigTest, AnUnknownKindShowsASilhouetteQuestionMarksAndNoShare) {
     // it opened.
     gm->setPigHistory(30);
     frames(1);
-    EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(pigsTable[30].name));
+    EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(PopupBase::localize(pigsTable[30].name)));
 }
 
 TEST_F(AlbumPigTest, SharesGoToTheHostWithTheKind_sCardAndPayNothing) {
@@ -141,7 +142,7 @@ TEST_F(AlbumPigTest, AKindThatDoesNotExistIsLoggedAndShowsKindZero) {
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->getKind(), 0);
         EXPECT_TRUE(logged(sret("PopupPig: no pig kind %d", kind))) << kind;
-        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(pigsTable[0].name));
+        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(PopupBase::localize(pigsTable[0].name)));
         tap(popup, "cancelbutton");
     }
 }
