@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "Classes/Menu/MenuList.h"
 #include "Classes/Pigs/GameManager.h"
@@ -25,10 +26,13 @@ constexpr const char* kHint = "kouhai_hint";
 // The button shows the bright picture in the second half of every second.
 constexpr int kBlinkFrame = 30;
 // Widest the bonus may draw (design units) before it is shrunk to fit its plate.
-constexpr float kBonusWidth = 250.0f;
+constexpr float kBonusWidth = 200.0f;
 // Widest a caption may draw inside the screen's frame.
 constexpr float kCaptionWidth = 560.0f;
 constexpr float kNameWidth = 190.0f;
+// The bonus plate: its caption between the coin and the number's inset, and the unit after it.
+constexpr float kBonusCaptionWidth = 170.0f;
+constexpr float kYenWidth = 50.0f;
 
 const char* const kHintAvailable = "1日1回、動画を見て交配しよう!";
 const char* const kHintDone = "今日の交配はおしまい。また明日!";
@@ -60,12 +64,15 @@ void Kouhai::Setting(engine::Node* tab) {
     } else {
         engine::log("Kouhai: the layout \"%s\" has no button \"%s\"; mating cannot start", kLayout, kMovieButton);
     }
-    // The static captions in the player's language, fitted inside the frame.
-    for (const char* caption : {"kouhai_title", "kouhai_description", "kouhai_bonuscaption", "kouhai_yen"})
-        menulist::setFitted(find(caption), actors::localized(menulist::textOf(find(caption))), kCaptionWidth);
+    // The static captions in the player's language, each fitted to the room it has.
+    const std::pair<const char*, float> captions[] = {{"kouhai_title", kCaptionWidth},
+                                                      {"kouhai_bonuscaption", kBonusCaptionWidth},
+                                                      {"kouhai_yen", kYenWidth},
+                                                      {"kouhai_nextcaption", kNameWidth}};
+    for (const auto& [name, width] : captions)
+        menulist::setFitted(find(name), actors::localized(menulist::textOf(find(name))), width);
+    menulist::setFitted(find("kouhai_description"), actors::localized(kouhaiTable.description), kCaptionWidth);
     menulist::setFitted(find("kouhai_partnername"), actors::localized(kouhaiTable.name), kNameWidth);
-    menulist::setFitted(find("kouhai_nextcaption"), actors::localized(menulist::textOf(find("kouhai_nextcaption"))),
-                        kNameWidth);
     menulist::append(list, menulist::kBlankBottom, "");
     update();
 }
