@@ -6,6 +6,7 @@ add_library(pigfarm_game STATIC
   Menu/Kouhai.cpp
   Menu/MenuList.cpp
   Menu/Zukolo.cpp
+  Menu/Shop.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
@@ -22,12 +23,16 @@ add_library(pigfarm_game STATIC
   Popup/PopupBase.cpp
   Popup/PopupBonus.cpp
   Popup/PopupDog.cpp
+  Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
   Popup/PopupPig.cpp
   Popup/PopupFactories.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
+  Popup/PopupHouse.cpp
   Popup/PopupNewPig.cpp
+  Popup/PopupPighouse.cpp
+  Popup/PopupShop.cpp
   Popup/PopupShopDog.cpp
   Popup/PopupSilver.cpp
   Popup/PopupTutorial.cpp

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/Menu/Esa.h"
+#include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigActorSupport.h"
@@ -44,6 +45,8 @@ GUIMenu* GUIMenu::create() {
     delete menu;
     return nullptr;
 }
+
+GUIMenu::~GUIMenu() = default;
 
 engine::Node* GUIMenu::find(const std::string& name) const { return actors::findNode(getChildByName("menu_ui"), name); }
 
@@ -223,11 +226,16 @@ void GUIMenu::EsaInit() {
     }
 }
 
-// The shop and status screens get their content with their own screens; until then their
-// scroll views stay empty.
-void GUIMenu::ShopInit() {}
+void GUIMenu::ShopInit() {
+    auto shop = std::make_unique<Shop>();
+    if (shop->Setting(tab())) shop_ = std::move(shop);
+}
+
 void GUIMenu::KouhaiInit() { kouhai_.Setting(tab()); }
 void GUIMenu::ZukoloInit() { zukolo_.Setting(tab()); }
+
+// The status screen gets its content with its own screen; until then its scroll view stays
+// empty.
 void GUIMenu::StatusInit() {}
 
 // ---------------------------------------------------------------------------------------------
@@ -323,6 +331,7 @@ void GUIMenu::update(float) {
         }
     }
     // 2. The current screen's refresh: the feed rows refresh themselves.
+    if (current_ == SHOP && shop_) shop_->itemUpdate();
     if (current_ == KOUHAI) kouhai_.update();
     if (current_ == ZUKOLO) zukolo_.update();
     // 3. The menu buttons by tutorial phase.

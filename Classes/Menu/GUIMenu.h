@@ -5,6 +5,7 @@
 // header can be dragged to any height. Above its layout the menu holds the popup layer
 // "popupmenu" every popup opens in. Counters, buttons and the current screen are refreshed
 // once per frame. Main thread only.
+#include <memory>
 #include <string>
 
 #include "Classes/Menu/Kouhai.h"
@@ -16,6 +17,7 @@ namespace engine::ui {
 class Button;
 class Widget;
 }  // namespace engine::ui
+class Shop;
 
 class GUIMenu : public engine::Layer {
 public:
@@ -27,6 +29,7 @@ public:
     // Null when the layout "Menu" cannot be loaded (said in the log).
     static GUIMenu* create();
     bool init() override;
+    ~GUIMenu() override;
 
     // Shows screen `ui` in the tab window and hides the others.
     void Setting(UI ui);
@@ -52,6 +55,8 @@ public:
     const Coin& getShownMps() const { return shownMps_; }
     Kouhai& getKouhai() { return kouhai_; }
     Zukolo& getZukolo() { return zukolo_; }
+    // The shop screen; null when its list could not be built.
+    Shop* getShop() const { return shop_.get(); }
 
     // One frame of a counter rolling from `shown` towards `target`: increases approach by a
     // fifteenth of the gap plus one and end on the target, decreases show at once.
@@ -82,4 +87,5 @@ private:
     Zukolo zukolo_;
     std::string headerPicture_;
     std::string wallPicture_;
+    std::unique_ptr<Shop> shop_;
 };

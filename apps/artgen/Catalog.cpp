@@ -252,6 +252,7 @@ Catalog build() {
     addFarm(c);
     addEffects(c);
     addShop(c);
+    addShopScreen(c);
     addMenu(c);
     addPopups(c);
     addAlbum(c);

@@ -52,6 +52,10 @@ Canvas paintTutorialArrow();
 Canvas paintKouhaiWord(bool golden);
 Canvas paintSplash();  // splash.png: the picture of the start screen
 
+// ---- the shop screen (ShopScreenPainter.cpp): adds its pictures to the catalogue ----
+struct Catalog;
+void addShopScreen(Catalog& c);
+
 // Writes the feed-drop particle description (its texture is "foodParticle.png").
 void writeFoodParticle(const std::string& path);
 

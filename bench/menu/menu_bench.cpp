@@ -2,7 +2,8 @@
 // count, name and production each frame, the counters roll and the pile follows the count.
 // Measured: a whole headless frame of the main scene with the feed window open and every
 // feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
-// only when a count or a rank changes, which also writes the player store).
+// only when a count or a rank changes, which also writes the player store); and the shop
+// screen's refresh with two purchase popups open.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,9 +14,12 @@
 
 #include "Classes/Menu/Esa.h"
 #include "Classes/Menu/GUIMenu.h"
+#include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/MasterTables.h"
+#include "Classes/Popup/PopupPighouse.h"
+#include "Classes/Popup/PopupShop.h"
 #include "Classes/Scene/MainScene.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/director/Director.h"
@@ -107,5 +111,34 @@ void BM_MenuAndRowsRefresh(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(farm.rows.size());
 }
 BENCHMARK(BM_MenuAndRowsRefresh)->Unit(benchmark::kMicrosecond);
+
+// The shop open with a feed-rank popup and a pig-house popup over it: the menu's refresh
+// (which refreshes the shop) and both popups' refreshes; with argument 1 the coins cross the
+// prices every frame, so the pulses and buy buttons change each time. Target: under 0.2 ms.
+void BM_ShopAndTwoPopupsRefresh(benchmark::State& state) {
+    MenuFarm farm;
+    GameManager* manager = GameManager::getInstance();
+    farm.menu->scrollMain(GUIMenu::SHOP);
+    PopupShop* feed = PopupShop::create();
+    feed->Setting(3, 1, farm.menu->getShop());
+    manager->setPopup(feed, true);
+    PopupPighouse* house = PopupPighouse::create();
+    house->Setting(2, farm.menu->getShop());
+    manager->setPopup(house, true);
+    farm.frame();
+    int64_t coins = 0;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            // The purchase writes the player store; only the refresh is measured.
+            state.PauseTiming();
+            manager->addCoin(Coin(++coins % 2 ? 30000 : -30000));
+            state.ResumeTiming();
+        }
+        farm.menu->update(1.0f / 60.0f);
+        feed->update(1.0f / 60.0f);
+        house->update(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_ShopAndTwoPopupsRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

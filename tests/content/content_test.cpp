@@ -103,6 +103,13 @@ const std::vector<NamePattern> kImages = {
         {"ui_pighouse_%03d.png", 0, 5},
         {"ui_doghouse_%03d.png", 0, 4},
         {"bone_003.png", 0, 0},
+        // The shop screen.
+        {"ui_shoprow%02d.png", 0, 1},
+        {"ui_shopitembg.png", 0, 0},
+        {"ui_shopframe%02d.png", 0, 1},
+        {"ui_shoplock.png", 0, 0},
+        {"ui_shopclosed.png", 0, 0},
+        {"ui_shopstar%02d.png", 0, 1},
         // The mating screen and the album.
         {"ui_kouhaibg.png", 0, 0},
         {"ui_kouhai_osu.png", 0, 0},

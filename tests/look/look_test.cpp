@@ -72,6 +72,10 @@ std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& cloc
     std::filesystem::create_directories(data);
     // The settings document an earlier start saved: the splash goes on without the servers.
     std::ofstream(data + "/init.json") << "{}";
+    // Every server on a closed port, so a dev server running on this machine is never asked
+    // (its world time would not match the set clock).
+    std::ofstream(dir + "/settings.json") << R"({"game_server": {"scheme": "http", "port": 1},
+        "asset_server": {"scheme": "http", "port": 1}, "world_time": {"scheme": "http", "port": 1}})";
     const std::string save = kBinaryDir + "/pigfarm-save --data-dir " + data + " set ";
     for (const std::string& edit : {save + "int tutorial 2", save + "string login_user_id " + kUserId}) {
         if (runCommand(edit, shot->output) != 0) return shot;
@@ -80,10 +84,10 @@ std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& cloc
     // put into the build folder in one step.
     const std::string png = dir + "/" + name + ".png";
     const std::string stateFile = dir + "/state.json";
-    shot->status =
-            runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) + " --clock " +
-                               clock + " --data-dir " + data + " --screenshot " + png + " --state-json " + stateFile,
-                       shot->output);
+    shot->status = runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) +
+                                      " --clock " + clock + " --settings " + dir + "/settings.json --data-dir " + data +
+                                      " --screenshot " + png + " --state-json " + stateFile,
+                              shot->output);
     shot->state.Parse(fileText(stateFile).c_str());
     shot->picture = std::make_unique<Screenshot>(png);
     std::error_code ignored;

@@ -1,0 +1,68 @@
+#include "Classes/Popup/PopupHouse.h"
+
+#include "Classes/Menu/Shop.h"
+#include "Classes/Pigs/GameManager.h"
+#include "Classes/System/Common/Common.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+
+namespace {
+
+constexpr const char* kLayout = "popupbasic";
+
+}  // namespace
+
+bool PopupHouse::init() { return initWithLayout(kLayout, true); }
+
+void PopupHouse::Setting(int rank, Shop* shop) {
+    if (rank < 0 || rank >= rankCount()) {
+        engine::log("%s::Setting: no rank %d; the popup shows rank 0", getClassName().c_str(), rank);
+        rank = 0;
+    }
+    rank_ = rank;
+    shop_ = shop;
+    show("itemcount", false);
+    show("popuptext01", false);
+    bindBackground("PageView_popupbasic");
+    bindClose("cancelbutton", [this] {
+        if (shop_) shop_->itemUpdate();
+    });
+    onTap(
+            "buybutton", [this] { buy(); }, false);
+    wrapText("popuptext00");
+    wrapText("popuptext02");
+    update(0.0f);
+}
+
+void PopupHouse::update(float) {
+    GameManager* gm = manager();
+    if (!gm) return;
+    const Coin cost = price(rank_);
+    fitTitle(setText("itemname", localize(rankName(rank_))));
+    setText("itemprice", sret(localize("%s"), numSeparate(cost)));
+    setText("popuptext00", effectLine(rank_));
+    applySeparatorRule();
+    show("popuptext02", true);
+    setText("popuptext02", localize(rankDescription(rank_)));
+    const bool owned = currentRank() >= rank_;
+    setBuyState(findAs<engine::ui::Widget>("buybutton"), !owned, !owned && gm->getCoin() >= cost);
+    showPicture("itemsilhouette", sret(localize(picturePattern()), rank_));
+}
+
+void PopupHouse::buy() {
+    GameManager* gm = manager();
+    if (!gm || currentRank() >= rank_) return;
+    // The button is live only while the coins cover the price, but a tap is handled before
+    // the frame's refresh: a rank is only handed over once it is paid.
+    const Coin cost = price(rank_);
+    if (!gm->addCoin(-cost)) {
+        engine::log("%s: %s coins do not cover rank %d at %s; nothing is bought", getClassName().c_str(),
+                    coinToString(gm->getCoin()).c_str(), rank_, coinToString(cost).c_str());
+        return;
+    }
+    setCurrentRank(rank_);
+    close();
+    if (shop_) shop_->itemUpdate();
+    afterPurchase();
+}
