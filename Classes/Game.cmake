@@ -6,6 +6,7 @@ add_library(pigfarm_game STATIC
   Menu/Kouhai.cpp
   Menu/MenuList.cpp
   Menu/Zukolo.cpp
+  Menu/Status.cpp
   Menu/Shop.cpp
   Pigs/GameManager.cpp
   Pigs/GameManagerBoost.cpp
@@ -31,6 +32,7 @@ add_library(pigfarm_game STATIC
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp
   Popup/PopupNewPig.cpp
+  Popup/PopupReset.cpp
   Popup/PopupPighouse.cpp
   Popup/PopupShop.cpp
   Popup/PopupShopDog.cpp

@@ -233,10 +233,7 @@ void GUIMenu::ShopInit() {
 
 void GUIMenu::KouhaiInit() { kouhai_.Setting(tab()); }
 void GUIMenu::ZukoloInit() { zukolo_.Setting(tab()); }
-
-// The status screen gets its content with its own screen; until then its scroll view stays
-// empty.
-void GUIMenu::StatusInit() {}
+void GUIMenu::StatusInit() { status_.Setting(tab()); }
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
@@ -330,10 +327,11 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh: the feed rows refresh themselves.
+    // 2. The current screen's refresh, open or not: the feed rows refresh themselves.
     if (current_ == SHOP && shop_) shop_->itemUpdate();
     if (current_ == KOUHAI) kouhai_.update();
     if (current_ == ZUKOLO) zukolo_.update();
+    if (current_ == STATUS) status_.update();
     // 3. The menu buttons by tutorial phase.
     updateButtons(phase);
     // 4. The header picture.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Classes/Menu/Kouhai.h"
+#include "Classes/Menu/Status.h"
 #include "Classes/Menu/Zukolo.h"
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Scene.h"
@@ -55,6 +56,7 @@ public:
     const Coin& getShownMps() const { return shownMps_; }
     Kouhai& getKouhai() { return kouhai_; }
     Zukolo& getZukolo() { return zukolo_; }
+    Status& getStatus() { return status_; }
     // The shop screen; null when its list could not be built.
     Shop* getShop() const { return shop_.get(); }
 
@@ -85,6 +87,7 @@ private:
     Coin shownMps_ = 0;
     Kouhai kouhai_;
     Zukolo zukolo_;
+    Status status_;
     std::string headerPicture_;
     std::string wallPicture_;
     std::unique_ptr<Shop> shop_;

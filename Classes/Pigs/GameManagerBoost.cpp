@@ -176,7 +176,8 @@ void GameManager::playKouhaiDemo(int kind) {
 
     const std::string baby = LocalizeManager::getInstance()->getStringForKey(kKouhaiBabyPicture);
     showPicture(findDescendant(demo, kKouhaiBaby), sret(baby, kind));
-    showPicture(findDescendant(demo, kKouhaiWord), kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther);
+    showPicture(findDescendant(demo, kKouhaiWord), LocalizeManager::getInstance()->getStringForKey(
+                                                           kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther));
 
     demo->runAction(timeline);
     timeline->gotoFrameAndPlay(0, false);

@@ -52,7 +52,7 @@ void PopupNewPig::Setting(int kind, bool fromMating) {
     onTap("next", [this] { askChoice(); });
     showPicture("newpig", sret(localize("pigicon_%03d.png"), kind_));
     setText("newpigbonusprice", numSeparate(bonus_) + localize("円"));
-    showPicture("kouhai_word00", kind_ == kGoldenPig ? "kouhai_word00_1.png" : "kouhai_word00_0.png");
+    showPicture("kouhai_word00", localize(kind_ == kGoldenPig ? "kouhai_word00_1.png" : "kouhai_word00_0.png"));
     update(0.0f);
     playTimelineOnce(kLayout);
 }

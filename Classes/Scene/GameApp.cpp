@@ -20,6 +20,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
 GameApp* GameApp::getInstance() {
@@ -90,6 +91,7 @@ bool GameApp::applicationDidFinishLaunching() {
     // 6, 7. Sound and language.
     AudioManager::getInstance()->init();
     LocalizeManager::getInstance()->init(1, "language.csv");
+    installTranslator();
     // 8. Every button press plays the button sound.
     engine::ui::setButtonFunc([] { AudioManager::getInstance()->playSe(1, 1.0f, false); });
     // The farm's actors and the tutorial's hints, created by the manager through these.
@@ -99,6 +101,11 @@ bool GameApp::applicationDidFinishLaunching() {
     // 9. The splash scene.
     director->runWithScene(SplashScene::createScene());
     return true;
+}
+
+void GameApp::installTranslator() {
+    engine::ui::Text::setTranslator(
+            [](const std::string& text) { return LocalizeManager::getInstance()->getStringForKey(text); });
 }
 
 void GameApp::registerGameParts() {

@@ -36,6 +36,9 @@ public:
     static float chooseDesignWidth(float w, float h, bool& tablet);
     // Registers the factories the game manager creates pigs, enemies and tutorial hints
     // with (part of the launch).
+    // Every text set on a text widget or a button title, from a layout or from code, shows
+    // through the language table.
+    static void installTranslator();
     static void registerGameParts();
     // The search paths of the launch, in order (the writable directory last).
     static std::vector<std::string> searchPaths();

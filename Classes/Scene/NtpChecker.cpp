@@ -23,6 +23,7 @@ constexpr long kHttpOk = 200;
 
 NtpChecker* g_instance = nullptr;
 uint64_t g_lastCheck = 0;
+int64_t g_lastDifference = 0;
 
 }  // namespace
 
@@ -68,6 +69,8 @@ void NtpChecker::start(engine::Ref* target, Notify notify) {
     NetworkSetup::send(request);
 }
 
+int64_t NtpChecker::lastDifferenceSeconds() { return g_lastDifference; }
+
 NtpResult NtpChecker::judge(bool transferred, long status, const std::string& body, int64_t deviceSeconds) {
     if (!transferred || status != kHttpOk || body.size() < kMinimumBodyBytes) return NTP_NO_ANSWER;
     rapidjson::Document doc;
@@ -91,7 +94,11 @@ NtpResult NtpChecker::judge(bool transferred, long status, const std::string& bo
         GAME_LOG("world time: \"unixtime\" is not a number");
         return NTP_NO_ANSWER;
     }
-    const double difference = std::fabs(static_cast<double>(deviceSeconds) - serviceSeconds);
+    const double signedDifference = static_cast<double>(deviceSeconds) - serviceSeconds;
+    g_lastDifference = std::fabs(signedDifference) < 9e18 ? static_cast<int64_t>(signedDifference)
+                       : signedDifference < 0             ? INT64_MIN
+                                                          : INT64_MAX;
+    const double difference = std::fabs(signedDifference);
     return difference >= static_cast<double>(kToleranceSeconds) ? NTP_OFF_TIME : NTP_IN_TIME;
 }
 

@@ -43,6 +43,9 @@ public:
     // The response action of the check.
     void checked(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 
+    // The device clock minus the service's time (seconds) at the last reply that held a time.
+    static int64_t lastDifferenceSeconds();
+
     // The outcome for a reply (status, body) at device time `deviceSeconds`.
     static NtpResult judge(bool transferred, long status, const std::string& body, int64_t deviceSeconds);
 

@@ -123,9 +123,14 @@ void SplashScene::onEnterTransitionDidFinish() {
 void SplashScene::bonus(NtpResult result) {
     if (result != NTP_OFF_TIME) {
         // A check without an answer does not stop the game.
+        blocked_.clear();
         downloadStart();
         return;
     }
+    blocked_ = sret("the device clock differs from the world time (%s) by %lld seconds; %lld or more fail the check",
+                    ServerSettings::getInstance()->getWorldTime().url(NtpChecker::kPath),
+                    static_cast<long long>(NtpChecker::lastDifferenceSeconds()),
+                    static_cast<long long>(NtpChecker::kToleranceSeconds));
     AlertViewManager::getInstance()->showAlertView(
             "", L("端末の時間に不正の疑いを検知しました。正規の時間に戻してから再度起動してください\n"),
             [](AlertViewManager::ButtonType button) {
@@ -160,6 +165,7 @@ void SplashScene::downloadStart() {
 
 void SplashScene::checked(HttpClient*, HttpResponse* response) {
     download_ = 0;
+    downloadError_.clear();
     if (response && response->isSucceed() && response->getResponseCode() == kHttpOk) {
         // Only a document that reads replaces the saved one: an error page or a portal's
         // login page must not cost the player the settings of an earlier start.
@@ -170,11 +176,13 @@ void SplashScene::checked(HttpClient*, HttpResponse* response) {
             if (!files->writeStringToFile(body, path))
                 GAME_LOG(sret("splash: %s cannot be written; the saved one stays", path));
         } else {
+            downloadError_ = "its document does not read";
             GAME_LOG("splash: the downloaded settings do not read; the saved ones stay");
         }
     } else if (response) {
-        GAME_LOG(sret("splash: the settings download failed (status %d, %s)",
-                      static_cast<int>(response->getResponseCode()), std::string(response->getErrorBuffer())));
+        downloadError_ = sret("status %d, %s", static_cast<int>(response->getResponseCode()),
+                              std::string(response->getErrorBuffer()));
+        GAME_LOG("splash: the settings download failed (" + downloadError_ + ")");
     }
     loadJson();
 }
@@ -186,8 +194,13 @@ bool SplashScene::readSettingsText(const std::string& text) {
 void SplashScene::loadJson() {
     if (guardedRead([] { return GameData::getInstance()->loadJsonFile(); })) {
         ready_ = true;
+        blocked_.clear();
         return;
     }
+    blocked_ = sret("no settings yet (no readable %s in %s) and none came from the asset server (%s: %s)",
+                    std::string(kSettingsFile), engine::FileUtils::getInstance()->getWritablePath(),
+                    ServerSettings::getInstance()->getAssetServer().url(kSettingsPath),
+                    downloadError_.empty() ? std::string("no answer") : downloadError_);
     AlertViewManager::getInstance()->showAlertView(
             "", L("データのダウンロードに失敗しました\n電波を確認してみてください"),
             [](AlertViewManager::ButtonType button) {
@@ -214,6 +227,14 @@ std::vector<std::string> SplashScene::sheetNames() {
          {"coin", "master00", "event_cutin01", "event_cutin02", "dash", "master00", "dogatk", "bg_dog00", "bg_dog01"})
         names.push_back(name);
     return names;
+}
+
+std::string SplashScene::waitReason() {
+    if (!g_current) return "";
+    if (!g_current->blocked_.empty()) return g_current->blocked_;
+    if (g_current->ready_) return "the splash shows for its first second before the farm";
+    return g_current->download_ ? "the settings download from the asset server had not answered yet"
+                                : "the clock check against the world time had not answered yet";
 }
 
 void SplashScene::update(float dt) {

@@ -49,6 +49,11 @@ public:
     // failures, thrown ones included, count as unreadable and are logged.
     static bool readSettingsText(const std::string& text);
 
+    // Why the splash on screen has not handed over yet, in a line for a developer: the clock
+    // check found the device clock off, or there are no settings yet and the download failed,
+    // or it is still waiting. Empty when no splash is on screen.
+    static std::string waitReason();
+
     // The sprite sheets the farm draws from, in loading order.
     static std::vector<std::string> sheetNames();
 
@@ -60,5 +65,7 @@ private:
 
     float elapsed_ = 0.0f;
     bool ready_ = false;
-    uint64_t download_ = 0;  // number of the download whose reply is awaited, 0 when none
+    uint64_t download_ = 0;      // number of the download whose reply is awaited, 0 when none
+    std::string blocked_;        // what the alert on screen stops the player for, empty when none
+    std::string downloadError_;  // how the last settings download failed
 };

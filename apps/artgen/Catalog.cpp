@@ -125,8 +125,10 @@ void addEffects(Catalog& c) {
     c.images.push_back({"img/common", "tutorial_arrow.png", [] { return paintTutorialArrow(); }});
     c.images.push_back({"img/common", "splash.png", [] { return paintSplash(); }});
     c.images.push_back({"img/main", "balloon000.png", [] { return paintBalloon(); }});
-    c.images.push_back({"img/kouhai", "kouhai_word00_0.png", [] { return paintKouhaiWord(false); }});
-    c.images.push_back({"img/kouhai", "kouhai_word00_1.png", [] { return paintKouhaiWord(true); }});
+    for (int english = 0; english < 2; ++english)
+        for (int golden = 0; golden < 2; ++golden)
+            c.images.push_back({"img/kouhai", format("kouhai_word00_%d", golden) + (english ? "_eng.png" : ".png"),
+                                [=] { return paintKouhaiWord(golden == 1, english == 1); }});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -256,6 +258,7 @@ Catalog build() {
     addMenu(c);
     addPopups(c);
     addAlbum(c);
+    addStatus(c);
     return c;
 }
 

@@ -45,4 +45,7 @@ struct Catalog {
 
 const Catalog& catalog();
 
+// The status screen's pictures (StatusPainter.cpp).
+void addStatus(Catalog& c);
+
 }  // namespace artgen

@@ -189,7 +189,7 @@ Canvas paintTutorialArrow() {
     return out;
 }
 
-Canvas paintKouhaiWord(bool golden) {
+Canvas paintKouhaiWord(bool golden, bool english) {
     Canvas out(560, 120);
     TextStyle style;
     style.size = 72;
@@ -197,7 +197,9 @@ Canvas paintKouhaiWord(bool golden) {
     style.fillBottom = golden ? 0xffb300 : 0xff80ab;
     style.outline = golden ? 0x6d4c00 : 0xc2185b;
     style.outlineWidth = 7;
-    drawText(out.cr(), golden ? "黄金の豚 誕生!!" : "新しい豚 誕生!!", 280, 60, style, 540);
+    const char* word = english ? (golden ? "GOLDEN PIG BORN!!" : "NEW PIG BORN!!")
+                               : (golden ? "黄金の豚 誕生!!" : "新しい豚 誕生!!");
+    drawText(out.cr(), word, 280, 60, style, 540);
     return out;
 }
 

@@ -49,8 +49,8 @@ Canvas paintMaster(int frame);               // master00_00..04: cheering during
 Canvas paintTutorialMaster(int expression);  // tutorial_master00..04
 Canvas paintBalloon();
 Canvas paintTutorialArrow();
-Canvas paintKouhaiWord(bool golden);
-Canvas paintSplash();  // splash.png: the picture of the start screen
+Canvas paintKouhaiWord(bool golden, bool english);  // kouhai_word00_%d.png, "_eng" in English
+Canvas paintSplash();                               // splash.png: the picture of the start screen
 
 // ---- the shop screen (ShopScreenPainter.cpp): adds its pictures to the catalogue ----
 struct Catalog;

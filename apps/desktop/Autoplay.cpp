@@ -18,6 +18,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetPath.h"
 
 namespace desktop {
 
@@ -43,19 +44,6 @@ constexpr int kMovieBone = 5;
 constexpr const char* kHostAlert = "host_alert";
 constexpr const char* kHostMovie = "host_movie";
 constexpr const char* kHostInterstitial = "host_interstitial";
-
-// Breadth first, so the nearest node of the name wins.
-engine::Node* findNode(engine::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
 
 size_t countNodes(const engine::Node* root) {
     if (!root) return 0;
@@ -196,7 +184,7 @@ bool Autoplay::answerDialogs() {
     if (!layer || layer->getChildren().empty()) return false;
     engine::Node* top = layer->getChildren().back();
     for (const char* name : kPopupButtons) {
-        engine::Node* button = findNode(top, name);
+        engine::Node* button = engine::ui::findByName(top, name);
         if (button && pressable(button) && touchWidget(button)) {
             ++counters_.popupsAnswered;
             return true;
@@ -224,19 +212,19 @@ void Autoplay::tapEnemies(GameManager& manager) {
 
 void Autoplay::tapTruck(GameManager& manager) {
     if (!manager.isTruckReady()) return;
-    engine::Node* truck = findNode(manager.getFarm(), "track");
+    engine::Node* truck = engine::ui::findByName(manager.getFarm(), "track");
     if (truck && pressable(truck) && touchWidget(truck)) ++counters_.shipments;
 }
 
 void Autoplay::tapPigHouse(GameManager& manager) {
     if (manager.isEnemy()) return;
-    if (engine::Node* house = findNode(manager.getFarm(), "pighouse"))
+    if (engine::Node* house = engine::ui::findByName(manager.getFarm(), "pighouse"))
         if (pressable(house)) touchWidget(house);
 }
 
 void Autoplay::tapPasture(GameManager& manager) {
     if (manager.isEnemy()) return;
-    auto* area = dynamic_cast<engine::ui::Widget*>(findNode(manager.getFarm(), "tap"));
+    auto* area = dynamic_cast<engine::ui::Widget*>(engine::ui::findByName(manager.getFarm(), "tap"));
     if (!area || !pressable(area)) return;
     engine::Node* farm = manager.getFarm();
     const auto& pigs = manager.getPigs();

@@ -268,7 +268,8 @@ void DesktopHost::defineMethods() {
                return none;
            });
     define("clash_log", "(Ljava/lang/String;Ljava/lang/String;)V", [none](const host::Args& a) {
-        if (a.size() >= 2) appendLine("crash.log", text(a[0]) + " " + text(a[1]));
+        // The game's log channel: ordinary lines, not crashes (those go to crash.log).
+        if (a.size() >= 2) appendLine(kGameLogFile, text(a[0]) + " " + text(a[1]));
         return none;
     });
     define("createUserId", "()Ljava/lang/String;", [](const host::Args&) { return host::Value(newUuid()); });

@@ -6,9 +6,10 @@
 //  - Videos and interstitials are always ready; showing one covers the screen with a
 //    countdown, then the host reports it (onMovieCallback and onMovieEndCallback, or
 //    onRestartCallback) from its thread.
-//  - Notifications, analytics, the crash log, shares and review requests are appended to
-//    files in the writable directory (host-notifications.log, host-events.log, crash.log,
-//    host-share.log, host-review.log).
+//  - Notifications, analytics, the game's log lines (its crash-report channel), shares and
+//    review requests are appended to files in the writable directory
+//    (host-notifications.log, host-events.log, host-log.log, host-share.log,
+//    host-review.log). Crashes themselves go to crash.log (CrashLog.h).
 //  - Vibration shakes the running scene; user ids are random UUIDs.
 // Calls arrive on the main thread; the host's reports run on one host thread in order.
 #include <condition_variable>
@@ -27,6 +28,8 @@ public:
     // Frames a video or an interstitial shows before the host reports it.
     static constexpr int kMovieFrames = 180;
     static constexpr int kInterstitialFrames = 120;
+    // Where the game's log channel (clash_log) writes, one "USER_ID MESSAGE" line each.
+    static constexpr const char* kGameLogFile = "host-log.log";
 
     DesktopHost();
     ~DesktopHost() override;

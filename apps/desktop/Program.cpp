@@ -6,13 +6,16 @@
 #include <fstream>
 #include <memory>
 
+#include "Classes/Pigs/GameManager.h"
 #include "Classes/Scene/GameApp.h"
+#include "Classes/Scene/SplashScene.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
 #include "apps/desktop/Autoplay.h"
+#include "apps/desktop/CrashLog.h"
 #include "apps/desktop/DesktopHost.h"
 #include "apps/desktop/Display.h"
 #include "apps/desktop/Frontend.h"
@@ -20,10 +23,12 @@
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/WidgetPath.h"
 #include "host/HostBridge.h"
 
 namespace desktop {
@@ -73,6 +78,13 @@ public:
                 case ScriptEvent::Kind::Wait:
                     engine::Clock::advance(event.seconds);
                     break;
+                case ScriptEvent::Kind::Press: {
+                    const engine::ui::PressResult result = engine::ui::pressPath(nullptr, event.path);
+                    if (result != engine::ui::PressResult::PRESSED)
+                        engine::log("script line %d: press %s: the widget is %s; line skipped", event.line,
+                                    event.path.c_str(), engine::ui::toString(result));
+                    break;
+                }
             }
         }
     }
@@ -101,6 +113,7 @@ int runProgram(const Options& givenOptions) {
         files->createDirectory(options.dataDir);
         files->setWritablePath(options.dataDir);
     }
+    installCrashLog(files->getWritablePath());
     if (!options.language.empty()) engine::Application::getInstance()->setLanguageOverride(options.language);
     if (options.seed) Random::setSeed(*options.seed);
     if (!options.settingsFile.empty() &&
@@ -185,6 +198,10 @@ int runProgram(const Options& givenOptions) {
     }
     desktopHost->drain();
     if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
+    // A headless run that never reached the farm says what held the splash.
+    if (frontend->stepsClock() && !GameManager::getInstance())
+        std::fprintf(stderr, "pigfarm: the run ended at the splash after %lld frames: %s\n",
+                     static_cast<long long>(frame), SplashScene::waitReason().c_str());
 
     int status = 0;
     if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;

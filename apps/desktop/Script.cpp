@@ -55,6 +55,10 @@ bool parseLine(const std::string& line, ScriptEvent& event, std::string& reason)
         if (!readNumbers(in, 1, v) || v[0] < 0) return reason = "wait needs SECONDS (0 or more)", false;
         event.kind = ScriptEvent::Kind::Wait;
         event.seconds = v[0];
+    } else if (verb == "press") {
+        std::string rest;
+        if (!(in >> event.path) || (in >> rest)) return reason = "press needs one PATH", false;
+        event.kind = ScriptEvent::Kind::Press;
     } else {
         reason = "unknown event \"" + verb + "\"";
         return false;

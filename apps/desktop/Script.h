@@ -6,6 +6,10 @@
 //   FRAME background           the application goes to the background
 //   FRAME foreground           the application returns
 //   FRAME wait SECONDS         the device clock moves on without frames
+//   FRAME press PATH           a finger down and up on the widget at PATH (engine::ui::findByPath:
+//                              a name, or names joined by '/', such as resetmenu/buybutton); a
+//                              widget that is missing, hidden or disabled is logged with the
+//                              line's number and the line is skipped
 // FRAME counts frames from 0. Blank lines and lines starting with '#' are skipped. A line
 // that does not parse is logged with its number and skipped; the rest still run.
 #include <string>
@@ -14,11 +18,12 @@
 namespace desktop {
 
 struct ScriptEvent {
-    enum class Kind { Tap, Drag, Back, Background, Foreground, Wait };
+    enum class Kind { Tap, Drag, Back, Background, Foreground, Wait, Press };
     long long frame = 0;
     Kind kind = Kind::Tap;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double seconds = 0;
+    std::string path;  // Press
     int line = 0;
 };
 

@@ -8,6 +8,9 @@
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Popup/PopupBase.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/WidgetPath.h"
 
 namespace desktop {
 
@@ -60,6 +63,12 @@ std::string stateJson() {
         w.StartArray();
         if (engine::Node* layer = manager->getPopupLayer())
             for (engine::Node* popup : layer->getChildren()) w.String(popupClassName(popup).c_str());
+        w.EndArray();
+        w.Key("texts");
+        w.StartArray();
+        if (engine::Director* director = engine::Director::getInstanceIfExists())
+            for (const engine::ui::ShownText& shown : engine::ui::shownTexts(director->getRunningScene()))
+                w.String(shown.text.c_str());
         w.EndArray();
     }
     w.EndObject();

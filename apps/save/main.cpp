@@ -29,15 +29,18 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-int usage() {
-    std::fprintf(stderr,
+// The option list: on standard output for --help, on standard error (exit code 2) after a
+// command line that does not parse.
+int usage(FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: pigfarm-save [--data-dir DIR] [--settings FILE] COMMAND\n"
                  "  dump                   every row as TYPE<TAB>KEY<TAB>VALUE\n"
                  "  get TYPE KEY           one value\n"
                  "  set TYPE KEY VALUE     write one value\n"
                  "  check                  integrity check; exit status 0 only for a sound file\n"
+                 "  --help                 this list\n"
                  "TYPE: int, string, bool, double\n");
-    return kUsageError;
+    return out == stderr ? kUsageError : 0;
 }
 
 std::string escape(const std::string& text) {
@@ -206,6 +209,7 @@ int main(int argc, char** argv) {
     std::string dataDir, settings;
     size_t i = 0;
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+        if (args[i] == "--help") return usage(stdout);
         if (args[i] == "--data-dir" && i + 1 < args.size())
             dataDir = args[++i];
         else if (args[i] == "--settings" && i + 1 < args.size())

@@ -2,42 +2,29 @@
 // the game manager's step and the drawing walk into the null renderer.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
-#include "Classes/Scene/GameApp.h"
 #include "Classes/Scene/MainScene.h"
-#include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "audio/Studio.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
-#include "host/HostBridge.h"
-#include "host/RecordingHost.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace {
 
 void runMinute(benchmark::State& state, int tutorial) {
-    char pattern[] = "/tmp/pigfarm-bench-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    // The tests' headless ground: a temporary data folder, the null sound device, a recording
+    // host, and every server on a port held closed.
+    testsupport::HeadlessGameEnvironment environment;
+    testsupport::HeadlessOptions options;
+    options.tempPrefix = "pigfarm-bench";
+    options.clockIsMorning = false;
+    options.clock = 1767607200.0;
+    if (!environment.setUp(options)) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    engine::setLogSink([](const std::string&) {});
-    engine::FileUtils::getInstance()->setWritablePath(pattern);
-    engine::FileUtils::getInstance()->setSearchPaths(GameApp::searchPaths());
-    audio::RuntimeOptions options = audio::defaultRuntimeOptions();
-    options.backend = audio::Backend::Null;
-    audio::setDefaultRuntimeOptions(options);
-    host::setHost(std::make_shared<host::RecordingHost>());
-    UserDefaultCache::getInstance()->resetForTests();
-    UserDefaultCache::getInstance()->loadSql();
     UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kTutorial, tutorial);
     for (auto _ : state) {
         state.PauseTiming();
@@ -54,11 +41,7 @@ void runMinute(benchmark::State& state, int tutorial) {
             engine::Clock::advance(1.0 / 60.0);
         }
     }
-    engine::Director::reset();
-    AudioManager::getInstance()->resetForTests();
-    host::setHost(nullptr);
-    engine::setLogSink({});
-    std::filesystem::remove_all(pattern);
+    environment.tearDown();
 }
 
 void BM_MinuteOfTutorialFarm(benchmark::State& state) { runMinute(state, 0); }

@@ -2,8 +2,8 @@
 // count, name and production each frame, the counters roll and the pile follows the count.
 // Measured: a whole headless frame of the main scene with the feed window open and every
 // feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
-// only when a count or a rank changes, which also writes the player store); and the shop
-// screen's refresh with two purchase popups open.
+// only when a count or a rank changes, which also writes the player store); the shop
+// screen's refresh with two purchase popups open; and the status screen's refresh.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -140,5 +140,13 @@ void BM_ShopAndTwoPopupsRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShopAndTwoPopupsRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The status screen's refresh alone, as the menu runs it each frame while the screen is shown.
+void BM_StatusScreenRefresh(benchmark::State& state) {
+    MenuFarm farm;
+    farm.menu->scrollMain(GUIMenu::STATUS);
+    for (auto _ : state) farm.menu->getStatus().update();
+}
+BENCHMARK(BM_StatusScreenRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -118,6 +118,7 @@ void Label::updateContentSize() {
     Size text = measureHook() ? measureHook()(_text, _fontFile, _fontSize, maxWidth) : estimateTextSize(maxWidth);
     float outline = 2.0f * static_cast<float>(_outlineSize);
     Size size(text.width + outline, text.height + outline);
+    _textSize = size;
     if (_dimensions.width > 0.0f) size.width = _dimensions.width;
     if (_dimensions.height > 0.0f) size.height = _dimensions.height;
     setContentSize(size);

@@ -55,6 +55,9 @@ public:
     // Fixed box for the text (0 on an axis: that axis follows the text).
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return _dimensions; }
+    // The size the text itself takes (outline included), whatever box it is given: with
+    // fixed dimensions a text taller or wider than the box runs outside it.
+    const Size& getTextSize() const { return _textSize; }
 
     void draw(Renderer& renderer, const VisitState& state) override;
 
@@ -73,6 +76,7 @@ private:
     TextHAlignment _hAlign = TextHAlignment::LEFT;
     TextVAlignment _vAlign = TextVAlignment::TOP;
     Size _dimensions;
+    Size _textSize;
 };
 
 }  // namespace engine

@@ -49,6 +49,31 @@ void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
 void Button::setTitleText(const std::string& text) {
     _title->setString(Text::translate(text));
     updateSizeFromRenderer();
+    fitTitle();
+}
+
+void Button::setTitleFontSize(float size) {
+    if (size <= 0.0f) return;
+    _titleFontSize = size;
+    fitTitle();
+}
+
+void Button::setTitleFontName(const std::string& fontName) {
+    _title->setFontFile(fontName);
+    fitTitle();
+}
+
+void Button::onSizeChanged() { fitTitle(); }
+
+void Button::fitTitle() {
+    if (!_title) return;
+    const float asked = getTitleFontSize();
+    _title->setFontSize(asked);
+    // A button without a picture of its own is as large as its title: nothing to fit.
+    if (isIgnoreContentAdaptWithSize() && _normal.getSize() == Size::ZERO) return;
+    const float room = getContentSize().width * kTitleRoom;
+    const float width = _title->getContentSize().width;
+    if (room > 0.0f && width > room) _title->setFontSize(asked * room / width);
 }
 
 void Button::setTitleColor(const Color3B& color) { _title->setTextColor(Color4B(color, _title->getTextColor().a)); }

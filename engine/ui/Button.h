@@ -28,14 +28,17 @@ public:
     const std::string& getPressedTextureName() const { return _pressed.getName(); }
     const std::string& getDisabledTextureName() const { return _disabled.getName(); }
 
-    // ---- title (its text passes through the translator)
+    // ---- title (its text passes through the translator; a title wider than the button's
+    // room, kTitleRoom of its width, is shown at a smaller size until it fits)
+    static constexpr float kTitleRoom = 0.9f;
     void setTitleText(const std::string& text);
     const std::string& getTitleText() const { return _title->getString(); }
     void setTitleColor(const Color3B& color);
     Color3B getTitleColor() const { return _title->getTextColor().rgb(); }
-    void setTitleFontSize(float size) { _title->setFontSize(size); }
-    float getTitleFontSize() const { return _title->getFontSize(); }
-    void setTitleFontName(const std::string& fontName) { _title->setFontFile(fontName); }
+    // The size asked for; the title may be shown smaller to fit (getTitleRenderer's size).
+    void setTitleFontSize(float size);
+    float getTitleFontSize() const { return _titleFontSize > 0 ? _titleFontSize : _title->getFontSize(); }
+    void setTitleFontName(const std::string& fontName);
     const std::string& getTitleFontName() const { return _title->getFontFile(); }
     Label* getTitleRenderer() const { return _title; }
 
@@ -56,13 +59,20 @@ public:
     Button() = default;
     ~Button() override;
 
+protected:
+    void onSizeChanged() override;
+
 private:
+    // Shows the title at the size asked for, or smaller when it would not fit the button.
+    void fitTitle();
+
     ImageRenderer _normal;
     ImageRenderer _pressed;
     ImageRenderer _disabled;
     Label* _title = nullptr;  // retained, not a child
     bool _pressedAction = false;
     float _zoomScale = 0.1f;
+    float _titleFontSize = 0.0f;  // asked for; 0 until set
     bool _scale9 = false;
 };
 

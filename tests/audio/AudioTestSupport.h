@@ -1,6 +1,7 @@
 #pragma once
-// Small banks written for the tests, and a runtime on the null device whose log the
-// test can read. One update of the null device mixes 1/60 s (735 frames at 44.1 kHz).
+// The sound runtime's tests: the shared test banks (tests/support/SoundBanks.h), a folder per
+// test, and a runtime on the null device whose log the test can read. One update of the null
+// device mixes 1/60 s (735 frames at 44.1 kHz).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,51 +15,19 @@
 #include "audio/BankFile.h"
 #include "audio/Studio.h"
 #include "audio/Wav.h"
+#include "tests/support/SoundBanks.h"
 
 namespace audio_test {
 
 namespace fs = std::filesystem;
 
-constexpr int kRate = 44100;
-constexpr int kFramesPerUpdate = kRate / 60;
+constexpr int kRate = testsupport::kSoundRate;
+constexpr int kFramesPerUpdate = testsupport::kSoundFramesPerUpdate;
 
-// A sine tone of `frames` frames at half scale.
-inline std::vector<uint8_t> sineWav(size_t frames, double freq = 440.0, int rate = kRate) {
-    audio::PcmData pcm;
-    pcm.sampleRate = uint32_t(rate);
-    pcm.samples.resize(frames);
-    for (size_t i = 0; i < frames; ++i) pcm.samples[i] = int16_t(16000 * std::sin(2 * M_PI * freq * double(i) / rate));
-    return audio::encodeWav(pcm);
-}
-
-struct TestEvent {
-    std::string name;  // without "event:/"
-    std::string bus;   // "bus:/SE", ...
-    bool loop;
-    size_t frames;
-};
-
-inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Writes `dir`/Master.bank and `dir`/Master.strings.bank with the three game buses.
-inline void writeBanks(const fs::path& dir, const std::vector<TestEvent>& events) {
-    fs::create_directories(dir);
-    audio::BankBuilder master, strings;
-    for (const char* bus : {"bus:/BGM", "bus:/NOTPAUSE_BGM", "bus:/SE"}) {
-        master.addBus(audio::idForPath(bus));
-        strings.addString(audio::idForPath(bus), bus);
-    }
-    for (const TestEvent& e : events) {
-        std::string path = "event:/" + e.name;
-        master.addEvent(audio::idForPath(path), audio::idForPath(e.bus), e.loop, sineWav(e.frames));
-        strings.addString(audio::idForPath(path), path);
-    }
-    writeBytes(dir / "Master.bank", master.bytes());
-    writeBytes(dir / "Master.strings.bank", strings.bytes());
-}
+using TestEvent = testsupport::BankEvent;
+using testsupport::sineWav;
+using testsupport::writeBanks;
+using testsupport::writeBytes;
 
 // A fresh temporary folder per test, removed afterwards.
 class TempDir {

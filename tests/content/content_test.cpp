@@ -93,6 +93,7 @@ const std::vector<NamePattern> kImages = {
         {"pighouseshade%02d_%02d.png", 0, 5, 0, 1},
         {"tutorial_master%02d.png", 0, 4},
         {"kouhai_word00_%d.png", 0, 1},
+        {"kouhai_word00_%d_eng.png", 0, 1},
         {"foodground000.png", 0, 0},
         {"balloon000.png", 0, 0},
         {"tutorial_arrow.png", 0, 0},
@@ -103,6 +104,9 @@ const std::vector<NamePattern> kImages = {
         {"ui_pighouse_%03d.png", 0, 5},
         {"ui_doghouse_%03d.png", 0, 4},
         {"bone_003.png", 0, 0},
+        // The status screen's switches, on (00) and off (01), unlit and lit.
+        {"ui_pushbutton%02d_%d.png", 0, 1, 0, 1},
+        {"ui_pushbutton%02d_%d_eng.png", 0, 1, 0, 1},
         // The shop screen.
         {"ui_shoprow%02d.png", 0, 1},
         {"ui_shopitembg.png", 0, 0},

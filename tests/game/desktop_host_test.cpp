@@ -1,11 +1,17 @@
 // The desktop host: a video is shown as a countdown and reported from the host's thread,
 // alerts are dialogs whose clicks come back through the native callback, and the host's
 // services write their files in the data directory.
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
+#include "apps/desktop/CrashLog.h"
 #include "apps/desktop/DesktopHost.h"
 #include "engine/director/Director.h"
 #include "host/HostBridge.h"
@@ -84,11 +90,38 @@ TEST_F(DesktopHostTest, ServicesWriteTheirFiles) {
     host::callVoid("clash_log", "(Ljava/lang/String;Ljava/lang/String;)V", {std::string("id"), std::string("oops")});
     EXPECT_NE(file("host-events.log").find("event \"start\" false"), std::string::npos);
     EXPECT_NE(file("host-notifications.log").find("show 0 after 600s \"hello\""), std::string::npos);
-    EXPECT_NE(file("crash.log").find("id oops"), std::string::npos);
+    // The game's log lines are not crashes: they go to their own file, crash.log stays away.
+    EXPECT_NE(file(desktop::DesktopHost::kGameLogFile).find("id oops"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "/crash.log"));
     auto id = host::callString("createUserId", "()Ljava/lang/String;");
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(id->size(), 36u);
     EXPECT_EQ((*id)[14], '4');
+}
+
+TEST(CrashLogDeathTest, AFatalSignalIsWrittenToTheCrashLogAndStillEndsTheProcess) {
+    // The child is forked from here, so it writes into the folder made below.
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    char pattern[] = "/tmp/pigfarm-crashlog-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = std::string(pattern) + "/";
+    for (int number : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(number);
+        std::filesystem::remove(dir + desktop::kCrashLogFile);
+        EXPECT_EXIT(
+                {
+                    desktop::installCrashLog(dir);
+                    std::raise(number);
+                },
+                ::testing::KilledBySignal(number), "");
+        std::ifstream in(dir + desktop::kCrashLogFile);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(log.rfind("crash: signal " + std::to_string(number) + " (" + sigabbrev_np(number) + ")\n", 0), 0u)
+                << log;
+        // The stack's return addresses follow.
+        EXPECT_GT(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    }
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

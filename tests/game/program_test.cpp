@@ -2,10 +2,14 @@
 // built binary with the state it writes at exit.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -13,6 +17,8 @@
 #include "apps/desktop/Script.h"
 #include "engine/base/Log.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ClosedPort.h"
 
 namespace gametest {
 namespace {
@@ -21,23 +27,10 @@ using desktop::ScriptEvent;
 
 class ProgramTest : public GameTest {
 protected:
-    struct Run {
-        int status = -1;
-        std::string output;
-    };
-    // Runs the program with `args`, its standard error merged into the output.
-    Run run(const std::string& args) {
-        std::string command = std::string(PIGFARM_BINARY) + " " + args + " 2>&1";
-        Run result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    using Run = testsupport::ProgramRun;
+    // Runs the program with `args` (a command line's words), its standard error merged into
+    // the output.
+    static Run run(const std::string& args) { return testsupport::runShell(std::string(PIGFARM_BINARY) + " " + args); }
     // A data directory holding the settings document an earlier start saved, so the
     // splash reaches the farm without the network.
     std::string seededDataDir() {
@@ -48,11 +41,7 @@ protected:
     }
     // Settings that point every server at a closed port, so a run never meets a server that
     // happens to listen on the default ports.
-    std::string offlineSettings() {
-        return write("offline.json", R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                                     R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                                     R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
-    }
+    std::string offlineSettings() { return closed.writeSettings(dataDir + "/offline.json"); }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = dataDir + "/" + name;
         std::ofstream(path) << text;
@@ -65,6 +54,8 @@ protected:
         doc.Parse(text.str().c_str());
         return !doc.HasParseError() && doc.IsObject();
     }
+
+    testsupport::ClosedPort closed;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -197,6 +188,65 @@ TEST_F(ProgramTest, HeadlessRunWritesTheStateOfAFreshFarm) {
     EXPECT_TRUE(std::filesystem::exists(dataDir + "/data/UserDataDB.db"));
 }
 
+TEST_F(ProgramTest, PressLinesNameTheWidgetByPath) {
+    auto events = desktop::parseScript("7 press resetmenu/buybutton\n8 press\n9 press a b\n10 press etc\n", "p.txt");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Press);
+    EXPECT_EQ(events[0].path, "resetmenu/buybutton");
+    EXPECT_EQ(events[1].path, "etc");
+    EXPECT_EQ(events[1].line, 4);
+    EXPECT_TRUE(logged("script p.txt:2:"));
+    EXPECT_TRUE(logged("script p.txt:3:"));
+}
+
+TEST_F(ProgramTest, ScriptPressesWidgetsAndTheStateListsTheTextsOnScreen) {
+    const std::string data = seededDataDir();
+    const std::string save =
+            std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " --settings " + offlineSettings() + " ";
+    ASSERT_EQ(std::system((save + "set int tutorial 2 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((save + "set string login_user_id program-test >/dev/null").c_str()), 0);
+    const std::string script = write("press.txt",
+                                     "200 press etc\n"
+                                     "210 press nosuch\n"
+                                     "220 press resetmenu/buybutton\n"
+                                     "225 press scroll_1\n"
+                                     "230 press bgm/pushbutton01\n");
+    const std::string out = dataDir + "/pressed.json";
+    // The splash has handed over to the farm well before frame 200.
+    Run r = run("--headless --frames 240 --seed 1 --clock 2026-01-05T10:00:00 --lang ja --data-dir " + data +
+                " --settings " + offlineSettings() + " --script " + script + " --state-json " + out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("script line 2: press nosuch: the widget is missing; line skipped"), std::string::npos)
+            << r.output;
+    EXPECT_NE(r.output.find("script line 3: press resetmenu/buybutton: the widget is disabled"), std::string::npos);
+    EXPECT_NE(r.output.find("script line 4: press scroll_1: the widget is hidden"), std::string::npos);
+    EXPECT_EQ(r.output.find("script line 1:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("script line 5:"), std::string::npos);
+
+    rapidjson::Document doc;
+    ASSERT_TRUE(readJson(out, doc)) << r.output;
+    ASSERT_TRUE(doc["texts"].IsArray());
+    std::vector<std::string> texts;
+    for (const auto& text : doc["texts"].GetArray()) texts.push_back(text.GetString());
+    // The status screen's rows in the order they are drawn, and the menu bar in front.
+    const auto at = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
+    EXPECT_LT(at("■プッシュ通知"), at("■BGM"));
+    EXPECT_LT(at("■BGM"), at("■SE"));
+    EXPECT_LT(at("■SE"), at("その他"));
+    EXPECT_LT(at("その他"), static_cast<long>(texts.size()));
+    // The feed screen is hidden: none of its rows is listed.
+    EXPECT_EQ(at("注文"), static_cast<long>(texts.size()));
+
+    FILE* pipe = popen((save + "get bool bgm").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char answer[64] = {};
+    const size_t n = fread(answer, 1, sizeof answer - 1, pipe);
+    pclose(pipe);
+    EXPECT_EQ(std::string(answer, n).substr(0, 5), "false") << std::string(answer, n);
+}
+
 TEST_F(ProgramTest, BeforeTheMainSceneOnlyTheSceneIsWritten) {
     const std::string out = dataDir + "/early.json";
     Run r = run("--headless --frames 10 --data-dir " + dataDir + "/data --settings " + offlineSettings() +
@@ -277,16 +327,13 @@ TEST_F(ProgramTest, FileOptionsAreRelativeToTheWorkingFolder) {
     // Every file option given as a relative path means the folder the program was started in.
     seededDataDir();
     write("play.txt", "100 wait 1\n");
-    write("offline.json", R"({"world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
-    const std::string command = std::string("cd ") + dataDir + " && " + PIGFARM_BINARY +
-                                " --headless --frames 120 --data-dir data --script play.txt --settings offline.json"
-                                " --state-json out.json --audio-log audio.log 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    offlineSettings();
+    const Run r =
+            testsupport::runShell(std::string("cd ") + dataDir + " && " + PIGFARM_BINARY +
+                                  " --headless --frames 120 --data-dir data --script play.txt --settings offline.json"
+                                  " --state-json out.json --audio-log audio.log");
+    const std::string& output = r.output;
+    EXPECT_EQ(r.status, 0) << output;
     EXPECT_EQ(output.find("cannot read the script"), std::string::npos) << output;
     rapidjson::Document doc;
     ASSERT_TRUE(readJson(dataDir + "/out.json", doc)) << output;

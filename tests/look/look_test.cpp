@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +11,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/look/Screenshot.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ClosedPort.h"
 
 namespace looktest {
 namespace {
@@ -43,15 +43,11 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// Runs a command; its exit status, with its output (standard error merged) in `output`.
-int runCommand(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs a program; its exit status, with its output (standard error merged) added to `output`.
+int runCommand(const std::vector<std::string>& args, std::string& output) {
+    testsupport::ProgramRun run = testsupport::runProgram(args);
+    output += run.output;
+    return run.status;
 }
 
 // One headless run of the finished farm and what it left.
@@ -72,22 +68,23 @@ std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& cloc
     std::filesystem::create_directories(data);
     // The settings document an earlier start saved: the splash goes on without the servers.
     std::ofstream(data + "/init.json") << "{}";
-    // Every server on a closed port, so a dev server running on this machine is never asked
-    // (its world time would not match the set clock).
-    std::ofstream(dir + "/settings.json") << R"({"game_server": {"scheme": "http", "port": 1},
-        "asset_server": {"scheme": "http", "port": 1}, "world_time": {"scheme": "http", "port": 1}})";
-    const std::string save = kBinaryDir + "/pigfarm-save --data-dir " + data + " set ";
-    for (const std::string& edit : {save + "int tutorial 2", save + "string login_user_id " + kUserId}) {
+    // Every server on a port held closed: no server that happens to listen changes the run.
+    const testsupport::ClosedPort closed;
+    const std::string settings = closed.writeSettings(dir + "/offline.json");
+    const std::string save = kBinaryDir + "/pigfarm-save";
+    for (const std::vector<std::string>& edit :
+         {std::vector<std::string>{save, "--data-dir", data, "set", "int", "tutorial", "2"},
+          std::vector<std::string>{save, "--data-dir", data, "set", "string", "login_user_id", kUserId}}) {
         if (runCommand(edit, shot->output) != 0) return shot;
     }
     // The run writes into its own folder (tests may run in parallel); the picture is then
     // put into the build folder in one step.
     const std::string png = dir + "/" + name + ".png";
     const std::string stateFile = dir + "/state.json";
-    shot->status = runCommand(kBinaryDir + "/pigfarm --headless --seed 1 --frames " + std::to_string(frames) +
-                                      " --clock " + clock + " --settings " + dir + "/settings.json --data-dir " + data +
-                                      " --screenshot " + png + " --state-json " + stateFile,
-                              shot->output);
+    shot->status = runCommand(
+            {kBinaryDir + "/pigfarm", "--headless", "--seed", "1", "--frames", std::to_string(frames), "--clock", clock,
+             "--data-dir", data, "--settings", settings, "--screenshot", png, "--state-json", stateFile},
+            shot->output);
     shot->state.Parse(fileText(stateFile).c_str());
     shot->picture = std::make_unique<Screenshot>(png);
     std::error_code ignored;

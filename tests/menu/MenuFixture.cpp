@@ -126,7 +126,7 @@ void MenuTest::drag(const engine::Vec2& from, const engine::Vec2& to) {
     frames(1);
 }
 
-host::RecordingHost& MenuTest::recorder() const { return *environment.recorder(); }
+host::RecordingHost* MenuTest::recorder() const { return environment.recorder().get(); }
 
 void MenuTest::press(engine::Node* widget) {
     ASSERT_NE(widget, nullptr);

@@ -12,6 +12,10 @@
 #include "Classes/Pigs/GameManager.h"
 #include "engine/math/Vec2.h"
 
+namespace host {
+class RecordingHost;
+}
+
 namespace engine::ui {
 class Text;
 class Widget;
@@ -53,9 +57,9 @@ protected:
     engine::Vec2 centre(engine::Node* node) const;
 
     bool logged(const std::string& part) const;
+    // The host the game calls (every call recorded).
+    host::RecordingHost* recorder() const;
 
-    // The host the game talks to (answers "isMovie" as a test tells it).
-    host::RecordingHost& recorder() const;
     // Presses a widget the way a finger does: when it lies in a list of the tab window, the
     // list is first scrolled so the widget's item shows; then a tap at its centre, one frame.
     void press(engine::Node* widget);

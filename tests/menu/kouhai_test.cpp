@@ -45,7 +45,7 @@ protected:
     }
     // A finished farm with videos ready (or not) and the mating screen open.
     GameManager* openScreen(bool videoReady = true) {
-        recorder().answer("isMovie", videoReady);
+        recorder()->answer("isMovie", videoReady);
         GameManager* gm = farm();
         if (!gm) return nullptr;
         tap(menuNode("kouhai"));
@@ -63,9 +63,9 @@ protected:
     }
     // Presses the video button and says whether a video was asked for.
     bool pressMovie() {
-        const size_t before = recorder().count("showMovie");
+        const size_t before = recorder()->count("showMovie");
         press(button());
-        return recorder().count("showMovie") == before + 1;
+        return recorder()->count("showMovie") == before + 1;
     }
 };
 
@@ -121,7 +121,7 @@ TEST_F(KouhaiTest, MatingIsOfferedOnceADayAndAgainAfterMidnight) {
     auto* announced = popups().empty() ? nullptr : dynamic_cast<PopupNewPig*>(popups().back());
     ASSERT_NE(announced, nullptr);
     press(announced->findNode("next"));
-    native::onClickCallback(PopupNewPig::kCancel, std::get<int32_t>(recorder().callsTo("showAlert").back().args[5]));
+    native::onClickCallback(PopupNewPig::kCancel, std::get<int32_t>(recorder()->callsTo("showAlert").back().args[5]));
     frames(1);
     EXPECT_TRUE(popups().empty());
     EXPECT_FALSE(gm->isPaused());
@@ -178,7 +178,7 @@ TEST_F(KouhaiTest, WithoutAVideoTheButtonIsGreyEvenBeforeToday_sMating) {
     EXPECT_FALSE(pressMovie());
     EXPECT_EQ(text("kouhai_hint"), actors::localized("動画の準備中です。少し待ってね"));
     // The host has a video again: the button comes alive on the next frame.
-    recorder().answer("isMovie", true);
+    recorder()->answer("isMovie", true);
     frames(1);
     EXPECT_TRUE(button()->isTouchEnabled());
     EXPECT_TRUE(pulsing());

@@ -27,7 +27,7 @@ protected:
         engine::Application::getInstance()->setLanguageOverride(GetParam().code);
         resetCurrentLanguageCode();
         LocalizeManager::getInstance()->init(1, "language.csv");
-        recorder().answer("isMovie", true);
+        recorder()->answer("isMovie", true);
     }
 };
 

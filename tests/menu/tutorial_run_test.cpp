@@ -1,8 +1,5 @@
 // The built program from a fresh save: a scripted player goes through the whole tutorial,
 // buying the first feed in the menu's feed window, and the farm produces on its own.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ClosedPort.h"
 
 namespace menutest {
 namespace {
@@ -25,14 +25,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Runs a command, its standard error merged into the output; the exit status.
-    int run(const std::string& command, std::string& output) {
-        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-        if (!pipe) return -1;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static int run(const std::string& command, std::string& output) {
+        testsupport::ProgramRun run = testsupport::runShell(command);
+        output += run.output;
+        return run.status;
     }
     void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -45,10 +41,8 @@ TEST_F(TutorialRunTest, AScriptedPlayerFinishesTheTutorialAndProductionRuns) {
     const std::string data = dir + "/data";
     std::filesystem::create_directories(data);
     write(data + "/init.json", "{}");
-    const std::string settings = dir + "/offline.json";
-    write(settings, R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                    R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                    R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})");
+    const testsupport::ClosedPort closed;
+    const std::string settings = closed.writeSettings(dir + "/offline.json");
     std::string output;
     ASSERT_EQ(
             run(std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " set string login_user_id scripted-player",

@@ -126,7 +126,7 @@ TEST_F(ZukoloTest, ClosingThePopupAnyWayChangesNothingElse) {
     for (Path path : {kCancel, kBackground, kBackKey}) {
         const Coin coins = gm->getCoin();
         const bool paused = gm->isPaused();
-        const size_t calls = recorder().calls().size();
+        const size_t calls = recorder()->calls().size();
         press(album().slot(8));
         PopupPig* popup = openedPopup();
         ASSERT_NE(popup, nullptr) << path;
@@ -144,11 +144,11 @@ TEST_F(ZukoloTest, ClosingThePopupAnyWayChangesNothingElse) {
         EXPECT_TRUE(popups().empty()) << path;
         EXPECT_EQ(gm->getCoin(), coins) << path;
         EXPECT_EQ(gm->isPaused(), paused) << path;
-        EXPECT_EQ(recorder().callsTo("share").size(), 0u) << path;
+        EXPECT_EQ(recorder()->callsTo("share").size(), 0u) << path;
         EXPECT_EQ(menu()->getCurrentUI(), GUIMenu::ZUKOLO) << path;
         // The host heard nothing but the usual queries of the frames.
-        for (size_t i = calls; i < recorder().calls().size(); ++i) {
-            const std::string& name = recorder().calls()[i].name;
+        for (size_t i = calls; i < recorder()->calls().size(); ++i) {
+            const std::string& name = recorder()->calls()[i].name;
             EXPECT_TRUE(name == "isMovie" || name == "isInterstitial") << path << ": " << name;
         }
     }

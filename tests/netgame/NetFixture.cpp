@@ -1,12 +1,7 @@
 #include "tests/netgame/NetFixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 #include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Alert/AlertViewManager.h"
@@ -16,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace nettest {
@@ -37,17 +33,9 @@ std::string caFile() {
 }
 
 int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("no loopback port");
-    ::close(fd);
-    return ntohs(address.sin_port);
+    // Held for the whole run, so no other program can come to listen there.
+    static const testsupport::ClosedPort port;
+    return port.port();
 }
 
 namespace {

@@ -6,64 +6,28 @@
 #include <rapidjson/document.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "tests/netgame/NetFixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace nettest {
 namespace {
 
 const std::string kBinaryDir = PIGFARM_BINARY_DIR;
 
-struct Child {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-};
-
-// Starts a program with its output on a pipe. Everything is made before the fork.
-Child spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    return {pid, ::fdopen(fds[0], "r")};
-}
-
-std::string readAll(FILE* in) {
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-    return text;
-}
+using testsupport::ChildProcess;
 
 // Runs a program to its end; its exit status and output.
 int run(const std::vector<std::string>& args, std::string& output) {
-    Child child = spawn(args);
-    if (child.pid < 0) return -1;
-    output = readAll(child.out);
-    std::fclose(child.out);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testsupport::ProgramRun run = testsupport::runProgram(args);
+    output = run.output;
+    return run.status;
 }
 
 std::string fileText(const std::string& path) {
@@ -80,12 +44,11 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
         caFile();  // the certificate exists before the server starts
-        server = spawn(
+        server = ChildProcess::start(
                 {kBinaryDir + "/pigfarm-devserver", "--port", "0", "--http-port", "0", "--db", dir + "/records.db"});
-        ASSERT_GT(server.pid, 0);
-        char line[1024];
-        ASSERT_NE(std::fgets(line, sizeof line, server.out), nullptr);
-        std::cmatch ports;
+        ASSERT_TRUE(server.started());
+        const std::string line = server.readLine();
+        std::smatch ports;
         ASSERT_TRUE(
                 std::regex_search(line, ports, std::regex(R"(https://127\.0\.0\.1:(\d+).*http://127\.0\.0\.1:(\d+))")))
                 << line;
@@ -93,11 +56,8 @@ protected:
         httpPort = std::stoi(ports[2]);
     }
     void TearDown() override {
-        if (server.pid > 0) {
-            ::kill(server.pid, SIGTERM);
-            ::waitpid(server.pid, nullptr, 0);
-            std::fclose(server.out);
-        }
+        server.signal(SIGTERM);
+        server.wait();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -110,15 +70,20 @@ protected:
                             << "},\"ca_file\":\"" << caFile() << "\"}";
         return path;
     }
-    // One headless run; the state it left, as a JSON document.
-    void play(const std::string& settingsFile, rapidjson::Document& state, int frames = 180) {
+    // One headless run (`extra` options added); the state it left, as a JSON document, and its
+    // output in `output`.
+    void play(const std::string& settingsFile, rapidjson::Document& state, int frames = 180,
+              const std::vector<std::string>& extra = {}, std::string* output = nullptr) {
         const std::string stateFile = dir + "/state.json";
         std::filesystem::remove(stateFile);
-        std::string output;
-        const int status = run({kBinaryDir + "/pigfarm", "--headless", "--frames", std::to_string(frames), "--data-dir",
-                                dir + "/data", "--settings", settingsFile, "--state-json", stateFile},
-                               output);
-        ASSERT_EQ(status, 0) << output;
+        std::vector<std::string> args = {
+                kBinaryDir + "/pigfarm", "--headless", "--frames",   std::to_string(frames), "--data-dir",
+                dir + "/data",           "--settings", settingsFile, "--state-json",         stateFile};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string ownOutput;
+        if (!output) output = &ownOutput;
+        const int status = run(args, *output);
+        ASSERT_EQ(status, 0) << *output;
         const std::string text = fileText(stateFile);
         state.Parse(text.c_str());
         ASSERT_TRUE(state.IsObject()) << text;
@@ -136,7 +101,7 @@ protected:
     }
 
     std::string dir;
-    Child server;
+    ChildProcess server;
     int httpsPort = 0;
     int httpPort = 0;
 };
@@ -164,12 +129,42 @@ TEST_F(ProgramTest, FreshInstallSignsUpAndEntersTheFarm) {
     EXPECT_STREQ(state["scene"].GetString(), "main");
 }
 
-TEST_F(ProgramTest, FirstStartWithoutNetworkStaysOnTheSplash) {
+TEST_F(ProgramTest, FirstStartWithoutNetworkStaysOnTheSplashAndSaysWhy) {
     const int nowhere = closedPort();
     rapidjson::Document state;
-    play(settings(nowhere, nowhere, nowhere), state);
+    std::string output;
+    play(settings(nowhere, nowhere, nowhere), state, 180, {}, &output);
     EXPECT_STREQ(state["scene"].GetString(), "splash");
     EXPECT_FALSE(std::filesystem::exists(dir + "/data/init.json"));
+    EXPECT_NE(output.find("pigfarm: the run ended at the splash after 180 frames: no settings yet (no readable "
+                          "init.json in " +
+                          dir + "/data/) and none came from the asset server (https://127.0.0.1:" +
+                          std::to_string(nowhere) + "/lumo/master/check.json"),
+              std::string::npos)
+            << output;
+}
+
+TEST_F(ProgramTest, ADeviceClockOffTheWorldTimeStopsAtTheSplashAndSaysByHowMuch) {
+    // The settings are saved, so only the clock check holds the splash.
+    std::filesystem::create_directories(dir + "/data");
+    std::ofstream(dir + "/data/init.json") << "{}";
+    // A day behind the world time (the dev server's clock is the machine's).
+    const long long dayBehind = static_cast<long long>(::time(nullptr)) - 86400;
+    char clock[32];
+    const std::time_t when = static_cast<std::time_t>(dayBehind);
+    std::strftime(clock, sizeof clock, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&when));
+    rapidjson::Document state;
+    std::string output;
+    play(settings(httpsPort, httpsPort, httpPort), state, 180, {"--clock", clock}, &output);
+    EXPECT_STREQ(state["scene"].GetString(), "splash");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(output, found,
+                                  std::regex(R"(pigfarm: the run ended at the splash after 180 frames: the device )"
+                                             R"(clock differs from the world time \(http://127\.0\.0\.1:)" +
+                                             std::to_string(httpPort) + R"(/api/ip\) by (-?\d+) seconds)")))
+            << output;
+    // The run's frames and the time the start took move the device clock by a few seconds.
+    EXPECT_NEAR(std::stod(found[1]), -86400.0, 60.0) << output;
 }
 
 }  // namespace

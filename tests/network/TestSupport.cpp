@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/ClosedPort.h"
+
 namespace nettest {
 
 // ---------------------------------------------------------------------------
@@ -181,10 +183,9 @@ BlackHoleListener::~BlackHoleListener() {
 }
 
 int closedPort() {
-    int port = 0;
-    int fd = loopbackSocket(&port);
-    ::close(fd);
-    return port;
+    // Held for the whole run, so no other program can come to listen there.
+    static const testsupport::ClosedPort port;
+    return port.port();
 }
 
 // ---------------------------------------------------------------------------

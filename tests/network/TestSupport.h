@@ -83,7 +83,7 @@ private:
     std::vector<int> fillers_;
 };
 
-// A port nobody listens on (bound once and released).
+// A loopback port held closed for the whole run (tests/support/ClosedPort).
 int closedPort();
 
 // A fresh folder under the system's temporary folder, removed with its contents.

@@ -3,62 +3,26 @@
 #include <httplib.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <ctime>
 #include <regex>
 
 #include "tests/network/TestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-};
-
-// Starts the program with its output on a pipe.
-Child spawn(const std::vector<std::string>& args) {
-    // Everything the child needs is made before the fork: it may only exec.
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::dup2(pipeFds[1], STDERR_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    return {pid, ::fdopen(pipeFds[0], "r")};
-}
-
-std::string readLine(FILE* in) {
-    char line[1024];
-    return std::fgets(line, sizeof line, in) ? std::string(line) : std::string();
-}
-
-int waitExit(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::ChildProcess;
 
 const std::string kProgram = std::string(PIGFARM_BINARY_DIR) + "/pigfarm-devserver";
 
 TEST(DevServerProgram, ServesOnTheGivenPortsAndStopsOnTerm) {
     nettest::TempDir dir;
     nettest::devCert();
-    Child child = spawn(
+    ChildProcess child = ChildProcess::start(
             {kProgram, "--port", "0", "--http-port", "0", "--db", dir.file("records.db"), "--unixtime-offset", "-300"});
-    ASSERT_GT(child.pid, 0);
-    const std::string banner = readLine(child.out);
+    ASSERT_TRUE(child.started());
+    const std::string banner = child.readLine();
     std::smatch ports;
     ASSERT_TRUE(
             std::regex_search(banner, ports, std::regex(R"(https://127\.0\.0\.1:(\d+).*http://127\.0\.0\.1:(\d+))")))
@@ -79,9 +43,8 @@ TEST(DevServerProgram, ServesOnTheGivenPortsAndStopsOnTerm) {
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->status, 200);
 
-    ::kill(child.pid, SIGTERM);
-    EXPECT_EQ(waitExit(child.pid), 0);
-    std::fclose(child.out);
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.wait(), 0);
 }
 
 TEST(DevServerProgram, BadFlagsAndAMissingCertificateEndWithAMessage) {
@@ -104,13 +67,9 @@ TEST(DevServerProgram, BadFlagsAndAMissingCertificateEndWithAMessage) {
         std::vector<std::string> args = {kProgram};
         args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.args[0]);
-        Child child = spawn(args);
-        ASSERT_GT(child.pid, 0);
-        std::string output;
-        for (std::string line = readLine(child.out); !line.empty(); line = readLine(child.out)) output += line;
-        EXPECT_EQ(waitExit(child.pid), c.exitCode) << output;
-        EXPECT_NE(output.find(c.expect), std::string::npos) << output;
-        std::fclose(child.out);
+        const testsupport::ProgramRun run = testsupport::runProgram(args);
+        EXPECT_EQ(run.status, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.expect), std::string::npos) << run.output;
     }
 }
 

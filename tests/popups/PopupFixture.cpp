@@ -1,6 +1,5 @@
-#include "PopupFixture.h"
+#include "tests/popups/PopupFixture.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "Classes/Popup/PopupBonus.h"
@@ -9,20 +8,14 @@
 #include "Classes/Popup/PopupGoldPig.h"
 #include "Classes/Popup/PopupNewPig.h"
 #include "Classes/Popup/PopupSilver.h"
-#include "Classes/System/AudioManager/AudioManager.h"
-#include "audio/AudioLog.h"
-#include "audio/BankFile.h"
-#include "audio/Studio.h"
-#include "audio/Wav.h"
 #include "engine/director/Director.h"
 #include "engine/loader/LayoutLoader.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "tests/support/StandInFrames.h"
 
 namespace popuptest {
 
@@ -43,9 +36,7 @@ void PopupTest::SetUp() {
 void PopupTest::TearDown() {
     RulesTest::TearDown();
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    audio::RuntimeOptions quiet = audio::defaultRuntimeOptions();
-    quiet.audioLog = nullptr;
-    audio::setDefaultRuntimeOptions(quiet);
+    sound.stop();
     engine::loader::LayoutLoader::clearSearchDirectories();
 }
 
@@ -56,47 +47,11 @@ GameManager* PopupTest::openFarm() {
     return gm;
 }
 
-void PopupTest::startSound() {
-    const std::filesystem::path root = std::filesystem::path(dataDir) / "content";
-    std::filesystem::create_directories(root / "sound");
-    audio::BankBuilder master, strings;
-    master.addBus(audio::idForPath("bus:/SE"));
-    strings.addString(audio::idForPath("bus:/SE"), "bus:/SE");
-    audio::PcmData pcm;
-    pcm.sampleRate = 44100;
-    pcm.samples.assign(2205, 1000);
-    const std::vector<uint8_t> wav = audio::encodeWav(pcm);
-    for (const char* se : AudioManager::kSeNames) {
-        const std::string path = std::string("event:/") + se;
-        master.addEvent(audio::idForPath(path), audio::idForPath("bus:/SE"), false, wav);
-        strings.addString(audio::idForPath(path), path);
-    }
-    auto write = [](const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-    };
-    write(root / "sound" / "Master.bank", master.bytes());
-    write(root / "sound" / "Master.strings.bank", strings.bytes());
-    std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
-    paths.insert(paths.begin(), root.string() + "/");
-    engine::FileUtils::getInstance()->setSearchPaths(paths);
-    audio::RuntimeOptions options = audio::defaultRuntimeOptions();
-    options.backend = audio::Backend::Null;
-    options.audioLog = [this](const audio::AudioLogEntry& entry) {
-        if (entry.kind == audio::AudioLogEntry::Kind::InstanceStarted)
-            heard.push_back(entry.event.substr(std::string("event:/").size()) + "@" +
-                            std::to_string(entry.volume).substr(0, 3));
-    };
-    audio::setDefaultRuntimeOptions(options);
-    AudioManager::getInstance()->init();
-    AudioManager::getInstance()->loadBank();
-}
+void PopupTest::startSound() { sound.start(dataDir + "/content", false); }
 
 std::vector<std::string> PopupTest::takeHeard() {
-    std::vector<std::string> taken(heard.begin() + static_cast<long>(heardTaken), heard.end());
-    heardTaken = heard.size();
+    std::vector<std::string> taken;
+    for (const testsupport::HeardSound& heard : sound.take()) taken.push_back(heard.text());
     return taken;
 }
 
@@ -152,11 +107,7 @@ bool PopupTest::touchEnabled(const PopupBase* popup, const std::string& name) {
     return widget && widget->isTouchEnabled();
 }
 
-void PopupTest::addFrames(const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-                engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, 8, 8)), name);
-}
+void PopupTest::addFrames(const std::vector<std::string>& names) { testsupport::addStandInFrames(names); }
 
 std::string PopupTest::pictureOf(const PopupBase* popup, const std::string& name) {
     engine::Node* node = popup ? popup->findNode(name) : nullptr;

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "Classes/Popup/PopupBase.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
+#include "tests/support/GameSound.h"
 
 namespace popuptest {
 
@@ -50,8 +51,7 @@ protected:
     // The id of the latest alert, for answering it.
     int lastAlertId() const;
 
-    std::vector<std::string> heard;
-    size_t heardTaken = 0;
+    testsupport::GameSound sound;
 
 private:
     void startSound();

@@ -10,9 +10,9 @@
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
-#include "PopupFixture.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
+#include "tests/popups/PopupFixture.h"
 
 namespace popuptest {
 namespace {

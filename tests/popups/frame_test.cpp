@@ -6,11 +6,11 @@
 #include "Classes/Popup/PopupEnemy.h"
 #include "Classes/Popup/PopupShopDog.h"
 #include "Classes/Popup/PopupSilver.h"
-#include "PopupFixture.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/popups/PopupFixture.h"
 
 namespace popuptest {
 namespace {

@@ -5,10 +5,10 @@
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Popup/PopupNewPig.h"
 #include "Classes/System/Data/GameData.h"
-#include "PopupFixture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Text.h"
 #include "host/NativeCallbacks.h"
+#include "tests/popups/PopupFixture.h"
 
 namespace popuptest {
 namespace {

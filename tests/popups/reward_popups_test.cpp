@@ -12,10 +12,10 @@
 #include "Classes/Popup/PopupGoldPig.h"
 #include "Classes/Popup/PopupSilver.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "PopupFixture.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
 #include "host/NativeCallbacks.h"
+#include "tests/popups/PopupFixture.h"
 
 namespace popuptest {
 namespace {

@@ -27,7 +27,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 #include "host/NativeCallbacks.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
 
 namespace rulestest {
 namespace {

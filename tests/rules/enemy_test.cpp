@@ -12,17 +12,14 @@
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
-#include "audio/AudioLog.h"
-#include "audio/BankFile.h"
-#include "audio/Studio.h"
-#include "audio/Wav.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
+#include "tests/support/GameSound.h"
+#include "tests/support/StandInFrames.h"
 
 namespace {
 
@@ -75,73 +72,30 @@ protected:
         for (Enemy* enemy : kept) enemy->release();
         kept.clear();
         RulesTest::TearDown();
-        audio::RuntimeOptions quiet = audio::defaultRuntimeOptions();
-        quiet.audioLog = nullptr;
-        audio::setDefaultRuntimeOptions(quiet);
+        sound.stop();
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
 
-    // A bank with every effect and music of the game, on the null device, whose starts the
-    // test reads back.
-    void startSound() {
-        const std::filesystem::path root = std::filesystem::path(dataDir) / "content";
-        std::filesystem::create_directories(root / "sound");
-        audio::BankBuilder master, strings;
-        for (const char* bus : {"bus:/BGM", "bus:/NOTPAUSE_BGM", "bus:/SE"}) {
-            master.addBus(audio::idForPath(bus));
-            strings.addString(audio::idForPath(bus), bus);
-        }
-        audio::PcmData pcm;
-        pcm.sampleRate = 44100;
-        pcm.samples.assign(2205, 1000);  // 0.05 s
-        const std::vector<uint8_t> wav = audio::encodeWav(pcm);
-        auto add = [&](const std::string& name, const char* bus, bool loop) {
-            const std::string path = "event:/" + name;
-            master.addEvent(audio::idForPath(path), audio::idForPath(bus), loop, wav);
-            strings.addString(audio::idForPath(path), path);
-        };
-        for (const char* se : AudioManager::kSeNames) add(se, "bus:/SE", false);
-        for (const char* bgm : AudioManager::kBgmNames) add(bgm, "bus:/BGM", true);
-        auto write = [](const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-            std::FILE* out = std::fopen(file.c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        };
-        write(root / "sound" / "Master.bank", master.bytes());
-        write(root / "sound" / "Master.strings.bank", strings.bytes());
-
-        std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
-        paths.insert(paths.begin(), root.string() + "/");
-        engine::FileUtils::getInstance()->setSearchPaths(paths);
-        audio::RuntimeOptions options = audio::defaultRuntimeOptions();
-        options.backend = audio::Backend::Null;
-        options.audioLog = [this](const audio::AudioLogEntry& entry) {
-            if (entry.kind == audio::AudioLogEntry::Kind::InstanceStarted)
-                heard.push_back({entry.event.substr(std::string("event:/").size()), entry.volume});
-        };
-        audio::setDefaultRuntimeOptions(options);
-        AudioManager::getInstance()->init();
-        AudioManager::getInstance()->loadBank();
-    }
+    // Every effect and music of the game on the null device, whose starts the test reads back.
+    void startSound() { sound.start(dataDir + "/content", true); }
 
     // Frames for the enemy's and the dog house's pictures, so enemies have a size to tap.
     static void addFrames() {
-        engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-        auto add = [cache](const std::string& name, float w, float h) {
-            cache->addSpriteFrame(engine::SpriteFrame::create("frames.png", engine::Rect(0, 0, w, h)), name);
-        };
+        std::vector<std::string> enemies, dogs, houses;
         for (int kind = 0; kind < kEnemyKindCount; ++kind)
-            for (int i = 0; i < 5; ++i) add(sret("enemy%02d_%02d.png", kind, i), 120, 100);
-        for (int i = 0; i < 2; ++i) add(sret("dogatk%02d.png", i), 60, 40);
+            for (int i = 0; i < 5; ++i) enemies.push_back(sret("enemy%02d_%02d.png", kind, i));
+        for (int i = 0; i < 2; ++i) dogs.push_back(sret("dogatk%02d.png", i));
         for (int look = 0; look < 2; ++look)
-            for (int i = 0; i < 3; ++i) add(sret("bg_dog%02d_%02d.png", look, i), 90, 90);
+            for (int i = 0; i < 3; ++i) houses.push_back(sret("bg_dog%02d_%02d.png", look, i));
+        testsupport::addStandInFrames(enemies, 120, 100);
+        testsupport::addStandInFrames(dogs, 60, 40);
+        testsupport::addStandInFrames(houses, 90, 90);
     }
 
     // Effects and music heard since the last call.
     std::vector<Heard> takeHeard() {
-        std::vector<Heard> out(heard.begin() + static_cast<long>(heardTaken), heard.end());
-        heardTaken = heard.size();
+        std::vector<Heard> out;
+        for (const testsupport::HeardSound& heard : sound.take()) out.push_back({heard.event, heard.volume});
         return out;
     }
     static bool contains(const std::vector<Heard>& list, const std::string& event) {
@@ -200,8 +154,7 @@ protected:
         return count;
     }
 
-    std::vector<Heard> heard;
-    size_t heardTaken = 0;
+    testsupport::GameSound sound;
     std::vector<int> madeEnemyKinds;
     std::vector<Enemy*> kept;
 };

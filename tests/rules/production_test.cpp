@@ -16,7 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/sheets/ParticleSystem.h"
 #include "engine/ui/Widget.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
 
 namespace rulestest {
 namespace {
@@ -805,7 +805,8 @@ TEST_F(ProductionTest, OnTheFarmLayoutPigsComeOutGetFedAreShippedAndTheTruckPays
         return Pigs::createOnFarm(kind, fromTap);
     });
     GameManager* gm = layoutFarm();
-    if (!gm) GTEST_SKIP() << "the farm layout cannot be loaded";
+    // The layout ships in res/layouts: a farm without it is a fault, not a reason to skip.
+    ASSERT_NE(gm, nullptr) << "the farm layout \"MainScene\" cannot be loaded";
     feed(gm, 0, 10, 0);  // production 21
     frames(20 * 60);
     ASSERT_GT(gm->getPigsNum(), 0);

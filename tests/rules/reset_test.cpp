@@ -14,7 +14,8 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Scene.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace rulestest {
 namespace {
@@ -23,17 +24,10 @@ UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
 const std::set<int> kMatingKinds = {1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40};
 
-// Seconds since the epoch of a local date and time.
+using testsupport::HeadlessGameEnvironment;
+
 double localTime(int year, int month, int day, int hour, int minute, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return static_cast<double>(std::mktime(&tm));
+    return HeadlessGameEnvironment::localTime(year, month, day, hour, minute, second);
 }
 
 class ResetTest : public RulesTest {

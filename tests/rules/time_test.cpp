@@ -21,7 +21,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "host/NativeCallbacks.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace rulestest {
 namespace {
@@ -30,15 +31,8 @@ UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
 // Local time of a calendar moment, in seconds since the epoch.
 int64_t localSeconds(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&tm));
+    return static_cast<int64_t>(
+            testsupport::HeadlessGameEnvironment::localTime(year, month, day, hour, minute, second));
 }
 
 // The morning of the fixture (2026-01-05) at another time of day.

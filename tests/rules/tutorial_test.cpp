@@ -15,17 +15,14 @@
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
-#include "audio/AudioLog.h"
-#include "audio/BankFile.h"
-#include "audio/Studio.h"
-#include "audio/Wav.h"
 #include "engine/director/Director.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
+#include "tests/support/GameSound.h"
 
 namespace rulestest {
 namespace {
@@ -47,58 +44,19 @@ protected:
     }
     void TearDown() override {
         RulesTest::TearDown();
-        audio::RuntimeOptions quiet = audio::defaultRuntimeOptions();
-        quiet.audioLog = nullptr;
-        audio::setDefaultRuntimeOptions(quiet);
+        sound.stop();
     }
 
-    // A bank with every sound effect on the null device; the effects started are read back
-    // as "name@volume".
-    void startSound() {
-        const std::filesystem::path root = std::filesystem::path(dataDir) / "content";
-        std::filesystem::create_directories(root / "sound");
-        audio::BankBuilder master, strings;
-        master.addBus(audio::idForPath("bus:/SE"));
-        strings.addString(audio::idForPath("bus:/SE"), "bus:/SE");
-        audio::PcmData pcm;
-        pcm.sampleRate = 44100;
-        pcm.samples.assign(2205, 1000);  // 0.05 s
-        const std::vector<uint8_t> wav = audio::encodeWav(pcm);
-        for (const char* se : AudioManager::kSeNames) {
-            const std::string path = std::string("event:/") + se;
-            master.addEvent(audio::idForPath(path), audio::idForPath("bus:/SE"), false, wav);
-            strings.addString(audio::idForPath(path), path);
-        }
-        auto write = [](const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-            std::FILE* out = std::fopen(file.c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        };
-        write(root / "sound" / "Master.bank", master.bytes());
-        write(root / "sound" / "Master.strings.bank", strings.bytes());
-        std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
-        paths.insert(paths.begin(), root.string() + "/");
-        engine::FileUtils::getInstance()->setSearchPaths(paths);
-        audio::RuntimeOptions options = audio::defaultRuntimeOptions();
-        options.backend = audio::Backend::Null;
-        options.audioLog = [this](const audio::AudioLogEntry& entry) {
-            if (entry.kind == audio::AudioLogEntry::Kind::InstanceStarted)
-                heard.push_back(entry.event.substr(std::string("event:/").size()) + "@" +
-                                std::to_string(entry.volume).substr(0, 3));
-        };
-        audio::setDefaultRuntimeOptions(options);
-        AudioManager::getInstance()->init();
-        AudioManager::getInstance()->loadBank();
-    }
+    // Every sound effect on the null device; the effects started are read back as
+    // "name@volume".
+    void startSound() { sound.start(dataDir + "/content", false); }
     // The effects heard since the last call.
     std::vector<std::string> takeHeard() {
-        std::vector<std::string> taken(heard.begin() + static_cast<long>(heardTaken), heard.end());
-        heardTaken = heard.size();
+        std::vector<std::string> taken;
+        for (const testsupport::HeardSound& heard : sound.take()) taken.push_back(heard.text());
         return taken;
     }
-    std::vector<std::string> heard;
-    size_t heardTaken = 0;
+    testsupport::GameSound sound;
 
     PopupTutorial* hint(int step) const {
         engine::Node* layer = manager ? manager->getPopupLayer() : nullptr;

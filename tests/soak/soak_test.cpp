@@ -4,11 +4,9 @@
 // house, the stock fills, an enemy every two minutes).
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ClosedPort.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ constexpr long long kMaxActionTargets = 10000;
 constexpr long long kMaxPending = 8;
 constexpr long long kMaxListeners = 500;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = testsupport::ProgramRun;
 
 // One "autoplay frame=..." line as its key=value pairs (money kept as text).
 using Progress = std::map<std::string, std::string>;
@@ -72,29 +70,16 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         // The settings document an earlier start saved, so the splash needs no network; every
-        // server on a closed port, so no server that happens to listen can change the run.
+        // server on a port held closed, so no server that happens to listen can change the run.
         std::ofstream(dir + "/init.json") << "{}";
-        std::ofstream(dir + "/offline.json")
-                << R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                   R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                   R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})";
+        closed.writeSettings(dir + "/offline.json");
     }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 
-    static Outcome run(const std::string& command) {
-        Outcome result;
-        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    static Outcome run(const std::string& command) { return testsupport::runShell(command); }
 
     // A save whose tutorial is over and whose player has signed up already, in `data`.
     void finishedTutorialSave(const std::string& data) {
@@ -149,6 +134,7 @@ protected:
     }
 
     std::string dir;
+    testsupport::ClosedPort closed;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -2,13 +2,12 @@
 // had returned.
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <random>
 #include <sstream>
 
 #include "tests/store/StoreFixture.h"
+#include "tests/support/ChildProcess.h"
 
 using namespace store_test;
 
@@ -42,41 +41,27 @@ void record(const std::string& line, Acknowledged& ack) {
 // line it had printed before it died. A negative count kills it at once, while it starts
 // or loads (and on the first run creates) the store.
 void runAndKill(const fs::path& dir, long firstIndex, int lines, Acknowledged& ack) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        std::string first = std::to_string(firstIndex);
-        ::execl(PIGFARM_STORE_WRITER, PIGFARM_STORE_WRITER, dir.c_str(), first.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
+    testsupport::ChildProcess writer = testsupport::ChildProcess::start(
+            {PIGFARM_STORE_WRITER, dir.string(), std::to_string(firstIndex)}, testsupport::ChildOutput::StdoutOnly);
+    ASSERT_TRUE(writer.started());
     bool killed = false;
     if (lines < 0) {
-        ::kill(pid, SIGKILL);
+        writer.signal(SIGKILL);
         killed = true;
     }
-    FILE* out = ::fdopen(pipeFds[0], "r");
-    char buffer[256];
     int seen = 0;
-    while (std::fgets(buffer, sizeof buffer, out)) {
-        std::string line(buffer);
+    for (std::string line = writer.readLine(); !line.empty(); line = writer.readLine()) {
         if (line != "loaded\n") {
             record(line, ack);
             ++seen;
         }
         if (!killed && seen >= lines) {
-            ::kill(pid, SIGKILL);
+            writer.signal(SIGKILL);
             killed = true;
         }
     }
-    std::fclose(out);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    writer.wait();
+    const int status = writer.waitStatus();
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own: " << status;
 }
 

@@ -1,11 +1,8 @@
 // pigfarm-save against files the store wrote: dump, get, set, check, and a wrong pass
 // phrase that must leave the file as it is.
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "tests/store/StoreFixture.h"
+#include "tests/support/ChildProcess.h"
 
 using namespace store_test;
 
@@ -19,17 +16,10 @@ struct ToolRun {
 class SaveToolTest : public StoreTest {
 protected:
     ToolRun tool(const std::string& arguments, const std::string& environment = "") {
-        std::string command = environment + " '" PIGFARM_SAVE_TOOL "' --data-dir '" + dir_.string() + "' " + arguments +
-                              " 2>/dev/null";
-        ToolRun run{-1, ""};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        const testsupport::ProgramRun run = testsupport::runShell(
+                environment + " '" PIGFARM_SAVE_TOOL "' --data-dir '" + dir_.string() + "' " + arguments,
+                testsupport::ChildOutput::StdoutOnly);
+        return ToolRun{run.status, run.output};
     }
 };
 
@@ -101,4 +91,18 @@ TEST_F(SaveToolTest, NoFileNoDirectory) {
     EXPECT_EQ(tool("check").status, 1);
     EXPECT_EQ(tool("dump").status, 1);
     EXPECT_FALSE(fs::exists(dbPath()));
+}
+
+TEST_F(SaveToolTest, HelpGoesToStandardOutputAndABadCommandLineToStandardError) {
+    // --help is an answer (exit 0, the list on standard output); a command line that does
+    // not parse is an error (exit 2, the list on standard error only).
+    const ToolRun help = tool("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: pigfarm-save", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("check"), std::string::npos) << help.out;
+    for (const char* bad : {"", "--frobnicate dump", "get int", "dump extra"}) {
+        const ToolRun run = tool(bad);
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.out, "") << bad;
+    }
 }

@@ -14,14 +14,18 @@
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "Classes/System/Network/NetworkSetup.h"
+#include "Classes/System/Network/ServerSettings.h"
 #include "audio/Studio.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/Text.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
+#include "tests/support/ClosedPort.h"
 
 namespace testsupport {
 
@@ -42,14 +46,32 @@ void defaultManagerHooks() {
     GameManager::invalidateMps();
 }
 
+// Every server on `port`, where nothing answers.
+void closedServers(int port) {
+    ServerSettings* settings = ServerSettings::getInstance();
+    settings->reset();
+    settings->setGameServer({"https", "127.0.0.1", port});
+    settings->setAssetServer({"https", "127.0.0.1", port});
+    settings->setWorldTime({"http", "127.0.0.1", port});
+}
+
 }  // namespace
 
-double HeadlessGameEnvironment::morning() {
+HeadlessGameEnvironment::HeadlessGameEnvironment() = default;
+HeadlessGameEnvironment::~HeadlessGameEnvironment() = default;
+
+int HeadlessGameEnvironment::closedPort() const { return closedPort_ ? closedPort_->port() : 0; }
+
+double HeadlessGameEnvironment::morning() { return localTime(2026, 1, 5, 10, 0); }
+
+double HeadlessGameEnvironment::localTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = 5;
-    tm.tm_hour = 10;
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
     tm.tm_isdst = -1;
     return static_cast<double>(std::mktime(&tm));
 }
@@ -82,6 +104,7 @@ bool HeadlessGameEnvironment::setUp(const HeadlessOptions& options) {
         resetCurrentLanguageCode();
     }
     LocalizeManager::getInstance()->initMap({});
+    GameApp::installTranslator();
 
     audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
     audioOptions.backend = audio::Backend::Null;
@@ -92,20 +115,26 @@ bool HeadlessGameEnvironment::setUp(const HeadlessOptions& options) {
     AdUtils::resetForTests();
     defaultManagerHooks();
     set_iPad(false);
+    if (!closedPort_) closedPort_ = std::make_unique<ClosedPort>();
+    closedServers(closedPort_->port());
     return true;
 }
 
 void HeadlessGameEnvironment::tearDown(const std::function<void()>& afterDirector) {
+    // The client's thread goes before the director whose queue it hands replies to.
+    NetworkSetup::stop();
     engine::Director::reset();
     if (afterDirector) afterDirector();
     defaultManagerHooks();
     AudioManager::getInstance()->resetForTests();
     UserDefaultCache::getInstance()->resetForTests();
     AlertViewManager::getInstance()->resetForTests();
+    ServerSettings::getInstance()->reset();
     host::setHost(nullptr);
     recorder_.reset();
     engine::setLogSink({});
     engine::Clock::useSystemClock();
+    engine::ui::Text::setTranslator({});
     if (japanese_)
         plainLanguage();
     else

@@ -3,9 +3,12 @@
 // a temporary data directory as the writable path (and the game's search paths), a fresh
 // director, the engine log captured or dropped, a recording host, the device clock fixed,
 // a seeded Random, a clean language table (optionally Japanese whatever the machine's
-// language), the null audio backend, an empty loaded player store, and the game's global
-// test hooks (alerts, ads, the manager's factories) back at their defaults. Tear-down undoes
-// all of it in the mirror-image order and removes the directory.
+// language), the null audio backend, an empty loaded player store, every server (game, asset,
+// world time) on a loopback port held closed, and the game's global test hooks (alerts, ads,
+// the manager's factories) back at their defaults. A fixture that wants a server starts its
+// own and points the settings at it. Tear-down stops the network client first (no transfer
+// may reach the engine's queue after the director), then undoes the rest in the mirror-image
+// order and removes the directory.
 //
 // Not thread safe and not reentrant: one environment is set up at a time, on the main thread.
 #include <functional>
@@ -17,6 +20,8 @@ class RecordingHost;
 }  // namespace host
 
 namespace testsupport {
+
+class ClosedPort;
 
 struct HeadlessOptions {
     // The data directory is made as /tmp/<tempPrefix>-XXXXXX.
@@ -37,11 +42,13 @@ class HeadlessGameEnvironment {
 public:
     // 2026-01-05 10:00:00 local time: a weekday morning, daytime on the farm.
     static double morning();
+    // Seconds since the epoch of a local date and time (month 1 to 12).
+    static double localTime(int year, int month, int day, int hour, int minute, int second = 0);
 
     // Sets everything up; false (with nothing changed) when no temporary directory can be
     // made.
     bool setUp(const HeadlessOptions& options);
-    // Resets the director, then runs `afterDirector` (the fixture drops what the scene used:
+    // Stops the network client, resets the director, then runs `afterDirector` (the fixture drops what the scene used:
     // its manager, a server), then undoes the rest and removes the data directory.
     void tearDown(const std::function<void()>& afterDirector = {});
 
@@ -49,12 +56,18 @@ public:
     // The device clock set up (morning() unless the options said otherwise).
     double clock() const { return clock_; }
     const std::shared_ptr<host::RecordingHost>& recorder() const { return recorder_; }
+    // The port every server points at until the fixture says otherwise.
+    int closedPort() const;
+
+    HeadlessGameEnvironment();
+    ~HeadlessGameEnvironment();
 
 private:
     std::string dataDir_;
     double clock_ = 0;
     bool japanese_ = false;
     std::shared_ptr<host::RecordingHost> recorder_;
+    std::unique_ptr<ClosedPort> closedPort_;
 };
 
 }  // namespace testsupport

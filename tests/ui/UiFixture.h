@@ -1,47 +1,40 @@
 #pragma once
-// Every UI test starts from a fresh director with a running scene and ends by tearing it
-// down together with the global widget hooks, so nothing leaks between tests. Touches go
-// through the director's queue and the event dispatcher exactly as on the device.
+// Every UI test starts from a fresh director with a running scene (the engine tests' ground)
+// and ends by tearing it down together with the global widget hooks, so nothing leaks between
+// tests. Touches go through the director's queue and the event dispatcher exactly as on the
+// device.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/StandInFrames.h"
 
 namespace uitest {
 
 using engine::Vec2;
 
-class UiTest : public ::testing::Test {
+// On the engine tests' ground (a fresh director, the log captured), with a scene running.
+class UiTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        engine::Director::reset();
-        engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
-        director = engine::Director::getInstance();
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
-        director->mainLoop();
+        EngineTest::SetUp();
+        scene = startScene();
     }
     void TearDown() override {
         engine::ui::setButtonFunc({});
         engine::ui::Text::setTranslator({});
         engine::loader::LayoutLoader::clearSearchDirectories();
-        engine::Director::reset();
-        engine::setLogSink({});
+        EngineTest::TearDown();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) director->mainLoop();
-    }
     void down(const Vec2& p, int id = 1) {
         director->dispatchTouchBegan(id, p);
         director->mainLoop();
@@ -63,16 +56,7 @@ protected:
         up(p);
     }
     // A sheet frame of the given size, so pictures have a size without a backend.
-    static void addFrame(const std::string& name, float w, float h) {
-        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-                engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, w, h)), name);
-    }
-    bool logged(const std::string& part) const {
-        for (const auto& line : logs) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
+    static void addFrame(const std::string& name, float w, float h) { testsupport::addStandInFrames({name}, w, h); }
     size_t loggedCount(const std::string& part) const {
         size_t n = 0;
         for (const auto& line : logs) {
@@ -89,9 +73,7 @@ protected:
         w->addClickEventListener([&out](engine::Ref*) { out += 'K'; });
     }
 
-    engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
-    std::vector<std::string> logs;
 };
 
 }  // namespace uitest

@@ -431,3 +431,31 @@ TEST_F(WidgetTest, LoadingBarClampsItsPercentAndFillsFromItsSide) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A title wider than its button shows smaller until it fits; a short one keeps its size, and
+// a longer text later on shrinks it again from the size asked for.
+TEST_F(WidgetTest, ButtonTitlesAreFittedToTheirButton) {
+    auto* b = engine::ui::Button::create();
+    b->ignoreContentAdaptWithSize(false);
+    b->setContentSize(engine::Size(100, 40));
+    b->setTitleFontSize(20);
+    b->setTitleText("OK");
+    EXPECT_FLOAT_EQ(b->getTitleRenderer()->getFontSize(), 20);
+    b->setTitleText("A much longer title than fits");
+    EXPECT_LT(b->getTitleRenderer()->getFontSize(), 20);
+    EXPECT_LE(b->getTitleRenderer()->getContentSize().width, 100 * engine::ui::Button::kTitleRoom + 0.5f);
+    EXPECT_FLOAT_EQ(b->getTitleFontSize(), 20);
+    b->setTitleText("OK");
+    EXPECT_FLOAT_EQ(b->getTitleRenderer()->getFontSize(), 20);
+    // Without a picture or a size of its own the button grows with its title instead.
+    auto* plain = engine::ui::Button::create();
+    plain->setTitleFontSize(20);
+    plain->setTitleText("A much longer title than fits");
+    EXPECT_FLOAT_EQ(plain->getTitleRenderer()->getFontSize(), 20);
+}
+
+}  // namespace
+}  // namespace uitest

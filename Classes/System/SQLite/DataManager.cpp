@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -401,8 +402,22 @@ std::map<std::string, std::string> DataManager::selectStringDataList() {
 }
 
 std::map<std::string, bool> DataManager::selectBoolDataList() {
-    return selectAll<std::map<std::string, bool>>("select key,value from booldata",
-                                                  [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1) != 0; });
+    // Any integer counts (non-zero is true); a value of another type (text, a real number, a
+    // blob, null) was not written by the game: it is logged and left out, so its reader's
+    // default applies (and is written back on the first read).
+    const auto stored = selectAll<std::map<std::string, std::optional<bool>>>(
+            "select key,value from booldata", [](sqlite3_stmt* s) -> std::optional<bool> {
+                if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return std::nullopt;
+                return sqlite3_column_int64(s, 1) != 0;
+            });
+    std::map<std::string, bool> result;
+    for (const auto& [key, value] : stored) {
+        if (value)
+            result[key] = *value;
+        else
+            GAME_LOG("stored boolean \"" + key + "\" is not a whole number; its default applies");
+    }
+    return result;
 }
 
 std::map<std::string, double> DataManager::selectDoubleDataList() {

@@ -1,4 +1,4 @@
-#include "support/RulesFixture.h"
+#include "tests/rules/support/RulesFixture.h"
 
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/PigActorSupport.h"
