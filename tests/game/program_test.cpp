@@ -239,12 +239,8 @@ TEST_F(ProgramTest, ScriptPressesWidgetsAndTheStateListsTheTextsOnScreen) {
     // The feed screen is hidden: none of its rows is listed.
     EXPECT_EQ(at("注文"), static_cast<long>(texts.size()));
 
-    FILE* pipe = popen((save + "get bool bgm").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char answer[64] = {};
-    const size_t n = fread(answer, 1, sizeof answer - 1, pipe);
-    pclose(pipe);
-    EXPECT_EQ(std::string(answer, n).substr(0, 5), "false") << std::string(answer, n);
+    const Run answer = testsupport::runShell(save + "get bool bgm", testsupport::ChildOutput::StdoutOnly);
+    EXPECT_EQ(answer.output.substr(0, 5), "false") << answer.output;
 }
 
 TEST_F(ProgramTest, BeforeTheMainSceneOnlyTheSceneIsWritten) {

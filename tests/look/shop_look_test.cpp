@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +16,8 @@
 #include <vector>
 
 #include "tests/look/Screenshot.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ClosedPort.h"
 
 namespace looktest {
 namespace {
@@ -50,14 +49,12 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
+// Runs a command line; its exit status, with its output (standard error merged) added to
+// `output`.
 int runCommand(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testsupport::ProgramRun run = testsupport::runShell(command);
+    output += run.output;
+    return run.status;
 }
 
 // One run: the save (tutorial over, 60000 coins, grain at rank 1 with 19 units, seaweed
@@ -70,9 +67,9 @@ std::unique_ptr<ShopShot> shoot(const std::string& name, const std::string& lang
     const std::string data = dir + "/data";
     std::filesystem::create_directories(data);
     std::ofstream(data + "/init.json") << "{}";
-    // Every server on a closed port: the splash goes on from the saved settings alone.
-    std::ofstream(dir + "/settings.json") << R"({"game_server": {"scheme": "http", "port": 1},
-        "asset_server": {"scheme": "http", "port": 1}, "world_time": {"scheme": "http", "port": 1}})";
+    // Every server on a port held closed: the splash goes on from the saved settings alone.
+    const testsupport::ClosedPort closed;
+    closed.writeSettings(dir + "/settings.json");
     std::ofstream(dir + "/script.txt") << script;
     const std::string save = kBinaryDir + "/pigfarm-save --data-dir " + data + " set ";
     const std::vector<std::string> edits = {"int tutorial 2",         "string login_user_id " + std::string(kUserId),

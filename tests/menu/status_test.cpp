@@ -2,28 +2,21 @@
 // and what they change at once, the reset row and PopupReset, the boost video.
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Classes/Menu/Status.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Popup/PopupBase.h"
-#include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/UserDefaultCache.h"
-#include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
 #include "MenuFixture.h"
-#include "audio/AudioLog.h"
-#include "audio/BankFile.h"
-#include "audio/Studio.h"
-#include "audio/Wav.h"
 #include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetPath.h"
 #include "host/RecordingHost.h"
+#include "tests/support/GameSound.h"
 
 namespace menutest {
 namespace {
@@ -32,64 +25,18 @@ class StatusTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        // A reset sends its event record: every server at a closed port, so it never meets a
-        // server someone runs on the default ports.
-        ASSERT_TRUE(ServerSettings::getInstance()->loadFromText(
-                R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})",
-                "closed ports"));
+        // A reset sends its event record: the test environment keeps every server on a port
+        // held closed, so it never meets a server someone runs on the default ports.
         startSound();
     }
     void TearDown() override {
-        ServerSettings::getInstance()->reset();
-        audio::RuntimeOptions quiet = audio::defaultRuntimeOptions();
-        quiet.audioLog = nullptr;
-        audio::setDefaultRuntimeOptions(quiet);
+        gameSound.stop();
         MenuTest::TearDown();
     }
 
-    // A bank whose music plays on the music bus and whose effects play on the effects bus;
-    // what the sound runtime does is read back from its log.
-    void startSound() {
-        const std::filesystem::path root = std::filesystem::path(dataDir) / "content";
-        std::filesystem::create_directories(root / "sound");
-        audio::BankBuilder master, strings;
-        for (const char* bus : {"bus:/BGM", "bus:/NOTPAUSE_BGM", "bus:/SE"}) {
-            master.addBus(audio::idForPath(bus));
-            strings.addString(audio::idForPath(bus), bus);
-        }
-        audio::PcmData pcm;
-        pcm.sampleRate = 44100;
-        pcm.samples.assign(2205, 1000);
-        const std::vector<uint8_t> wav = audio::encodeWav(pcm);
-        auto addEvent = [&](const std::string& name, const char* bus) {
-            const std::string path = "event:/" + name;
-            master.addEvent(audio::idForPath(path), audio::idForPath(bus), false, wav);
-            strings.addString(audio::idForPath(path), path);
-        };
-        for (const char* se : AudioManager::kSeNames) addEvent(se, "bus:/SE");
-        for (const char* bgm : AudioManager::kBgmNames) addEvent(bgm, "bus:/BGM");
-        auto write = [](const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-            std::FILE* out = std::fopen(file.c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        };
-        write(root / "sound" / "Master.bank", master.bytes());
-        write(root / "sound" / "Master.strings.bank", strings.bytes());
-        std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
-        paths.insert(paths.begin(), root.string() + "/");
-        engine::FileUtils::getInstance()->setSearchPaths(paths);
-        audio::RuntimeOptions options = audio::defaultRuntimeOptions();
-        options.backend = audio::Backend::Null;
-        options.audioLog = [this](const audio::AudioLogEntry& entry) {
-            sound.push_back(audio::formatAudioLogLine(0, entry));
-        };
-        audio::setDefaultRuntimeOptions(options);
-        AudioManager::getInstance()->init();
-        AudioManager::getInstance()->loadBank();
-    }
+    // Music on the music bus and effects on the effects bus; what the sound runtime does is
+    // read back from its log.
+    void startSound() { gameSound.start(dataDir + "/content", true); }
 
     // A finished farm with the status screen open.
     void openStatus(int around = 0, int lastFeedRank = 0) {
@@ -127,7 +74,8 @@ protected:
         return static_cast<size_t>(std::count(sound.begin(), sound.end(), line));
     }
 
-    std::vector<std::string> sound;
+    testsupport::GameSound gameSound;
+    std::vector<std::string>& sound = gameSound.logLines;
 };
 
 TEST_F(StatusTest, FreshFarmShowsEverySwitchOnNoCountRowAndALockedReset) {

@@ -10,8 +10,8 @@
 #include "Classes/Popup/PopupShop.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Data/LocalizeManager.h"
-#include "PopupFixture.h"
 #include "engine/ui/Text.h"
+#include "tests/popups/PopupFixture.h"
 
 namespace popuptest {
 namespace {

@@ -34,6 +34,7 @@ void GameSound::start(const std::string& contentDir, bool withMusic) {
     audio::RuntimeOptions options = audio::defaultRuntimeOptions();
     options.backend = audio::Backend::Null;
     options.audioLog = [this](const audio::AudioLogEntry& entry) {
+        logLines.push_back(audio::formatAudioLogLine(0, entry));
         if (entry.kind == audio::AudioLogEntry::Kind::InstanceStarted)
             heard.push_back({entry.event.substr(kEventPrefix.size()), entry.volume});
     };

@@ -26,6 +26,9 @@ public:
     std::vector<HeardSound> take();
 
     std::vector<HeardSound> heard;
+    // Every line of the sound runtime's log (starts, bus volumes and stops), as the program's
+    // --audio-log writes them, at frame 0.
+    std::vector<std::string> logLines;
 
 private:
     size_t taken_ = 0;
