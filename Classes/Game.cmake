@@ -9,6 +9,7 @@ add_library(pigfarm_game STATIC
   Menu/Status.cpp
   Menu/Shop.cpp
   Pigs/GameManager.cpp
+  Pigs/GameParts.cpp
   Pigs/GameManagerBoost.cpp
   Pigs/GameManagerEnemy.cpp
   Pigs/GameManagerFarm.cpp
@@ -18,6 +19,7 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerTime.cpp
   Pigs/GameManagerTutorial.cpp
   Pigs/Enemy.cpp
+  Pigs/EnemyLog.cpp
   Pigs/PigActorSupport.cpp
   Pigs/Pigs.cpp
   Popup/PopupEsa.cpp
@@ -27,7 +29,6 @@ add_library(pigfarm_game STATIC
   Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
   Popup/PopupPig.cpp
-  Popup/PopupFactories.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp
@@ -41,18 +42,18 @@ add_library(pigfarm_game STATIC
   Popup/PopupVideoOffer.cpp
   Scene/GameApp.cpp
   Scene/MainScene.cpp
-  Scene/NtpChecker.cpp
+  Scene/NativeCallbacks.cpp
   Scene/SplashScene.cpp
   System/Advertising/AdUtils.cpp
   System/Advertising/AdWebView.cpp
   System/Advertising/LocalNotification.cpp
-  System/Advertising/NativeCallbacks.cpp
   System/Advertising/ShareUtils.cpp
   System/Alert/AlertView.cpp
   System/Alert/AlertViewManager.cpp
   System/DB/DBData.cpp
   System/DB/DBManager.cpp
   System/Network/NetworkSetup.cpp
+  System/Network/NtpChecker.cpp
   System/Network/ServerSettings.cpp
 )
 target_include_directories(pigfarm_game PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,6 +1,6 @@
 #pragma once
-// Where mixed sound goes. Two backends: SDL2 audio, which calls the mixer from its own
-// thread, and the null device, which mixes one frame's worth of sound on every system
+// Where mixed sound goes. Two backends: SDL2 audio (its own target, audio/sdl), which calls
+// the mixer from its own thread, and the null device, which mixes one frame's worth of sound on every system
 // update so headless runs still advance time, end effects and count channels.
 #include <functional>
 #include <memory>
@@ -57,11 +57,15 @@ private:
     float lastPeak_ = 0.0f;
 };
 
-// An SDL2 audio device; its callback only calls Mixer::render.
-std::unique_ptr<OutputDevice> makeSdlDevice();
+// Makes the program's sound device: a program that links the SDL2 device installs it with
+// audio::useSdlAudio() (audio/sdl/SdlDevice.h). Without one every backend plays on the null
+// device.
+using DeviceMaker = std::function<std::unique_ptr<OutputDevice>()>;
+void setSoundDeviceMaker(DeviceMaker maker);
 
-// Opens the device `backend` asks for on `mixer`. When SDL audio cannot be opened, one
-// line goes to `diagnostics` and the null device is used instead; the result is never null.
+// Opens the device `backend` asks for on `mixer`. When SDL audio cannot be opened (or the
+// program has none and Sdl was asked for), one line goes to `diagnostics` and the null
+// device is used instead; the result is never null.
 std::unique_ptr<OutputDevice> openOutputDevice(Backend backend, Mixer* mixer, int sampleRate, int channels,
                                                const DiagnosticSink& diagnostics);
 

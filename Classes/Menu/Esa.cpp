@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
@@ -14,6 +13,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -25,14 +25,15 @@ constexpr const char* kLayout = "foodmarket";
 // Labels longer than these (in characters) are shrunk once to fit.
 constexpr size_t kPriceFitLength = 13;
 constexpr size_t kMoneyFitLength = 30;
+// A first price the coins pay for, and one they do not (both outlined dark on the wood).
+const engine::Color4B kAffordable(150, 240, 120, 255);
+const engine::Color4B kTooDear(255, 120, 100, 255);
 // The growth of a feed's production per unit owned, as the production sum uses it.
 constexpr float kUnitGrowth = 1.03f;
 // A drag longer than this (design units) lets the menu's face rest again.
 constexpr float kFaceDragDistance = 5.0f;
 // The shutters' slide.
 constexpr float kShutterSeconds = 0.4f;
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 }  // namespace
 
@@ -60,16 +61,7 @@ bool Esa::init() {
 }
 
 engine::Node* Esa::find(const std::string& name) const {
-    engine::Node* root = getChildByName("foodmarket");
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return engine::findNodeByName(getChildByName("foodmarket"), name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,6 +132,18 @@ void Esa::Setting(int index) {
     if (count < 1) {
         if (engine::Node* left = find("foodshutter_l")) left->setVisible(true);
         if (engine::Node* right = find("foodshutter_r")) right->setVisible(true);
+        // What the feed is, greyed on the left shutter: its picture, name and what one unit
+        // adds to production.
+        const std::string picture = sret(localized("food/ui_fooditem_%03d_%03d.png"), index_, 0);
+        if (auto* preview = dynamic_cast<engine::Sprite*>(find("secret_foodpicture"))) preview->setTexture(picture);
+        if (auto* name = dynamic_cast<engine::ui::Text*>(find("secret_foodname"))) {
+            name->setString(localized(esaTable[index_].ranks[0].name));
+            name->fit();
+        }
+        if (auto* effect = dynamic_cast<engine::ui::Text*>(find("secret_foodeffect"))) {
+            effect->setString("+" + numSeparate(production(index_, 1, 0)));
+            effect->fit();
+        }
         if (auto* price = dynamic_cast<engine::ui::Text*>(find("secret_foodprice"))) {
             price->setString(numSeparate(firstPrice(index_)));
             const size_t length = price->getStringLength();
@@ -188,6 +192,12 @@ void Esa::update(float) {
         } else {
             first->setTouchEnabled(true);
         }
+    }
+
+    // The first price reads green when the coins pay for it and red while they do not.
+    if (count < 1) {
+        if (auto* price = dynamic_cast<engine::ui::Text*>(find("secret_foodprice")))
+            price->setTextColor(manager->getCoin() >= firstPrice(index_) ? kAffordable : kTooDear);
     }
 
     if (money && !moneyFitted_) {

@@ -12,8 +12,10 @@
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -25,6 +27,8 @@ constexpr const char* kLayout = "Menu";
 constexpr const char* kBlankBottom = "blank_bottom";
 // A drag longer than this (design units) remembers the header's height for the screen.
 constexpr float kDragDistance = 5.0f;
+// A header let go this close to the bottom closes the window.
+constexpr float kSnapClosedDistance = 40.0f;
 // The counters roll a fifteenth of the gap each frame.
 constexpr int kRollDivisor = 15;
 // The static captions, outlined at start.
@@ -33,6 +37,12 @@ const char* const kCaptions[] = {"Text_1",       "Text_1_0",       "Text_1_0_0",
 const engine::Color4B kCaptionOutline(37, 18, 18, 255);
 // The menu buttons of the five screens, in screen order.
 const char* const kScreenButtons[GUIMenu::UI_COUNT] = {"food", "shop", "kouhai", "zukolo", "etc"};
+// The mark on the button of the open screen, and the titles' colours.
+constexpr const char* kTabMark = "tab_mark";
+constexpr float kTabMarkHeight = 6.0f;
+const engine::Color3B kTabMarkColour(230, 110, 40);
+const engine::Color3B kTabMarkTitle(200, 80, 30);
+const engine::Color3B kTabTitle(90, 50, 30);
 
 }  // namespace
 
@@ -48,15 +58,17 @@ GUIMenu* GUIMenu::create() {
 
 GUIMenu::~GUIMenu() = default;
 
-engine::Node* GUIMenu::find(const std::string& name) const { return actors::findNode(getChildByName("menu_ui"), name); }
+engine::Node* GUIMenu::find(const std::string& name) const {
+    return engine::findNodeByName(getChildByName("menu_ui"), name);
+}
 
 engine::Node* GUIMenu::tab() const { return find("tab"); }
 
-engine::Node* GUIMenu::tabChild(const std::string& name) const { return actors::findNode(tab(), name); }
+engine::Node* GUIMenu::tabChild(const std::string& name) const { return engine::findNodeByName(tab(), name); }
 
 bool GUIMenu::init() {
     if (!Layer::init()) return false;
-    // 1. The layout.
+    // The layout.
     engine::Node* layout = engine::loader::LayoutLoader::addLayoutTo(this, kLayout, "menu_ui");
     if (!layout) {
         engine::log("GUIMenu: the layout \"%s\" could not be loaded; the farm has no menu", kLayout);
@@ -64,12 +76,12 @@ bool GUIMenu::init() {
     }
     scheduleUpdate();
 
-    // 2. Every screen starts closed at the full height.
+    // Every screen starts closed at the full height.
     current_ = ESA;
     std::fill(std::begin(openHeight_), std::end(openHeight_), kOpenY);
     std::fill(std::begin(open_), std::end(open_), false);
 
-    // 3. The window and its screens.
+    // The window and its screens.
     ScrollWindow();
     EsaInit();
     ShopInit();
@@ -77,20 +89,20 @@ bool GUIMenu::init() {
     ZukoloInit();
     StatusInit();
 
-    // 4. The counters start on the farm's values.
+    // The counters start on the farm's values.
     if (GameManager* manager = GameManager::getInstance()) {
         shownCoin_ = manager->getCoin();
         shownStock_ = manager->getStockCoin();
         shownMps_ = manager->getMps();
     }
 
-    // 5. The popup layer in front of the layout.
+    // The popup layer in front of the layout.
     engine::Layer* popups = engine::Layer::create();
     popups->setContentSize(getContentSize());
     popups->setName("popupmenu");
     addChild(popups, 1);
 
-    // 6. The menu buttons.
+    // The menu buttons.
     for (int ui = 0; ui < UI_COUNT; ++ui) bindMenuButton(kScreenButtons[ui], static_cast<UI>(ui));
     if (auto* ranking = dynamic_cast<engine::ui::Widget*>(find("ranking"))) {
         ranking->setTouchEnabled(true);
@@ -98,7 +110,7 @@ bool GUIMenu::init() {
     }
     if (engine::Node* wall = find("rank_wall")) wall->setVisible(true);
 
-    // 7. One refresh, then the captions' outline.
+    // One refresh, then the captions' outline.
     update(0.1f);
     for (const char* name : kCaptions) {
         if (auto* caption = dynamic_cast<engine::ui::Text*>(find(name))) caption->enableOutline(kCaptionOutline, 1);
@@ -120,7 +132,7 @@ void GUIMenu::Setting(UI ui) {
 
 void GUIMenu::setFace(int number) {
     auto* face = dynamic_cast<engine::Sprite*>(tabChild("ui_tabpig"));
-    if (face) face->setTexture(sret(actors::localized("ui_tabpig%02d.png"), number));
+    if (face) face->setTexture(sret(localized("ui_tabpig%02d.png"), number));
 }
 
 void GUIMenu::setFaceRandom() { setFace(Random::getRandom(4, 1)); }
@@ -135,33 +147,38 @@ void GUIMenu::ScrollWindow() {
     header->setVisible(true);
     header->setTouchEnabled(true);
     header->setGray(false);
-    header->addTouchEventListener([this, header](engine::Ref*, Type type) {
+    // The header follows the touch; where it ends counts too, so a drag whose last move
+    // stopped short of the bottom still closes the window.
+    auto follow = [this, header](const engine::Vec2& at, bool lifted) {
+        engine::Node* parent = header->getParent();
+        const engine::Vec2 local = parent ? parent->convertToNodeSpace(at) : at;
+        float y = std::clamp(local.y, kClosedY, kOpenY);
+        if (lifted && y < kClosedY + kSnapClosedDistance) y = kClosedY;
+        if (at.distance(header->getTouchBeganPosition()) > kDragDistance) openHeight_[current_] = y;
+        auto* face = tabChild("ui_tabpig");
+        if (y != kClosedY) {
+            if (!lifted && face && face->getTag() == -1) setFaceRandom();
+            open_[current_] = true;
+        } else {
+            setFace(0);
+            if (face) face->setTag(-1);
+            open_[current_] = false;
+            openHeight_[current_] = kOpenY;
+        }
+        header->setPositionY(y);
+    };
+    header->addTouchEventListener([this, header, follow](engine::Ref*, Type type) {
         switch (type) {
             case Type::BEGAN:
                 setFaceRandom();
                 break;
-            case Type::MOVED: {
-                engine::Node* parent = header->getParent();
-                const engine::Vec2 local = parent ? parent->convertToNodeSpace(header->getTouchMovePosition())
-                                                  : header->getTouchMovePosition();
-                const float y = std::clamp(local.y, kClosedY, kOpenY);
-                if (header->getTouchMovePosition().distance(header->getTouchBeganPosition()) > kDragDistance)
-                    openHeight_[current_] = y;
-                auto* face = tabChild("ui_tabpig");
-                if (y != kClosedY) {
-                    if (face && face->getTag() == -1) setFaceRandom();
-                    open_[current_] = true;
-                } else {
-                    setFace(0);
-                    if (face) face->setTag(-1);
-                    open_[current_] = false;
-                    openHeight_[current_] = kOpenY;
-                }
-                header->setPositionY(y);
+            case Type::MOVED:
+                follow(header->getTouchMovePosition(), false);
                 break;
-            }
             case Type::ENDED:
             case Type::CANCELED:
+                if (header->getTouchEndPosition().distance(header->getTouchBeganPosition()) > kDragDistance)
+                    follow(header->getTouchEndPosition(), true);
                 setFace(0);
                 break;
         }
@@ -264,6 +281,21 @@ void GUIMenu::updateButtons(int phase) {
         if (!button) continue;
         const bool enabled = phase == kTutorialFinished || (phase == 1 && ui == ESA);
         button->setTouchEnabled(enabled);
+        // The button of the screen open in the window carries a mark under its title.
+        const bool marked = ui == current_ && open_[ui];
+        engine::Node* mark = button->getChildByName(kTabMark);
+        if (marked && !mark) {
+            auto* bar = engine::ui::Layout::create();
+            bar->setName(kTabMark);
+            bar->setBackGroundColor(kTabMarkColour);
+            bar->setContentSize(engine::Size(button->getContentSize().width * 0.7f, kTabMarkHeight));
+            bar->setPosition(engine::Vec2(button->getContentSize().width * 0.15f, kTabMarkHeight));
+            button->addChild(bar);
+        } else if (!marked && mark) {
+            mark->removeFromParent();
+        }
+        if (auto* withTitle = dynamic_cast<engine::ui::Button*>(button))
+            withTitle->setTitleColor(marked ? kTabMarkTitle : kTabTitle);
     }
 }
 
@@ -287,7 +319,7 @@ void GUIMenu::updateHeaderPicture() {
     const char* picture = manager->isNowBoost() ? "tabwindow_head02.png"
                           : manager->isEnemy()  ? "tabwindow_head01.png"
                                                 : "tabwindow_head00.png";
-    const std::string name = actors::localized(picture);
+    const std::string name = localized(picture);
     if (name == headerPicture_) return;
     headerPicture_ = name;
     header->loadTextureNormal(name);
@@ -300,18 +332,21 @@ void GUIMenu::updateCounters() {
     rollCounter(shownCoin_, manager->getCoin());
     rollCounter(shownMps_, manager->getMps());
     rollCounter(shownStock_, manager->getStockCoin());
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("cashcount"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownCoin_)));
-        text->fit();
-    }
-    if (auto* text = dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond"))) {
-        text->setString(sret(actors::localized("%s"), numSeparate(shownMps_)));
-        text->fit();
-    }
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("singlepigprice"))) {
-        text->setString(sret(actors::localized("+%s"), numSeparate(shownStock_)));
-        text->fit();
-    }
+    showCounter(dynamic_cast<engine::ui::Text*>(find("cashcount")), "%s", shownCoin_, coinText_);
+    showCounter(dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond")), "%s", shownMps_, mpsText_);
+    showCounter(dynamic_cast<engine::ui::Text*>(find("singlepigprice")), "+%s", shownStock_, stockText_);
+}
+
+void GUIMenu::showCounter(engine::ui::Text* text, const char* format, const Coin& shown, ShownText& last) {
+    if (!text) return;
+    // Formatting and fitting cost far more than the comparisons: only a changed number, or a
+    // widget that does not show what the menu last wrote (a rebuilt tab window), is
+    // formatted again.
+    if (last.amount && *last.amount == shown && text->getString() == last.text) return;
+    last.amount = shown;
+    last.text = sret(localized(format), numSeparate(shown));
+    text->setString(last.text);
+    text->fit();
 }
 
 void GUIMenu::update(float) {
@@ -319,7 +354,7 @@ void GUIMenu::update(float) {
     if (!manager) return;
     const int phase = manager->getTutorial();
 
-    // 1. The tutorial's hand beside "food" in phase 1 only.
+    // The tutorial's hand beside "food" in phase 1 only.
     if (engine::Node* food = find("food")) {
         if (phase == 1) {
             manager->drawHand(food);
@@ -327,20 +362,20 @@ void GUIMenu::update(float) {
             if (engine::Node* hand = parent->getChildByName("hand")) hand->removeFromParent();
         }
     }
-    // 2. The current screen's refresh, open or not: the feed rows refresh themselves.
+    // The current screen's refresh, open or not: the feed rows refresh themselves.
     if (current_ == SHOP && shop_) shop_->itemUpdate();
     if (current_ == KOUHAI) kouhai_.update();
     if (current_ == ZUKOLO) zukolo_.update();
     if (current_ == STATUS) status_.update();
-    // 3. The menu buttons by tutorial phase.
+    // The menu buttons by tutorial phase.
     updateButtons(phase);
-    // 4. The header picture.
+    // The header picture.
     updateHeaderPicture();
-    // 5. The counters.
+    // The counters.
     updateCounters();
-    // 6. The last shipped pig's icon.
+    // The last shipped pig's icon.
     if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
-        const std::string name = sret(actors::localized("pigicon_%03d.png"), manager->getPigkind());
+        const std::string name = sret(localized("pigicon_%03d.png"), manager->getPigkind());
         if (name != wallPicture_) {
             wallPicture_ = name;
             wall->setTexture(name);

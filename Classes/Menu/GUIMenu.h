@@ -6,6 +6,7 @@
 // "popupmenu" every popup opens in. Counters, buttons and the current screen are refreshed
 // once per frame. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Classes/Menu/Kouhai.h"
@@ -16,6 +17,7 @@
 
 namespace engine::ui {
 class Button;
+class Text;
 class Widget;
 }  // namespace engine::ui
 class Shop;
@@ -51,9 +53,6 @@ public:
     UI getCurrentUI() const { return current_; }
     bool isOpen(UI ui) const { return open_[ui]; }
     float getOpenHeight(UI ui) const { return openHeight_[ui]; }
-    const Coin& getShownCoin() const { return shownCoin_; }
-    const Coin& getShownStock() const { return shownStock_; }
-    const Coin& getShownMps() const { return shownMps_; }
     Kouhai& getKouhai() { return kouhai_; }
     Zukolo& getZukolo() { return zukolo_; }
     Status& getStatus() { return status_; }
@@ -88,6 +87,15 @@ private:
     Kouhai kouhai_;
     Zukolo zukolo_;
     Status status_;
+    // The amount a counter last showed and the text it was given for it.
+    struct ShownText {
+        std::optional<Coin> amount;
+        std::string text;
+    };
+    void showCounter(engine::ui::Text* text, const char* format, const Coin& shown, ShownText& last);
+    ShownText coinText_;
+    ShownText mpsText_;
+    ShownText stockText_;
     std::string headerPicture_;
     std::string wallPicture_;
     std::unique_ptr<Shop> shop_;

@@ -1,4 +1,5 @@
 #include "Classes/Menu/Kouhai.h"
+#include "Classes/System/Data/LocalizeManager.h"
 
 #include <cstdio>
 #include <set>
@@ -12,6 +13,7 @@
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Common/Common.h"
 #include "engine/base/Log.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
@@ -40,11 +42,11 @@ const char* const kHintNoVideo = "動画の準備中です。少し待ってね"
 
 }  // namespace
 
-engine::Node* Kouhai::find(const std::string& name) const { return actors::findNode(item_, name); }
+engine::Node* Kouhai::find(const std::string& name) const { return engine::findNodeByName(item_, name); }
 
 void Kouhai::Setting(engine::Node* tab) {
     tab_ = tab;
-    auto* list = dynamic_cast<engine::ui::ListView*>(actors::findNode(tab_, sret("scroll_%d", kScreen)));
+    auto* list = dynamic_cast<engine::ui::ListView*>(engine::findNodeByName(tab_, sret("scroll_%d", kScreen)));
     if (!list) {
         engine::log("Kouhai: the tab window has no list \"scroll_%d\"; the mating screen is empty", kScreen);
         return;
@@ -60,7 +62,7 @@ void Kouhai::Setting(engine::Node* tab) {
             if (type == engine::ui::Widget::TouchEventType::ENDED) onMovie();
         });
         if (auto* titled = dynamic_cast<engine::ui::Button*>(button))
-            titled->setTitleText(actors::localized(titled->getTitleText()));
+            titled->setTitleText(localized(titled->getTitleText()));
     } else {
         engine::log("Kouhai: the layout \"%s\" has no button \"%s\"; mating cannot start", kLayout, kMovieButton);
     }
@@ -70,9 +72,9 @@ void Kouhai::Setting(engine::Node* tab) {
                                                       {"kouhai_yen", kYenWidth},
                                                       {"kouhai_nextcaption", kNameWidth}};
     for (const auto& [name, width] : captions)
-        menulist::setFitted(find(name), actors::localized(menulist::textOf(find(name))), width);
-    menulist::setFitted(find("kouhai_description"), actors::localized(kouhaiTable.description), kCaptionWidth);
-    menulist::setFitted(find("kouhai_partnername"), actors::localized(kouhaiTable.name), kNameWidth);
+        menulist::setFitted(find(name), localized(menulist::textOf(find(name))), width);
+    menulist::setFitted(find("kouhai_description"), localized(kouhaiTable.description), kCaptionWidth);
+    menulist::setFitted(find("kouhai_partnername"), localized(kouhaiTable.name), kNameWidth);
     menulist::append(list, menulist::kBlankBottom, "");
     update();
 }
@@ -125,12 +127,12 @@ void Kouhai::update() {
     const char* hint = available ? kHintAvailable : manager->getKouhaiTime() == nowtime() ? kHintDone : kHintNoVideo;
     if (hint != hint_) {
         hint_ = hint;
-        menulist::setFitted(find(kHint), actors::localized(hint), kCaptionWidth);
+        menulist::setFitted(find(kHint), localized(hint), kCaptionWidth);
     }
 
     // 4. The next kind as a black silhouette.
     if (auto* sprite = dynamic_cast<engine::Sprite*>(find(kSilhouette))) {
-        const std::string picture = sret(actors::localized("pigicon_%03d.png"), manager->nextKouhaiPig());
+        const std::string picture = sret(localized("pigicon_%03d.png"), manager->nextKouhaiPig());
         if (picture != silhouette_) {
             silhouette_ = picture;
             PopupBase::setPicture(sprite, picture);

@@ -13,8 +13,10 @@
 #include "Classes/Popup/PopupShop.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Data/GameData.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
@@ -46,7 +48,7 @@ void setVisible(engine::Node* node, bool visible) {
     if (node && node->isVisible() != visible) node->setVisible(visible);
 }
 
-engine::Node* sectionChild(engine::Node* root, const std::string& name) { return actors::findNode(root, name); }
+engine::Node* sectionChild(engine::Node* root, const std::string& name) { return engine::findNodeByName(root, name); }
 
 std::string slotName(const char* pattern, int slot) { return sret(pattern, slot); }
 
@@ -101,7 +103,7 @@ int Shop::saneRank(int rank, int count, const char* what) {
 // ---------------------------------------------------------------------------------------------
 
 bool Shop::Setting(engine::Node* tab) {
-    list_ = dynamic_cast<engine::ui::ListView*>(actors::findNode(tab, kList));
+    list_ = dynamic_cast<engine::ui::ListView*>(engine::findNodeByName(tab, kList));
     if (!list_) {
         engine::log("Shop: the tab window has no list \"%s\"; the shop screen is empty", kList);
         return false;
@@ -270,7 +272,7 @@ void Shop::updateHouse(Section& section, int rank, bool dogHouse) {
     if (rank != section.shownRank) {
         section.shownRank = rank;
         const char* name = dogHouse ? doghouseTable[rank].name : pighouseTable[rank].name;
-        setTitle(section, sret(actors::localized("[%s]"), actors::localized(name)));
+        setTitle(section, sret(localized("[%s]"), localized(name)));
         for (int i = 0; i < ranks; ++i) {
             Slot& slot = section.slots[static_cast<size_t>(i)];
             if (i <= rank) {
@@ -278,7 +280,7 @@ void Shop::updateHouse(Section& section, int rank, bool dogHouse) {
                 setPulse(slot, false);
             } else if (i == rank + 1) {
                 showSlot(slot, RankLook::NEXT,
-                         sret(actors::localized("%s円"), shortPrice(section.prices[static_cast<size_t>(i)])));
+                         sret(localized("%s円"), shortPrice(section.prices[static_cast<size_t>(i)])));
             } else {
                 showSlot(slot, RankLook::CLOSED, "");
             }
@@ -321,8 +323,7 @@ void Shop::updateFeed(Section& section, int feed) {
         section.prices.clear();
         for (int l = 0; l < kEsaRankCount; ++l) section.prices.push_back(feedRankPrice(feed, l));
         section.shownRank = -1;  // the prices shown change
-        setTitle(section,
-                 sret(actors::localized("%sのえさのグレードアップ"), actors::localized(esaTable[feed].category)));
+        setTitle(section, sret(localized("%sのえさのグレードアップ"), localized(esaTable[feed].category)));
     }
     const int next = rank + 1;
     const bool locked = next < kFeedSlots && count < unlockRequirement(feed, next);
@@ -339,11 +340,10 @@ void Shop::updateFeed(Section& section, int feed) {
             } else if (l == next && locked) {
                 // The lock and the units still to buy; the pulse is left as it was.
                 showSlot(slot, RankLook::LOCKED,
-                         sret(actors::localized("あと%d個で解放"),
-                              static_cast<int>(unlockRequirement(feed, l) - count)));
+                         sret(localized("あと%d個で解放"), static_cast<int>(unlockRequirement(feed, l) - count)));
             } else if (l == next) {
                 showSlot(slot, RankLook::NEXT,
-                         sret(actors::localized("%s円"), shortPrice(section.prices[static_cast<size_t>(l)])));
+                         sret(localized("%s円"), shortPrice(section.prices[static_cast<size_t>(l)])));
             } else {
                 showSlot(slot, RankLook::CLOSED, "");
             }

@@ -9,8 +9,10 @@
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -32,8 +34,6 @@ constexpr int kMovieBoost = 2;
 const engine::Color3B kWhite(255, 255, 255);
 const engine::Color3B kGray(166, 166, 166);
 
-std::string localized(const std::string& key) { return PopupBase::localize(key); }
-
 bool switchOn(const char* key) { return UserDefaultCache::getInstance()->getBoolForKey(key, true); }
 
 }  // namespace
@@ -43,7 +43,7 @@ bool switchOn(const char* key) { return UserDefaultCache::getInstance()->getBool
 // ---------------------------------------------------------------------------------------------
 
 void Status::Setting(engine::Node* tab) {
-    list_ = dynamic_cast<engine::ui::ListView*>(engine::ui::findByName(tab, kList));
+    list_ = dynamic_cast<engine::ui::ListView*>(engine::findNodeByName(tab, kList));
     if (!list_) {
         engine::log("Status: the tab window has no list \"%s\"; the status screen is empty", kList);
         return;
@@ -161,7 +161,7 @@ void Status::update() {
     GameManager* manager = GameManager::getInstance();
     if (!list_ || !manager) return;
 
-    // 1. The boost video: pulsing while a video is ready, blinking either way.
+    // The boost video: pulsing while a video is ready, blinking either way.
     if (auto* movie = widget("boostmenu", "moviebutton")) {
         const int ready = AdUtils::isMovie() ? 1 : 0;
         if (ready != movieState_) {
@@ -183,7 +183,7 @@ void Status::update() {
     if (auto* title = dynamic_cast<engine::ui::Text*>(engine::ui::findByPath(row("se"), "enemy_text")))
         title->setString(localized("■SE"));
     showSwitch("se", kSe, true);
-    // 5. The reset count and its bonus.
+    // The reset count and its bonus.
     const int around = manager->getAround();
     if (around != 0 && around != shownAround_ && row("farmcount")) {
         shownAround_ = around;
@@ -196,7 +196,7 @@ void Status::update() {
         if (auto* text = dynamic_cast<engine::ui::Text*>(engine::ui::findByPath(count, "farmcount")))
             text->setString(sret(localized("%d"), around));
     }
-    // 6. The reset button works once the last feed is at its top rank.
+    // The reset button works once the last feed is at its top rank.
     if (engine::Node* reset = row("resetmenu")) reset->setVisible(true);
     if (auto* button = widget("resetmenu", "buybutton")) {
         const int open = manager->getEsaRank(kResetFeed) == kResetRank ? 1 : 0;

@@ -1,4 +1,5 @@
 #include "Classes/Menu/Zukolo.h"
+#include "Classes/System/Data/LocalizeManager.h"
 
 #include "Classes/Menu/MenuList.h"
 #include "Classes/Pigs/GameManager.h"
@@ -8,6 +9,7 @@
 #include "Classes/Popup/PopupPig.h"
 #include "Classes/System/Common/Common.h"
 #include "engine/base/Log.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -34,12 +36,12 @@ engine::Node* Zukolo::row(int row) const { return row >= 0 && row < kRows ? rows
 
 engine::Node* Zukolo::slot(int kind) const {
     if (kind < 0 || kind >= kCollectablePigCount) return nullptr;
-    return actors::findNode(rows_[kind / kSlots], sret("listpig%02d", kind % kSlots));
+    return engine::findNodeByName(rows_[kind / kSlots], sret("listpig%02d", kind % kSlots));
 }
 
 void Zukolo::Setting(engine::Node* tab) {
     tab_ = tab;
-    auto* list = dynamic_cast<engine::ui::ListView*>(actors::findNode(tab_, sret("scroll_%d", kScreen)));
+    auto* list = dynamic_cast<engine::ui::ListView*>(engine::findNodeByName(tab_, sret("scroll_%d", kScreen)));
     if (!list) {
         engine::log("Zukolo: the tab window has no list \"scroll_%d\"; the album is empty", kScreen);
         return;
@@ -49,17 +51,17 @@ void Zukolo::Setting(engine::Node* tab) {
     // 2. The header, then ten rows of five slots; kinds 48 and 49 have no slot.
     header_ = menulist::append(list, kHeaderLayout, kHeaderLayout);
     if (header_) {
-        engine::Node* title = actors::findNode(header_, "piglist_title");
-        menulist::setFitted(title, actors::localized(menulist::textOf(title)), kTitleWidth);
+        engine::Node* title = engine::findNodeByName(header_, "piglist_title");
+        menulist::setFitted(title, localized(menulist::textOf(title)), kTitleWidth);
     }
     for (int e = 0; e < kRows; ++e) {
         rows_[e] = menulist::append(list, kRowLayout, kRowLayout);
         if (!rows_[e]) break;  // the loader said why; the other rows would fail the same way
         for (int j = 0; j < kSlots; ++j) {
             const int kind = e * kSlots + j;
-            engine::Node* background = actors::findNode(rows_[e], sret("bg_piglist%02d", j));
-            auto* button = dynamic_cast<engine::ui::Widget*>(actors::findNode(rows_[e], sret("listpig%02d", j)));
-            engine::Node* number = actors::findNode(rows_[e], sret("listno%02d", j));
+            engine::Node* background = engine::findNodeByName(rows_[e], sret("bg_piglist%02d", j));
+            auto* button = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(rows_[e], sret("listpig%02d", j)));
+            engine::Node* number = engine::findNodeByName(rows_[e], sret("listno%02d", j));
             if (button) {
                 button->setSwallowTouches(false);
                 button->addTouchEventListener([this, kind](engine::Ref*, engine::ui::Widget::TouchEventType type) {
@@ -73,7 +75,7 @@ void Zukolo::Setting(engine::Node* tab) {
                 if (button) button->setVisible(false);
                 if (number) number->setVisible(false);
             } else {
-                menulist::setFitted(number, sret(actors::localized("No.%02d"), kind + 1), kNumberWidth);
+                menulist::setFitted(number, sret(localized("No.%02d"), kind + 1), kNumberWidth);
             }
         }
     }
@@ -95,26 +97,27 @@ void Zukolo::update() {
     }
     // 2. and 3. The caption sits right-aligned before the percentage.
     if (header_) {
-        if (engine::Node* caption = actors::findNode(header_, "Text_2")) {
-            if (!drawn_) menulist::setFitted(caption, actors::localized(menulist::textOf(caption)), kCaptionWidth);
+        if (engine::Node* caption = engine::findNodeByName(header_, "Text_2")) {
+            if (!drawn_) menulist::setFitted(caption, localized(menulist::textOf(caption)), kCaptionWidth);
             caption->setAnchorPoint(kCaptionAnchor);
             caption->setPosition(kCaptionPosition);
         }
-        if (auto* number = dynamic_cast<engine::ui::Text*>(actors::findNode(header_, "collection_percent")))
-            number->setString(sret(actors::localized("%d"), percent(count)));
+        if (auto* number = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(header_, "collection_percent")))
+            number->setString(sret(localized("%d"), percent(count)));
     }
     // 4. The slots, redrawn when the record changes.
     if (drawn_ && found == shown_) return;
     shown_ = found;
     drawn_ = true;
-    const std::string pattern = actors::localized("pigicon_%03d.png");
+    const std::string pattern = localized("pigicon_%03d.png");
     for (int kind = 0; kind < kCollectablePigCount; ++kind) {
         auto* button = dynamic_cast<engine::ui::Widget*>(slot(kind));
         if (!button) continue;
         PopupBase::setPicture(button, sret(pattern, kind));
         button->setTouchEnabled(true);
         button->setGray(false);
-        if (engine::Node* background = actors::findNode(rows_[kind / kSlots], sret("bg_piglist%02d", kind % kSlots)))
+        if (engine::Node* background =
+                    engine::findNodeByName(rows_[kind / kSlots], sret("bg_piglist%02d", kind % kSlots)))
             background->setVisible(true);
         const bool discovered = (found >> kind) & 1;
         button->setColor(discovered ? engine::Color3B(255, 255, 255) : engine::Color3B(0, 0, 0));

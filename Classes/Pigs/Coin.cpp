@@ -12,16 +12,6 @@ namespace {
 // The display buffer's size; longer results are cut one byte short of it.
 constexpr std::size_t kDisplayBufferSize = 4096;
 
-// Integer part of a fixed-point text ("-123.000" -> "-123").
-std::string integerPart(const std::string& fixed) {
-    const std::size_t dot = fixed.find('.');
-    std::string digits = dot == std::string::npos ? fixed : fixed.substr(0, dot);
-    if (digits == "-0" || digits == "-" || digits.empty()) {
-        return "0";
-    }
-    return digits;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -56,26 +46,6 @@ bool tryParseCoin(const std::string& text, Coin& out) {
     out = text[0] == '-' ? Coin(-parsed) : parsed;
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Decimal float conversions
-// ---------------------------------------------------------------------------------------------
-
-DecFloat coinToDecFloat(const Coin& value) { return DecFloat(coinToString(value)); }
-
-Coin decFloatToCoin(const DecFloat& value) {
-    Coin result;
-    if (tryParseCoin(value.str(), result)) {
-        return result;
-    }
-    // Exponent notation (very large values) or a fraction the caller left: the fixed-point
-    // text holds every digit of the integer part.
-    return Coin(integerPart(value.str(0, std::ios_base::fixed)));
-}
-
-Coin floorDec(const DecFloat& value) { return decFloatToCoin(DecFloat(floor(value))); }
-
-Coin ceilDec(const DecFloat& value) { return decFloatToCoin(DecFloat(ceil(value))); }
 
 Coin scaleCoin(const Coin& amount, const Coin& numerator, const Coin& denominator, CoinRounding rounding) {
     if (denominator == 0) {
@@ -121,19 +91,35 @@ std::string insertKeta(const std::string& digits) {
     return result;
 }
 
+namespace {
+
+// The text form of `value`, or of the largest displayable amount when `value` is past it.
+// Converting a cpp_int to decimal costs time growing with the square of its digits; the
+// comparison costs next to nothing.
+std::string displayDigits(const Coin& value) {
+    static const std::string nines(kDisplayDigits, '9');
+    static const Coin largest(nines);
+    if (value > largest) return nines;
+    if (value < -largest) return "-" + nines;
+    return coinToString(value);
+}
+
+}  // namespace
+
 std::string numSeparate(const Coin& value) {
-    const std::string format = LocalizeManager::getInstance()->getStringForKey("%s");
+    const std::string format = localized("%s");
+    const std::string digits = displayDigits(value);
     std::string text;
     try {
         boost::format formatter(format);
         // A translated format with more or fewer directives than one prints what it can
         // instead of throwing.
         formatter.exceptions(boost::io::no_error_bits);
-        text = (formatter % coinToString(value)).str();
+        text = (formatter % digits).str();
     } catch (const std::exception& error) {
         // A format Boost cannot even parse: show the plain digits.
         GAME_LOG(std::string("numSeparate: unusable number format \"") + format + "\": " + error.what());
-        text = coinToString(value);
+        text = digits;
     }
     if (text.size() >= kDisplayBufferSize) {
         text.resize(kDisplayBufferSize - 1);

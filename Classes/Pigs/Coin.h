@@ -2,18 +2,15 @@
 // Money. Every amount the farm handles (coins held, stock waiting for the truck,
 // production, prices, rewards) is a Coin: an arbitrary-precision integer, because the
 // economy grows without bound. Money is stored and exchanged as its decimal text, scaled by
-// fractions through a 50-digit decimal float, and shown to the player with numSeparate.
+// fractions exactly (scaleCoin) or through a decimal float (DecFloat.h), and shown to the
+// player with numSeparate.
 
-#include <boost/multiprecision/cpp_dec_float.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <cstdint>
 #include <string>
 
 using Coin = boost::multiprecision::cpp_int;
-
-// The decimal float money is scaled with where a fraction is involved (the away bonus).
-using DecFloat = boost::multiprecision::cpp_dec_float_50;
 
 // ---------------------------------------------------------------------------------------------
 // Text form
@@ -31,20 +28,8 @@ Coin coinFromString(const std::string& text);
 bool tryParseCoin(const std::string& text, Coin& out);
 
 // ---------------------------------------------------------------------------------------------
-// Decimal float conversions
+// Exact scaling
 // ---------------------------------------------------------------------------------------------
-
-// Through the text form, so every digit the float can hold is kept.
-DecFloat coinToDecFloat(const Coin& value);
-
-// The value's integer part as a Coin. The caller rounds first (ceil or floor); any fraction
-// left is dropped towards zero. Uses the float's default text form, and the exact fixed-point
-// form when the default one switches to exponent notation, so it never fails for large values.
-Coin decFloatToCoin(const DecFloat& value);
-
-// Exact rounding of a decimal float to a Coin, for any size.
-Coin floorDec(const DecFloat& value);
-Coin ceilDec(const DecFloat& value);
 
 // amount * numerator / denominator in integers, rounded as asked: exact for any size, where
 // the decimal float keeps only its 50 significant digits. A zero denominator gives 0.
@@ -62,9 +47,13 @@ extern const char* const keta[kKetaCount];
 
 // Display form of an amount: the text form (passed through the language table's "%s" format)
 // with the unit naming each group of four digits counted from the right put in front of it,
-// zeros kept: 100000000 -> "1億0000万0000". Groups beyond the last unit (more than 72 digits)
-// get no unit.
+// zeros kept: 100000000 -> "1億0000万0000". An amount past the largest one the units name
+// (more than 72 digits) is shown as that largest amount, 9999無9999不...9999, the way a counter
+// tops out; it costs no more to show than any other, however many digits it has.
 std::string numSeparate(const Coin& value);
+
+// Digits the units name: the largest amount numSeparate shows has this many nines.
+constexpr int kDisplayDigits = 4 * (kKetaCount + 1);
 
 // The same walk over an already formatted text; numSeparate's second half.
 std::string insertKeta(const std::string& digits);

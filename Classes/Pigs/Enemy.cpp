@@ -6,12 +6,14 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
@@ -40,15 +42,10 @@ constexpr float kStealTextSeconds = 1.0f;
 constexpr int kStealTextZ = 2;
 
 // Sounds.
-constexpr int kSeBattle = 0;
-constexpr int kSeDog = 4;
-constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by kind
 
 // Weighted choices over the states 0..6 after arriving or wandering.
 const std::vector<float> kWithPigs = {0, 40, 0, 60, 0, 0, 0};
 const std::vector<float> kWithoutPigs = {0, 0, 0, 0, 100, 0, 0};
-
-using actors::localized;
 
 }  // namespace
 
@@ -80,7 +77,7 @@ Enemy::~Enemy() {
 }
 
 void Enemy::registerFactory() {
-    GameManager::setEnemyFactory([](int kind) -> FarmActor* { return createOnFarm(kind); });
+    GameParts::get().enemy = [](int kind) -> FarmActor* { return createOnFarm(kind); };
 }
 
 Enemy* Enemy::createOnFarm(int kind) {
@@ -105,7 +102,7 @@ int Enemy::row() const { return getKind() >= 0 && getKind() < kEnemyKindCount ? 
 void Enemy::Setting() {
     const int kind = getKind();
 
-    // 1. The picture and its animations.
+    // The picture and its animations.
     body_ = actors::replaceBody(this, body_, actors::imageName("enemy%02d_%02d.png", kind, 0));
     auto frames = [kind](std::initializer_list<int> indices) {
         std::vector<std::string> names;
@@ -120,7 +117,7 @@ void Enemy::Setting() {
     build(hitAnimation_, frames({2}));
     build(eatAnimation_, frames({3, 4}));
 
-    // 2. The dog that waits just outside the right edge of the enemy's layer.
+    // The dog that waits just outside the right edge of the enemy's layer.
     const std::vector<std::string> dogNames = {actors::imageName("dogatk%02d.png", 0),
                                                actors::imageName("dogatk%02d.png", 1)};
     build(dogAnimation_, dogNames);
@@ -137,7 +134,7 @@ void Enemy::Setting() {
         actors::logOnce("Enemy: set up outside the farm's \"pig\" layer; it has no dog beside it");
     }
 
-    // 3. Hit points, the frame.
+    // Hit points, the frame.
     hitPoints_ = static_cast<int>(enemyTable[row()].hitPoints);
     scheduleUpdate();
 }
@@ -284,7 +281,7 @@ void Enemy::attack() {
 
 void Enemy::sendDog() {
     GameManager* manager = GameManager::getInstance();
-    AudioManager::getInstance()->playSe(kSeDog, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Dog, 1.0f);
     engine::Node* dog = getParent() ? getParent()->getChildByName("dog") : nullptr;
     if (!dog) {
         // No dog picture beside the enemy (it was set up outside the farm): the dog on
@@ -311,7 +308,7 @@ void Enemy::sendDog() {
 }
 
 void Enemy::dogStrike() {
-    AudioManager::getInstance()->playSe(kSeBattle, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Battle, 1.0f);
     actors::playAnimationOnce(body_, hitAnimation_);
     if (GameManager* manager = GameManager::getInstance()) manager->subDogCount();
     hitPoints_ = 0;
@@ -353,7 +350,7 @@ void Enemy::steal() {
                 engine::RemoveSelf::create()));
     }
     ++steals_;
-    AudioManager::getInstance()->playSe(kSeEatFirst + row(), 0.5f);
+    AudioManager::getInstance()->playSe(eatingSound(row()), 0.5f);
 }
 
 void Enemy::leave() {

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -23,16 +24,13 @@ namespace {
 
 GameManager* g_instance = nullptr;
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 // The sign-up's fixed members.
 constexpr const char* kSignupScript = "signup.js";
 constexpr const char* kSignupOs = "android";
 constexpr int kSignupPoint = 1;
 constexpr int kGameType = 8;
-constexpr int kPopupSound = 13;
 
-struct AnimationSpec {
+struct AnimationRow {
     const char* format;
     int first;
     int last;
@@ -40,7 +38,7 @@ struct AnimationSpec {
 };
 
 // In the order of GameManager::AnimationIndex.
-const AnimationSpec kAnimationSpecs[GameManager::kAnimationCount] = {
+const AnimationRow kAnimationRows[GameManager::kAnimationCount] = {
         {"ui_fever_effect%02d.png", 0, 2, 0.25f},  // fever
         {"ui_fever_effect%02d.png", 3, 5, 0.25f},  // silver fever
         {"master00_%02d.png", 0, 4, 0.25f},        // master boost
@@ -82,10 +80,10 @@ GameManager::~GameManager() {
 
 GameManager* GameManager::getInstance() { return g_instance; }
 
-engine::Node* GameManager::farmChild(const std::string& name) const { return actors::findNode(farm_, name); }
+engine::Node* GameManager::farmChild(const std::string& name) const { return engine::findNodeByName(farm_, name); }
 
 void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
-    // 1. Fresh state.
+    // Fresh state.
     farm_ = farm;
     bannerHolder_ = bannerHolder;
     menu_ = "home";
@@ -98,7 +96,7 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
         return;
     }
 
-    // 2. The pig-house master, idle.
+    // The pig-house master, idle.
     int missing = 0;
     if (engine::Node* master = farmChild("master")) {
         engine::Animation* idle = buildAnimation("master00_%02d.png", 0, 3, 0.1225f, missing);
@@ -106,21 +104,21 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
         if (!idle->getFrames().empty()) master->runAction(engine::RepeatForever::create(engine::Animate::create(idle)));
     }
 
-    // 3. The layer pigs and enemies live in.
+    // The layer pigs and enemies live in.
     pigLayer_ = engine::Layer::create();
     pigLayer_->setContentSize(farm_->getContentSize());
     pigLayer_->setPosition(0.0f, 0.0f);
     pigLayer_->setName("pig");
     farm_->addChild(pigLayer_, 1);
 
-    // 4, 5. The stored farm, the first-start date.
+    // The stored farm, the first-start date.
     loadStoredState();
     diePigs();
     setOpen();
 
-    // 6. The seven animations.
+    // The seven animations.
     for (int i = 0; i < kAnimationCount; ++i) {
-        const AnimationSpec& animation = kAnimationSpecs[i];
+        const AnimationRow& animation = kAnimationRows[i];
         ENGINE_SAFE_RELEASE_NULL(animations_[i]);
         animations_[i] = buildAnimation(animation.format, animation.first, animation.last, animation.delay, missing);
         animations_[i]->retain();
@@ -128,10 +126,10 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
     if (missing > 0)
         engine::log("GameManager: %d animation frames are not loaded; those animations are still", missing);
 
-    // 7. The dog on guard.
+    // The dog on guard.
     runForever("bg_dog", kDogDay);
 
-    // 8, 9. The farm's buttons, the look of the time of day.
+    // The farm's buttons, the look of the time of day.
     bindFarmButtons();
     timeChange();
     data_.nightShown = night();
@@ -141,7 +139,7 @@ void GameManager::Setting() {
     popupLayer_ = nullptr;
     engine::Node* parent = farm_ ? farm_->getParent() : nullptr;
     engine::Node* menu = parent ? parent->getChildByName("menu") : nullptr;
-    if (menu) popupLayer_ = actors::findNode(menu, "popupmenu");
+    if (menu) popupLayer_ = engine::findNodeByName(menu, "popupmenu");
     if (!popupLayer_) engine::log("GameManager::Setting: no popup layer \"popupmenu\" in the menu; popups cannot open");
 }
 
@@ -186,10 +184,10 @@ void GameManager::loginMain(std::function<void()> callback) {
 // ---------------------------------------------------------------------------------------------
 
 void GameManager::update() {
-    // 1. Nodes closed during the last frame go now.
+    // Nodes closed during the last frame go now.
     releasePending();
 
-    // 2. The first step credits the time away.
+    // The first step credits the time away.
     if (firstFrame_) {
         setBackgroundTime();
         setPigHistory(0);
@@ -199,18 +197,18 @@ void GameManager::update() {
         AdUtils::sendEvent("start", false);
     }
 
-    // 3, 4, 5. The back key, a requested pause, the sound runtime.
+    // The back key, a requested pause, the sound runtime.
     handleBackKey();
     applyStopRequest();
     AudioManager::getInstance()->update();
 
-    // 6. A paused farm stands still.
+    // A paused farm stands still.
     if (data_.paused) return;
 
-    // 7. Day and night.
+    // Day and night.
     switchDayNight();
 
-    // 8. Production, lucky pigs, enemies, releases; or the tutorial.
+    // Production, lucky pigs, enemies, releases; or the tutorial.
     if (data_.tutorial == kTutorialFinished) {
         productionStep();
         luckyPigs();
@@ -220,15 +218,15 @@ void GameManager::update() {
         updateTutorial();
     }
 
-    // 9, 10. Drawing order, the end of a boost.
+    // Drawing order, the end of a boost.
     zsort();
     endBoostIfDue();
 
-    // 11. The clocks.
+    // The clocks.
     ++data_.frameAllCounter;
     data_.frameCounter = (data_.frameCounter + 1) % kFramesPerSecond;
 
-    // 12. Finished actors leave.
+    // Finished actors leave.
     diePigs();
     dieEnemy();
 }
@@ -327,7 +325,7 @@ void GameManager::setPopup(engine::Node* node, bool silent) {
         return;
     }
     popupLayer_->addChild(node);
-    if (!silent) AudioManager::getInstance()->playSe(kPopupSound, 1.0f);
+    if (!silent) AudioManager::getInstance()->playSe(SoundEffect::Popup, 1.0f);
 }
 
 void GameManager::removeNode(engine::Node* node) {

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "Classes/Pigs/Coin.h"
+#include "Classes/Pigs/EnemyLog.h"
 #include "Classes/Pigs/FarmActor.h"
 #include "Classes/Pigs/MasterTables.h"
+#include "Classes/Pigs/PigAi.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Vec2.h"
 
@@ -65,26 +67,11 @@ constexpr int kBoostFrames = 3600;
 constexpr int kEnemyIntervalFrames = 7200;
 // The tutorial phase of a farm whose tutorial is over.
 constexpr int kTutorialFinished = 2;
-// Pig behaviour states the manager sets or reads.
-constexpr int kPigWander = 1;
-constexpr int kPigRest = 2;
-constexpr int kPigGoToFeed = 3;
-constexpr int kPigEat = 4;
-constexpr int kPigHop = 5;
-constexpr int kPigEaten = 8;
-constexpr int kPigGoToShip = 9;
 // Popups with this tag cannot be closed with the back key.
 constexpr int kUnclosableTag = 255;
 
 class GameManager {
 public:
-    // Creates the actors the farm shows. The pig and enemy actors register theirs; a farm
-    // without one creates nothing for that request.
-    using PigFactory = std::function<FarmActor*(int kind, bool fromTap)>;
-    using EnemyFactory = std::function<FarmActor*(int kind)>;
-    // Creates tutorial hint `step` (0 to 11); the hint popup registers it.
-    using HintFactory = std::function<engine::Node*(int step)>;
-
     GameManager();
     virtual ~GameManager();
     GameManager(const GameManager&) = delete;
@@ -157,11 +144,9 @@ public:
     // Production: a pasture tap at a farm point, as the tap area hands it over (touch is
     // set to the point, then addTap runs); for tools and tests that tap without a touch.
     void tapPasture(const engine::Vec2& farmPoint);
-    // Production: the pig popups a pasture tap (and the mating) opens. The pig popups register
-    // how they are made, by class name ("PopupNewPig", "PopupGold", "PopupSilver"); each
-    // opens in the popup layer with the popup sound. Every offer is recorded, in order.
-    using PigPopupFactory = std::function<engine::Node*(const std::string& popup, int kind, bool fromMating)>;
-    static void setPigPopupFactory(PigPopupFactory factory);
+    // Production: the pig popups a pasture tap (and the mating) opens, made through
+    // GameParts by class name ("PopupNewPig", "PopupGold", "PopupSilver"); each opens in the
+    // popup layer with the popup sound. Every offer is recorded, in order.
     struct PigOffer {
         std::string popup;
         int kind;
@@ -179,10 +164,8 @@ public:
     void dayLoginCheck();
     void startTime();
     void timeChange();
-    // Time away: the earnings-while-away offer. The factory creates the popup that shows
-    // an amount and pays it when collected (PopupBonus); the reward popups register it.
-    using AwayBonusFactory = std::function<engine::Node*(const Coin& amount)>;
-    static void setAwayBonusFactory(AwayBonusFactory factory);
+    // Time away: the earnings-while-away offer, a popup (GameParts::awayBonus) that shows an
+    // amount and pays it when collected.
     // Offers `amount`: opens the earnings-while-away popup with it, with the popup sound.
     void openAwayBonusPopup(const Coin& amount);
     // Every amount this manager offered, in order.
@@ -208,10 +191,8 @@ public:
     void setDogHouseRank(int rank);
     void dogOn();
     void dogOff();
-    // Enemies and dogs: the dog popup the farm's "dog_button" opens. The popup registers how
-    // it is made; openDogPopup adds it to the popup layer with the popup sound.
-    using PopupFactory = std::function<engine::Node*()>;
-    static void setDogPopupFactory(PopupFactory factory);
+    // Enemies and dogs: the dog popup the farm's "dog_button" opens (GameParts::dogPopup);
+    // openDogPopup adds it to the popup layer with the popup sound.
     void openDogPopup();
 
     // ---- boost and videos
@@ -285,9 +266,6 @@ public:
     // Puts an actor made elsewhere on the farm (what createPigs / createEnemy do with theirs).
     void addPigActor(FarmActor* pig);
     void addEnemyActor(FarmActor* enemy);
-    static void setPigFactory(PigFactory factory);
-    static void setEnemyFactory(EnemyFactory factory);
-    static void setTutorialHintFactory(HintFactory factory);
 
     // The seven animations of the farm, in the order they are built.
     enum AnimationIndex {
@@ -304,7 +282,6 @@ public:
 
 private:
     // Set-up steps of init.
-    void buildAnimations();
     void loadStoredState();
     void bindFarmButtons();
     // Frame-step parts.
@@ -334,11 +311,14 @@ private:
     void applyTimeLook(bool isNight);
     // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
     void tapAt(engine::Node* area, const engine::Vec2& worldPoint);
+    // Whether a pig on the farm is drawn under the world point.
+    bool pigAt(const engine::Vec2& worldPoint) const;
     // Plays an animation forever on a farm sprite (hidden sprites are shown).
     void runForever(const std::string& spriteName, AnimationIndex index);
     engine::Node* farmChild(const std::string& name) const;
 
     GameManagerData data_;
+    EnemyLog enemyLog_;
 
     engine::Node* farm_ = nullptr;
     engine::Node* pigLayer_ = nullptr;

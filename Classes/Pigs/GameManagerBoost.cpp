@@ -13,6 +13,7 @@
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 
@@ -52,15 +53,6 @@ void showPicture(engine::Node* node, const std::string& picture) {
         return;
     }
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setSpriteFrame(picture);
-}
-
-engine::Node* findDescendant(engine::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    for (engine::Node* child : root->getChildren()) {
-        if (child->getName() == name) return child;
-        if (engine::Node* found = findDescendant(child, name)) return found;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -174,10 +166,10 @@ void GameManager::playKouhaiDemo(int kind) {
     demo->setOpacity(255);
     demo->setTag(kUnclosableTag);
 
-    const std::string baby = LocalizeManager::getInstance()->getStringForKey(kKouhaiBabyPicture);
-    showPicture(findDescendant(demo, kKouhaiBaby), sret(baby, kind));
-    showPicture(findDescendant(demo, kKouhaiWord), LocalizeManager::getInstance()->getStringForKey(
-                                                           kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther));
+    const std::string baby = localized(kKouhaiBabyPicture);
+    showPicture(engine::findNodeByName(demo, kKouhaiBaby), sret(baby, kind));
+    showPicture(engine::findNodeByName(demo, kKouhaiWord),
+                localized(kind == kGoldenPig ? kKouhaiWordGolden : kKouhaiWordOther));
 
     demo->runAction(timeline);
     timeline->gotoFrameAndPlay(0, false);

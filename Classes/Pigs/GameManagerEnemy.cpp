@@ -1,10 +1,11 @@
-// Enemies on the farm, the four-slot history of their visits, and the dogs on guard.
+// Enemies on the farm, the history of their visits (kept by EnemyLog), and the dogs on guard.
 //
 // The enemy actor does its own walking, eating, stealing and leaving; the manager decides
 // when one comes, gives each a touch listener (a tap on any enemy hits every enemy), eats
-// the pigs for it, keeps the history ring and the dog counters, and shows the dog house.
+// the pigs for it, counts the visits, keeps the dog counters, and shows the dog house.
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/Random.h"
@@ -15,29 +16,16 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/Clock.h"
 
 namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
-
-GameManager::EnemyFactory& enemyFactory() {
-    static GameManager::EnemyFactory factory;
-    return factory;
-}
-
-GameManager::PopupFactory& dogPopupFactory() {
-    static GameManager::PopupFactory factory;
-    return factory;
-}
 
 // Enemy behaviour states the manager sets or reads.
 constexpr int kEnemyHit = 2;
 constexpr int kEnemyLeave = 6;
 
 // Sounds.
-constexpr int kSeBattle = 0;
-constexpr int kSeEatFirst = 5;  // "eat00" .. "eat03" by enemy kind
 constexpr float kEatVolume = 0.5f;
 // The danger overlay ("bg_alert") pulses between full and this opacity while enemies are on
 // the farm, one pulse a second.
@@ -45,13 +33,7 @@ constexpr int kDangerPulseTag = 7301;
 constexpr uint8_t kDangerDimOpacity = 110;
 constexpr float kDangerHalfPulseSeconds = 0.5f;
 
-bool validSlot(int slot) { return slot >= 0 && slot < gmkey::kEnemyHistorySlots; }
-
 }  // namespace
-
-void GameManager::setEnemyFactory(EnemyFactory factory) { enemyFactory() = std::move(factory); }
-
-void GameManager::setDogPopupFactory(PopupFactory factory) { dogPopupFactory() = std::move(factory); }
 
 // ---------------------------------------------------------------------------------------------
 // Arrivals and the enemies on the farm
@@ -70,11 +52,11 @@ void GameManager::enemyArrival() {
 void GameManager::createEnemy(int kind) {
     // The enemy actor registers its factory, which anchors the enemy, places it on the "tap"
     // area, adds it to the "pig" layer and starts it; until it does no enemy comes.
-    if (!enemyFactory()) {
+    if (!GameParts::get().enemy) {
         engine::log("GameManager::createEnemy: no enemy actor is registered; no enemy comes");
         return;
     }
-    FarmActor* enemy = enemyFactory()(kind);
+    FarmActor* enemy = GameParts::get().enemy(kind);
     if (!enemy) return;
     addEnemyTouch(enemy);
     if (!enemy->getParent())
@@ -100,7 +82,7 @@ void GameManager::hitEnemies() {
     engine::Vector<FarmActor*> hit = enemies_;
     for (FarmActor* enemy : hit)
         if (enemy->getAi() != kEnemyLeave) enemy->startAi(kEnemyHit);
-    AudioManager::getInstance()->playSe(kSeBattle, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Battle, 1.0f);
 }
 
 void GameManager::addEnemyActor(FarmActor* enemy) {
@@ -128,7 +110,7 @@ int64_t GameManager::eatEnemyPig(int kind) {
         if (pigKind >= 0 && pigKind < kPigKindCount) total += moneyKindTable[pigKind];
     }
     if (kind >= 0 && kind < kEnemyKindCount)
-        AudioManager::getInstance()->playSe(kSeEatFirst + kind, kEatVolume);
+        AudioManager::getInstance()->playSe(eatingSound(kind), kEatVolume);
     else
         engine::log("GameManager::eatEnemyPig: no enemy kind %d; no eating sound", kind);
     return total;
@@ -139,17 +121,7 @@ int64_t GameManager::eatEnemyPig(int kind) {
 // ---------------------------------------------------------------------------------------------
 
 void GameManager::addEnemyHistory(const std::string& outcome, int slot, int kind, int64_t time) {
-    if (!validSlot(slot)) {
-        // The slot comes from the store ("enemy_history_start"); a damaged value starts the
-        // ring over rather than losing the visit.
-        GAME_LOG(sret("GameManager::addEnemyHistory: history slot %d is not 0 to 3; slot 0 is written", slot));
-        slot = 0;
-    }
-    if (time == 0) time = engine::Clock::nowSeconds();
-    store()->setIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryTime, slot), static_cast<int>(time));
-    store()->setIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryKind, slot), kind);
-    store()->setIntegerForKey(gmkey::kEnemyHistoryStart, (slot + 1) % gmkey::kEnemyHistorySlots);
-    store()->setStringForKey(gmkey::storedKey(gmkey::kEnemyHistory, slot), outcome);
+    enemyLog_.add(outcome, slot, kind, time);
     addEnemyCount();
 }
 
@@ -158,17 +130,11 @@ void GameManager::addEnemyCount() {
     store()->setIntegerForKey(gmkey::kEnemyCount, static_cast<int>(data_.enemyCount));
 }
 
-std::string GameManager::getEnemyHistory(int slot) const {
-    return validSlot(slot) ? store()->getStringForKey(gmkey::storedKey(gmkey::kEnemyHistory, slot), "") : "";
-}
+std::string GameManager::getEnemyHistory(int slot) const { return enemyLog_.outcome(slot); }
 
-int GameManager::getEnemyHistoryKind(int slot) const {
-    return validSlot(slot) ? store()->getIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryKind, slot), 0) : 0;
-}
+int GameManager::getEnemyHistoryKind(int slot) const { return enemyLog_.kind(slot); }
 
-int GameManager::getEnemyHistoryTime(int slot) const {
-    return validSlot(slot) ? store()->getIntegerForKey(gmkey::storedKey(gmkey::kEnemyHistoryTime, slot), 0) : 0;
-}
+int GameManager::getEnemyHistoryTime(int slot) const { return enemyLog_.time(slot); }
 
 // ---------------------------------------------------------------------------------------------
 // Dogs
@@ -194,11 +160,11 @@ void GameManager::dogOn() { runForever("bg_dog", night() ? kDogNight : kDogDay);
 void GameManager::dogOff() { runForever("bg_dog", night() ? kDogAwayNight : kDogAwayDay); }
 
 void GameManager::openDogPopup() {
-    if (!dogPopupFactory()) {
+    if (!GameParts::get().dogPopup) {
         engine::log("GameManager::openDogPopup: no dog popup is registered; nothing opens");
         return;
     }
-    if (engine::Node* popup = dogPopupFactory()()) setPopup(popup, false);
+    if (engine::Node* popup = GameParts::get().dogPopup()) setPopup(popup, false);
 }
 
 void GameManager::updateDangerLook() {

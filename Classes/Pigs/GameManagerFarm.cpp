@@ -14,15 +14,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 
-namespace {
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
-constexpr int kSePighouse = 12;
-constexpr int kSeCar = 2;
-constexpr int kSeCharin = 3;
-
-}  // namespace
+namespace {}  // namespace
 
 using engine::ui::Widget;
 
@@ -30,8 +22,14 @@ void GameManager::bindFarmButtons() {
     if (auto* dog = dynamic_cast<Widget*>(farmChild("dog_button"))) {
         dog->setTouchEnabled(true);
         dog->setGray(false);
-        dog->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            if (type == Widget::TouchEventType::ENDED) openDogPopup();
+        // Pigs walk in front of the dog house: a touch that ends on a pig is a touch on the
+        // pasture (the pig comes to the feed), and only one on the house itself opens it.
+        dog->addTouchEventListener([this, dog](engine::Ref*, Widget::TouchEventType type) {
+            if (type != Widget::TouchEventType::ENDED) return;
+            if (engine::Node* pasture = farmChild("tap"); pasture && pigAt(dog->getTouchEndPosition()))
+                tapAt(pasture, dog->getTouchEndPosition());
+            else
+                openDogPopup();
         });
     }
     if (auto* truck = dynamic_cast<Widget*>(farmChild("track"))) {
@@ -53,7 +51,7 @@ void GameManager::bindFarmButtons() {
         house->setButton(false);
         house->setGray(false);
         house->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            if (type == Widget::TouchEventType::BEGAN) AudioManager::getInstance()->playSe(kSePighouse, 1.0f);
+            if (type == Widget::TouchEventType::BEGAN) AudioManager::getInstance()->playSe(SoundEffect::Pighouse, 1.0f);
             if (type == Widget::TouchEventType::ENDED) addTapHouse();
         });
     }
@@ -80,6 +78,15 @@ void GameManager::bindFarmButtons() {
             }
         });
     }
+}
+
+bool GameManager::pigAt(const engine::Vec2& worldPoint) const {
+    for (FarmActor* pig : pigs_) {
+        engine::Node* parent = pig->getParent();
+        if (!parent || !pig->isVisible()) continue;
+        if (pig->getBoundingBox().containsPoint(parent->convertToNodeSpace(worldPoint))) return true;
+    }
+    return false;
 }
 
 void GameManager::tapAt(engine::Node* area, const engine::Vec2& worldPoint) {
@@ -110,7 +117,7 @@ void GameManager::truckRide() {
     const float y = truck->getPositionY();
     engine::Node* pork = farmChild("porkhouse");
     const float porkX = pork ? pork->getPositionX() : x0;
-    AudioManager::getInstance()->playSe(kSeCar, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Car, 1.0f);
     truck->runAction(engine::Sequence::create(
             engine::MoveTo::create(0.7f, engine::Vec2(porkX, y)), engine::DelayTime::create(0.1f),
             engine::CallFunc::create([this] { truckShipment(); }),
@@ -126,7 +133,7 @@ void GameManager::truckShipment() {
     if (data_.stockCoin <= 0) return;
     Coin shipped = data_.stockCoin;
     UseStockCoin();
-    AudioManager::getInstance()->playSe(kSeCharin, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Charin, 1.0f);
     UserDefaultCache* store = UserDefaultCache::getInstance();
     store->setIntegerForKey(gmkey::kTrackCount, store->getIntegerForKey(gmkey::kTrackCount, 0) + 1);
     engine::Node* truck = farmChild("track");

@@ -1,10 +1,12 @@
 // Coins, stock, feed counts and ranks, house ranks and discovered kinds: the farm's
 // numbers and the stored keys they are written to the moment they change.
 #include <algorithm>
+#include <limits>
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/System/Common/StoredCoin.h"
+#include "Classes/System/Common/StoredRange.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 
 namespace {
@@ -43,14 +45,21 @@ void GameManagerData::init() {
 void GameManager::loadStoredState() {
     data_.coin = loadStoredCoin(gmkey::kCoin);
     data_.stockCoin = loadStoredCoin(gmkey::kStockCoin);
-    data_.enemyCount = store()->getIntegerForKey(gmkey::kEnemyCount, 0);
-    data_.dogCount = store()->getIntegerForKey(gmkey::kDogCount, 0);
-    data_.tutorial = store()->getIntegerForKey(gmkey::kTutorial, 0);
+    // Every stored count, rank and phase passes its range check once here; the house ranks
+    // are read from the store each time, so they are checked here and bounded by their getters.
+    constexpr int kMost = std::numeric_limits<int>::max();
+    data_.enemyCount = loadStoredInt(gmkey::kEnemyCount, 0, 0, kMost);
+    loadStoredInt(gmkey::kPigHouse, 0, 0, kPighouseRankCount - 1);
+    loadStoredInt(gmkey::kDogHouse, 0, 0, kDoghouseRankCount - 1);
+    // A bone video adds a dog up to ten whatever the dog house holds.
+    data_.dogCount = loadStoredInt(gmkey::kDogCount, 0, 0, maxDogsForRank(kDoghouseRankCount - 1));
+    data_.tutorial = loadStoredInt(gmkey::kTutorial, 0, 0, kTutorialFinished);
+    loadStoredInt(gmkey::kAround, 0, 0, kMost);
     for (int kind = 0; kind < kPigKindCount; ++kind)
         data_.pigHistory[kind] = store()->getBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), false);
     for (int esa = 0; esa < kEsaCount; ++esa) {
-        data_.esaNum[esa] = store()->getIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, esa), 0);
-        data_.esaRank[esa] = store()->getIntegerForKey(gmkey::storedKey(gmkey::kEsaRank, esa), 0);
+        data_.esaNum[esa] = loadStoredInt(gmkey::storedKey(gmkey::kEsaNum, esa), 0, 0, kMaxEsaUnits);
+        data_.esaRank[esa] = loadStoredInt(gmkey::storedKey(gmkey::kEsaRank, esa), 0, 0, kEsaRankCount - 1);
     }
 }
 
@@ -63,10 +72,13 @@ bool GameManager::addCoin(const Coin& delta) {
 }
 
 void GameManager::UseStockCoin() {
-    addCoin(data_.stockCoin);
+    Coin balance = data_.coin + data_.stockCoin;
+    if (balance >= 0) data_.coin = balance;
     pigplace_ = data_.stockCoin;
-    // The stored stock is written when the application goes to the background.
     data_.stockCoin = 0;
+    // Coins and the stored stock change in one write: the stock of an earlier departure
+    // stays stored until now, and a stop between two writes would count it twice.
+    store()->setStringsForKeys({{gmkey::kCoin, coinToString(data_.coin)}, {gmkey::kStockCoin, "0"}});
 }
 
 int GameManager::getEsaRank(int esa) const { return validEsa(esa) ? data_.esaRank[esa] : 0; }
@@ -87,11 +99,15 @@ void GameManager::setEsaNum(int esa, int count) {
     invalidateMps();
 }
 
-int GameManager::getPigHouseRank() const { return store()->getIntegerForKey(gmkey::kPigHouse, 0); }
+int GameManager::getPigHouseRank() const {
+    return std::clamp(store()->getIntegerForKey(gmkey::kPigHouse, 0), 0, kPighouseRankCount - 1);
+}
 
 void GameManager::setPigHouseRank(int rank) { store()->setIntegerForKey(gmkey::kPigHouse, rank); }
 
-int GameManager::getDogHouseRank() const { return store()->getIntegerForKey(gmkey::kDogHouse, 0); }
+int GameManager::getDogHouseRank() const {
+    return std::clamp(store()->getIntegerForKey(gmkey::kDogHouse, 0), 0, kDoghouseRankCount - 1);
+}
 
 void GameManager::setDogHouseRank(int rank) { store()->setIntegerForKey(gmkey::kDogHouse, rank); }
 

@@ -6,6 +6,7 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
@@ -23,16 +24,6 @@ namespace {
 // Shared by every manager of the process: a reset keeps the figure.
 Coin g_mpsCache = 0;
 bool g_mpsValid = false;
-
-GameManager::PigFactory& pigFactory() {
-    static GameManager::PigFactory factory;
-    return factory;
-}
-
-GameManager::PigPopupFactory& pigPopupFactory() {
-    static GameManager::PigPopupFactory factory;
-    return factory;
-}
 
 // Entries of the spawn queue per second at the least; empty places are kNoPig.
 constexpr size_t kQueueMinimum = 60;
@@ -63,9 +54,7 @@ constexpr const char* kFeedGround = "foodground000.png";
 constexpr int kFeedParticleZ = 3;
 constexpr int kFeedGroundZ = 0;
 constexpr float kFeedGroundFadeSeconds = 5.0f;
-constexpr int kSeEsa = 9;
 constexpr float kSeEsaVolume = 1.5f;
-constexpr int kSePopup = 13;
 
 // The single-precision 1.03 every feed unit compounds by (1.0299999713897705 as a double).
 const double kUnitGrowth = static_cast<double>(1.03f);
@@ -85,10 +74,6 @@ Coin feedTerm(int esa, int n, int64_t product) {
 }
 
 }  // namespace
-
-void GameManager::setPigFactory(PigFactory factory) { pigFactory() = std::move(factory); }
-
-void GameManager::setPigPopupFactory(PigPopupFactory factory) { pigPopupFactory() = std::move(factory); }
 
 void GameManager::invalidateMps() { g_mpsValid = false; }
 
@@ -217,8 +202,9 @@ void GameManager::createPigs(int kind, bool fromTap) {
     if (kind == kNoPig) return;
     // The pig actor registers its factory, which builds the pig at "pigstart" in its pasture
     // area, fades it in and gives it its opening mood; until then the farm releases no pigs.
-    if (!pigFactory()) return;
-    FarmActor* pig = pigFactory()(kind, fromTap);
+    const auto& makePig = GameParts::get().pig;
+    if (!makePig) return;
+    FarmActor* pig = makePig(kind, fromTap);
     if (!pig) return;
     addPigActor(pig);
 }
@@ -256,7 +242,7 @@ void GameManager::addTap() {
     if (isEnemy()) return;
     if (data_.paused) restart();
 
-    // 1. Pigs near the tap: idle ones come to the feed (lucky pigs leave with their offer),
+    // Pigs near the tap: idle ones come to the feed (lucky pigs leave with their offer),
     // eating ones eat one more portion. A copy of the list: an offer may end a pig's turn.
     const engine::Vector<FarmActor*> near = pigs_;
     for (FarmActor* pig : near) {
@@ -282,7 +268,7 @@ void GameManager::addTap() {
         }
     }
 
-    // 2. After the tutorial every tap adds one more pig of each kind production has reached
+    // After the tutorial every tap adds one more pig of each kind production has reached
     // and the player has not discovered yet (mating kinds never come this way).
     if (data_.tutorial == kTutorialFinished) {
         const Coin mps = getMps();
@@ -292,7 +278,7 @@ void GameManager::addTap() {
         }
     }
 
-    // 3. The feed lands where the finger was.
+    // The feed lands where the finger was.
     dropFeed(touch_);
 }
 
@@ -316,7 +302,7 @@ void GameManager::dropFeed(const engine::Vec2& at) {
         ground->runAction(engine::Sequence::create(engine::FadeOut::create(kFeedGroundFadeSeconds),
                                                    engine::RemoveSelf::create()));
     }
-    AudioManager::getInstance()->playSe(kSeEsa, kSeEsaVolume);
+    AudioManager::getInstance()->playSe(SoundEffect::Esa, kSeEsaVolume);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,7 +317,9 @@ void GameManager::openPopupSilver() { openPigPopup("PopupSilver", kSilverPig, fa
 
 void GameManager::openPigPopup(const char* popup, int kind, bool fromMating) {
     pigOffers_.push_back({popup, kind, fromMating});
-    engine::Node* node = pigPopupFactory() ? pigPopupFactory()(popup, kind, fromMating) : nullptr;
+    const auto& makers = GameParts::get().pigPopups;
+    const auto maker = makers.find(popup);
+    engine::Node* node = maker != makers.end() && maker->second ? maker->second(kind, fromMating) : nullptr;
     if (node) {
         setPopup(node, false);
         return;
@@ -342,7 +330,7 @@ void GameManager::openPigPopup(const char* popup, int kind, bool fromMating) {
         reported = true;
         engine::log("GameManager: no pig popup is registered; %s is recorded but not shown", popup);
     }
-    AudioManager::getInstance()->playSe(kSePopup, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Popup, 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,8 +18,6 @@ namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 // From the second reset on, each reset shows an interstitial.
 constexpr int kFirstResetWithAd = 2;
 

@@ -8,8 +8,10 @@
 // Time spent in the background is never play time.
 #include <algorithm>
 
+#include "Classes/Pigs/DecFloat.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/TimeLook.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Advertising/LocalNotification.h"
@@ -23,8 +25,6 @@
 namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 // Absences shorter than this earn nothing.
 constexpr int64_t kAwayBonusSeconds = 3600;
@@ -55,11 +55,6 @@ int storedSeconds(int64_t seconds) { return static_cast<int>(seconds); }
 int64_t sessionTotal(int64_t now) {
     const int64_t session = now - store()->getIntegerForKey(gmkey::kStartTime, storedSeconds(now));
     return static_cast<int64_t>(store()->getIntegerForKey(gmkey::kAllSessionTime, 0)) + std::max<int64_t>(session, 0);
-}
-
-GameManager::AwayBonusFactory& awayBonusFactory() {
-    static GameManager::AwayBonusFactory factory;
-    return factory;
 }
 
 }  // namespace
@@ -160,15 +155,13 @@ void GameManager::setBackgroundTime() {
     if (bonus != 0) openAwayBonusPopup(bonus);
 }
 
-void GameManager::setAwayBonusFactory(AwayBonusFactory factory) { awayBonusFactory() = std::move(factory); }
-
 void GameManager::openAwayBonusPopup(const Coin& amount) {
     awayBonusOffers_.push_back(amount);
-    if (!awayBonusFactory()) {
+    if (!GameParts::get().awayBonus) {
         GAME_LOG("away bonus " + coinToString(amount) + ": no earnings-while-away popup to offer it");
         return;
     }
-    engine::Node* popup = awayBonusFactory()(amount);
+    engine::Node* popup = GameParts::get().awayBonus(amount);
     if (!popup) {
         GAME_LOG("away bonus " + coinToString(amount) + ": the earnings-while-away popup could not be built");
         return;

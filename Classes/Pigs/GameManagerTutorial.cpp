@@ -1,7 +1,10 @@
 // The tutorial: two phases of hint popups, a pointing hand and two bonus alerts, driven by
 // the frame step until the phase is 2.
+#include <algorithm>
+
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -15,20 +18,15 @@
 
 namespace {
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
-GameManager::HintFactory& hintFactory() {
-    static GameManager::HintFactory factory;
-    return factory;
-}
-
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
-constexpr int kNewfaceSound = 15;
 // The two bonus alerts' coins: after phase 0 and at the end.
 constexpr int kMiddleBonus = 1000;
 constexpr int kEndBonus = 2000;
 constexpr const char* kHandImage = "tutorial_arrow.png";
+// The hand's fingertip rests this far above the middle of what it points at (less on a small
+// button), so it points at the building's picture, not at the sky above its box.
+constexpr float kHandReach = 20.0f;
 
 // The hand's picture: a frame of the loaded sheets, else the image file. Without either the
 // hand is an empty sprite, so the flow still knows where it points (said once).
@@ -44,21 +42,20 @@ engine::Sprite* handSprite() {
     return engine::Sprite::create();
 }
 
-// A bobbing hand over `at` (in `parent`'s coordinates), unless `parent` has one.
+// A bobbing hand whose fingertip touches `at` (in `parent`'s coordinates), unless `parent`
+// has one.
 void addHand(engine::Node* parent, const engine::Vec2& at) {
     if (!parent || parent->getChildByName("hand")) return;
     engine::Sprite* hand = handSprite();
     hand->setName("hand");
     hand->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    hand->setPosition(at);
+    hand->setPosition(at + engine::Vec2(0, hand->getContentSize().height * 0.5f));
     parent->addChild(hand);
     hand->runAction(engine::RepeatForever::create(engine::Sequence::create(
             engine::MoveBy::create(0.5f, engine::Vec2(0, 30)), engine::MoveBy::create(0.5f, engine::Vec2(0, -30)))));
 }
 
 }  // namespace
-
-void GameManager::setTutorialHintFactory(HintFactory factory) { hintFactory() = std::move(factory); }
 
 bool GameManager::isHintOpen(int step) const {
     return popupLayer_ && popupLayer_->getChildByName(hintName(step)) != nullptr;
@@ -67,8 +64,8 @@ bool GameManager::isHintOpen(int step) const {
 void GameManager::openHint(int step) {
     // The hint popup (PopupTutorial) registers its factory; without it the flow goes on
     // without hints.
-    if (!hintFactory()) return;
-    engine::Node* hint = hintFactory()(step);
+    if (!GameParts::get().tutorialHint) return;
+    engine::Node* hint = GameParts::get().tutorialHint(step);
     if (!hint) return;
     hint->setName(hintName(step));
     setPopup(hint, false);
@@ -99,6 +96,8 @@ void GameManager::tutorialHouseTap() {
 
 void GameManager::tutorialTruckEnd() {
     if (data_.tutorial != 0 || data_.subTutorial != 8) return;
+    // A ride that began before the hand came ends the step too; the hand goes with it.
+    if (engine::Node* hand = farmChild("hand")) hand->removeFromParent();
     openHint(8);
     sendStepEvent();
     data_.subTutorial = 9;
@@ -148,7 +147,7 @@ void GameManager::updateTutorial() {
                 if (isHintOpen(8)) break;
                 step = 10;
                 AdUtils::sendEvent("tutorial_middle_end", false);
-                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                         localized("チュートリアル中間ボーナス"), localized("1000円ゲット！"),
                         [](AlertViewManager::ButtonType button) {
@@ -182,7 +181,7 @@ void GameManager::updateTutorial() {
                 if (isHintOpen(11)) break;
                 step = 4;
                 AdUtils::sendEvent("tutorial_end", true);
-                AudioManager::getInstance()->playSe(kNewfaceSound, 1.0f);
+                AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
                 AlertViewManager::getInstance()->showAlertView(
                         localized("チュートリアル完了ボーナス"), localized("2000円ゲット！"),
                         [](AlertViewManager::ButtonType button) {
@@ -203,11 +202,12 @@ void GameManager::updateTutorial() {
 
 void GameManager::drawHand(engine::Node* node) {
     if (!node) return;
+    const engine::Rect box = node->getBoundingBox();
     addHand(node->getParent(),
-            engine::Vec2(node->getPositionX(), node->getPositionY() + node->getContentSize().height * 0.5f));
+            engine::Vec2(box.getMidX(), box.getMidY() + std::min(box.size.height * 0.5f, kHandReach)));
 }
 
 void GameManager::drawPigHand(engine::Node* pig) {
     if (!pig) return;
-    addHand(pig, engine::Vec2(pig->getContentSize().width * 0.5f, pig->getContentSize().height));
+    addHand(pig, engine::Vec2(pig->getContentSize().width * 0.5f, pig->getContentSize().height * 0.75f));
 }

@@ -1,5 +1,7 @@
 #include "Classes/Pigs/MasterTables.h"
 
+#include <limits>
+
 // =============================================================================================
 // Pig kinds
 // =============================================================================================
@@ -252,8 +254,11 @@ const int64_t unlockSubOffset[kEsaCount] = {0, 0, 0, 0, 0, 0, 0, 10, 25, 45, 45}
 constexpr int kOffsetRank = 3;
 
 int64_t unlockRequirement(int esa, int rank) {
+    // A rank beyond the table can never be unlocked; a feed beyond it has no offset.
+    if (rank < 0 || rank >= kEsaRankCount) return std::numeric_limits<int64_t>::max();
     const int64_t base = unlockTable[rank];
-    return rank == kOffsetRank ? base - unlockSubOffset[esa] : base;
+    const bool offset = rank == kOffsetRank && esa >= 0 && esa < kEsaCount;
+    return offset ? base - unlockSubOffset[esa] : base;
 }
 
 // =============================================================================================

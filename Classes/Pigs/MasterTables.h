@@ -23,7 +23,11 @@ constexpr int kEsaRankCount = 4;       // feed ranks 0 to 3
 constexpr int kPighouseRankCount = 6;  // pig-house ranks 0 to 5
 constexpr int kDoghouseRankCount = 5;  // dog-house ranks 0 to 4
 constexpr int kBonePriceCount = 10;    // dogs on guard 0 to 9
-constexpr int kEnemyKindCount = 4;     // wolf, dragon, giant pig, UFO
+// The most units of one feed a farm can hold. A unit's price grows by 1.1 with each unit
+// owned and production only by 1.03, so near 700 units the next one costs a year of the
+// farm's whole production; this many are out of reach in play and keep production finite.
+constexpr int kMaxEsaUnits = 1000;
+constexpr int kEnemyKindCount = 4;  // wolf, dragon, giant pig, UFO
 constexpr int kTutorialStepCount = 12;
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "Classes/Pigs/PigActorSupport.h"
 
-#include <deque>
 #include <set>
 
 #include "Classes/Pigs/GameManager.h"
@@ -10,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -30,29 +30,14 @@ void logOnce(const std::string& message) {
 
 void forgetLoggedForTests() { loggedMessages().clear(); }
 
-engine::Node* findNode(engine::Node* root, const std::string& name, const engine::Node* skip) {
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue(root->getChildren().begin(), root->getChildren().end());
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        if (node == skip) continue;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
-
 engine::Node* farmNode(const std::string& name) {
     GameManager* manager = GameManager::getInstance();
     // The layout's nodes never sit inside the actors' own layer: a farm of many pigs is not
     // searched pig by pig.
-    engine::Node* node = manager ? findNode(manager->getFarm(), name, manager->getPigLayer()) : nullptr;
+    engine::Node* node = manager ? engine::findNodeByName(manager->getFarm(), name, manager->getPigLayer()) : nullptr;
     if (!node) logOnce("farm actors: the farm layout has no node \"" + name + "\"");
     return node;
 }
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 std::string imageName(const std::string& pattern, int value) { return sret(localized(pattern), value); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/math/Vec2.h"
 
 namespace engine {
@@ -17,17 +18,9 @@ class Sprite;
 
 namespace actors {
 
-// The node named `name` under `root`, breadth first (a direct child wins over a deeper
-// node of the same name), not looking inside `skip`; null when there is none or `root` is
-// null.
-engine::Node* findNode(engine::Node* root, const std::string& name, const engine::Node* skip = nullptr);
-
 // The farm layout's node named `name` (through the current game manager), outside the
 // actors' "pig" layer, or null. A missing node is logged once per name.
 engine::Node* farmNode(const std::string& name);
-
-// `key` passed through the language table.
-std::string localized(const std::string& key);
 
 // The pattern passed through the language table, then filled with the values.
 std::string imageName(const std::string& pattern, int value);

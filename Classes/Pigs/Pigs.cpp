@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "Classes/Pigs/GameManager.h"
+
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Label.h"
@@ -60,7 +63,6 @@ constexpr float kCoinFrameDelay = 0.1225f;
 constexpr float kCoinRise = 50.0f;
 constexpr float kCoinRiseSeconds = 0.5f;
 constexpr float kCoinOffsetY = 40.0f;
-constexpr int kSeResult = 14;
 
 // Weighted choices over the states 0..10 and the moods 0..12.
 const std::vector<float> kIdleWeights = {0, 70, 15, 0, 0, 15, 0, 0, 0, 0, 0};
@@ -91,8 +93,6 @@ constexpr int kMoodLookCount = static_cast<int>(sizeof(kMoodLooks) / sizeof(kMoo
 
 bool validKind(int kind) { return kind >= 0 && kind < kPigKindCount; }
 
-using actors::localized;
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -122,7 +122,7 @@ Pigs::~Pigs() {
 }
 
 void Pigs::registerFactory() {
-    GameManager::setPigFactory([](int kind, bool fromTap) -> FarmActor* { return createOnFarm(kind, fromTap); });
+    GameParts::get().pig = [](int kind, bool fromTap) -> FarmActor* { return createOnFarm(kind, fromTap); };
 }
 
 Pigs* Pigs::createOnFarm(int kind, bool fromTap) {
@@ -166,11 +166,11 @@ Pigs* Pigs::createOnFarm(int kind, bool fromTap) {
 void Pigs::Setting() {
     const int kind = getKind();
 
-    // 1. The picture.
+    // The picture.
     body_ = actors::replaceBody(this, body_, actors::imageName("pig_%03d_%02d.png", kind, 0));
     const engine::Size size = body_->getContentSize();
 
-    // 2. A walking animation per facing: frames 2d and 2d + 1.
+    // A walking animation per facing: frames 2d and 2d + 1.
     for (int d = 0; d < 4; ++d) {
         ENGINE_SAFE_RELEASE_NULL(walkAnimations_[d]);
         const std::string names[2] = {actors::imageName("pig_%03d_%02d.png", kind, 2 * d),
@@ -178,7 +178,7 @@ void Pigs::Setting() {
         walkAnimations_[d] = actors::retainedAnimation(names, 2, kWalkFrameDelay);
     }
 
-    // 3. The dash: speed lines shown during a boost.
+    // The dash: speed lines shown during a boost.
     if (dash_) removeChild(dash_);
     dash_ = actors::spriteWithFrame(actors::imageName("dash%03d.png", 0));
     dash_->setName("dash");
@@ -191,7 +191,7 @@ void Pigs::Setting() {
     for (int i = 0; i < kDashFrames; ++i) dashNames[i] = actors::imageName("dash%03d.png", i);
     dashAnimation_ = actors::retainedAnimation(dashNames, kDashFrames, kDashFrameDelay);
 
-    // 4. The mood balloon and its text.
+    // The mood balloon and its text.
     if (balloon_) removeChild(balloon_);
     balloon_ = actors::spriteWithFile(kBalloonFile);
     balloon_->setName("balloon");
@@ -206,7 +206,7 @@ void Pigs::Setting() {
     text_->setPosition(balloonSize.width * 0.5f, balloonSize.height * 0.5f);
     balloon_->addChild(text_);
 
-    // 5. Invisible until the spawner fades it in.
+    // Invisible until the spawner fades it in.
     setScale(kStartScale);
     setOpacity(0);
     scheduleUpdate();
@@ -239,7 +239,7 @@ void Pigs::update(float) {
     const bool boost = manager->isNowBoost();
     const int m = boost ? 2 : 1;
 
-    // 1, 2. Size by weight; the balloon and the dash keep their size on screen.
+    // Size by weight; the balloon and the dash keep their size on screen.
     const float weight = static_cast<float>(weight_);
     setScale(std::min(weight / static_cast<float>(kFullWeight), 1.0f));
     const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));
@@ -250,29 +250,29 @@ void Pigs::update(float) {
     for (engine::Animation* animation : walkAnimations_)
         animation->setDelayPerUnit(boost ? kBoostWalkFrameDelay : kWalkFrameDelay);
 
-    // 3. Being eaten: nothing else matters.
-    if (ai_ == kEaten) return;
+    // Being eaten: nothing else matters.
+    if (ai_ == kPigEaten) return;
 
-    // 4. At the feed.
-    if (ai_ == kGoToFeed && getPosition().distance(manager->getTouch()) <= kFeedReachDistance) changeAi();
+    // At the feed.
+    if (ai_ == kPigGoToFeed && getPosition().distance(manager->getTouch()) <= kFeedReachDistance) changeAi();
 
-    // 5. Ripe: off to the pork house.
-    if (ai_ < kGoToShip && ripeness_ >= kRipeAt) {
-        setNextAi(kGoToShip);
+    // Ripe: off to the pork house.
+    if (ai_ < kPigGoToShip && ripeness_ >= kRipeAt) {
+        setNextAi(kPigGoToShip);
         changeAi();
     }
 
-    // 6. Growth, after the tutorial only, not while entering the area or while an enemy is here.
+    // Growth, after the tutorial only, not while entering the area or while an enemy is here.
     const bool finished = manager->getTutorial() == kTutorialFinished;
     if (weight_ < kFullWeight) {
         if (!finished) return;
-        if (ai_ == kEnterArea) return;
+        if (ai_ == kPigEnterArea) return;
         if (!manager->isEnemy())
             weight_ += static_cast<int64_t>(static_cast<float>(m) * GameManager::getGrowthFactor());
         if (weight_ < kFullWeight) return;
     }
 
-    // 7. Ripening.
+    // Ripening.
     ripeness_ += finished ? m : m * kTutorialRipening;
 }
 
@@ -300,14 +300,14 @@ void Pigs::startAi(int state) {
 }
 
 void Pigs::changeAi() {
-    // 1. Whatever runs now ends here; its end callback never comes.
+    // Whatever runs now ends here; its end callback never comes.
     stopAllPigActions();
     ai_ = nextAi_;
     GameManager* manager = GameManager::getInstance();
 
-    // 2. The new state's action.
+    // The new state's action.
     switch (ai_) {
-        case kEnterArea: {
+        case kPigEnterArea: {
             engine::Vec2 target = areaTarget();
             if (tap_)
                 jump(target, kEnterJumpSeconds);
@@ -315,25 +315,25 @@ void Pigs::changeAi() {
                 walk(target, kEnterWalkSeconds);
             break;
         }
-        case kWander:
+        case kPigWander:
             walk(areaTarget(), 0.0f);
             break;
-        case kGoToFeed:
+        case kPigGoToFeed:
             walk(manager ? manager->getTouch() : getPosition(), kFeedWalkSeconds);
             setNextMental(kMentalToFeed);
             break;
-        case kEat:
+        case kPigEat:
             actors::loopAnimation(body_, walkAnimations_[direction_]);
             runAction(engine::Sequence::create(engine::DelayTime::create(kEatSeconds),
                                                engine::CallFunc::create([this] { changeAi(); })));
             esaUpdate();
             break;
-        case kHop:
+        case kPigHop:
             runAction(engine::Sequence::create(engine::JumpBy::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f),
                                                                       engine::Vec2::ZERO, kHopHeight, 1),
                                                engine::CallFunc::create([this] { changeAi(); })));
             break;
-        case kEaten: {
+        case kPigEaten: {
             engine::Vec2 enemy = manager && manager->isEnemy() ? manager->getEnemyPos() : getPosition();
             actors::loopAnimation(body_, walkAnimations_[direction_]);
             runAction(engine::Sequence::create(
@@ -341,43 +341,43 @@ void Pigs::changeAi() {
                     engine::CallFunc::create([this] { setDie(true); }), engine::RemoveSelf::create()));
             break;
         }
-        case kGoToShip: {
+        case kPigGoToShip: {
             engine::Node* exit = actors::farmNode("porkhouse_before");
             walk(exit ? exit->getPosition() : getPosition(), kShipWalkSeconds);
             break;
         }
-        case kShipped:
+        case kPigShipped:
             ship();
             break;
-        case kRest:
+        case kPigRest:
         default:
             // Resting; a state the pig does not know (bad input) rests too, so the pig
             // carries on with its idle cycle instead of standing still for good.
-            if (ai_ != kRest) actors::logOnce("Pigs: no behaviour state " + std::to_string(ai_) + "; the pig rests");
+            if (ai_ != kPigRest) actors::logOnce("Pigs: no behaviour state " + std::to_string(ai_) + "; the pig rests");
             runAction(engine::Sequence::create(engine::DelayTime::create(Random::getRandomFloat(kIdleMaxSeconds, 0.0f)),
                                                engine::CallFunc::create([this] { changeAi(); })));
             break;
     }
 
-    // 3. The state that follows.
+    // The state that follows.
     switch (ai_) {
-        case kEnterArea:
+        case kPigEnterArea:
             if (getKind() == kSilverPig || getKind() == kGoldenPig) vibrate();
             setAiDefault();
             break;
-        case kGoToFeed:
-            nextAi_ = kEat;
+        case kPigGoToFeed:
+            nextAi_ = kPigEat;
             break;
-        case kEaten:
-        case kGoToShip:
-            nextAi_ = kShipped;
+        case kPigEaten:
+        case kPigGoToShip:
+            nextAi_ = kPigShipped;
             break;
         default:
             setAiDefault();
             break;
     }
 
-    // 4. The mood that goes with it.
+    // The mood that goes with it.
     changeMental();
 }
 
@@ -496,7 +496,7 @@ void Pigs::ship() {
                                            setDie(true);
                                            if (GameManager* current = GameManager::getInstance())
                                                current->tutorialPigEnd();
-                                           AudioManager::getInstance()->playSe(kSeResult, 1.0f);
+                                           AudioManager::getInstance()->playSe(SoundEffect::Result, 1.0f);
                                        }),
                                        engine::RemoveSelf::create()));
 }
@@ -506,7 +506,7 @@ void Pigs::ship() {
 // ---------------------------------------------------------------------------------------------
 
 void Pigs::changeMental() {
-    // 1. Show the mood.
+    // Show the mood.
     mental_ = nextMental_;
     if (mental_ == kMentalHide) {
         if (balloon_) balloon_->setVisible(false);
@@ -514,18 +514,18 @@ void Pigs::changeMental() {
         ballon(localized(kMoodLooks[mental_].text), kMoodLooks[mental_].colour);
     }
 
-    // 2. The next one: a new kind keeps saying so until it is discovered, the bonus pigs
+    // The next one: a new kind keeps saying so until it is discovered, the bonus pigs
     // always show theirs, the coming state may bring its own.
     GameManager* manager = GameManager::getInstance();
     if (mental_ == kMentalNew && manager && !manager->isPigHistory(getKind()))
         nextMental_ = kMentalNew;
     else if (mental_ == kMentalBoost || mental_ == kMentalCoin)
         nextMental_ = mental_;
-    else if (nextAi_ == kGoToShip || nextAi_ == kShipped)
+    else if (nextAi_ == kPigGoToShip || nextAi_ == kPigShipped)
         nextMental_ = kMentalHide;
-    else if (nextAi_ == kEaten)
+    else if (nextAi_ == kPigEaten)
         nextMental_ = 2;
-    else if (nextAi_ == kEat)
+    else if (nextAi_ == kPigEat)
         nextMental_ = kMentalEating;
     else
         setMentalDefault();

@@ -17,6 +17,7 @@
 
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/FarmActor.h"
+#include "Classes/Pigs/PigAi.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 
@@ -28,18 +29,6 @@ class Sprite;
 
 class Pigs : public FarmActor {
 public:
-    // Behaviour states.
-    enum Ai {
-        kEnterArea = 0,
-        kWander = 1,
-        kRest = 2,
-        kGoToFeed = 3,
-        kEat = 4,
-        kHop = 5,
-        kEaten = 8,
-        kGoToShip = 9,
-        kShipped = 10,
-    };
     // Moods with something to show, and the two that hide or keep the balloon.
     enum Mental {
         kMentalNone = 0,

@@ -1,6 +1,5 @@
 #include "Classes/Popup/PopupBase.h"
 
-#include <deque>
 #include <set>
 
 #include "Classes/Pigs/GameManager.h"
@@ -9,6 +8,7 @@
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -57,22 +57,9 @@ bool PopupBase::initWithLayout(const std::string& layout, bool dropSeparatorForE
 
 engine::Node* PopupBase::getLayout() const { return getChildByName(kLayoutName); }
 
-engine::Node* PopupBase::findNode(const std::string& name) const {
-    engine::Node* root = getLayout();
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
+engine::Node* PopupBase::findNode(const std::string& name) const { return engine::findNodeByName(getLayout(), name); }
 
 GameManager* PopupBase::manager() { return GameManager::getInstance(); }
-
-std::string PopupBase::localize(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 // ---------------------------------------------------------------------------------------------
 // Closing and the farm pause
@@ -91,7 +78,24 @@ void PopupBase::pauseFarm() {
     holdsPause_ = true;
 }
 
+void PopupBase::restack(engine::Node* layer, const engine::Node* leaving) {
+    if (!layer) return;
+    const engine::Node* top = nullptr;
+    for (engine::Node* child : layer->getChildren())
+        if (child != leaving) top = child;
+    for (engine::Node* child : layer->getChildren()) {
+        if (child == leaving || !dynamic_cast<PopupBase*>(child)) continue;
+        child->setVisible(child == top);
+    }
+}
+
+void PopupBase::onEnter() {
+    Node::onEnter();
+    restack(getParent());
+}
+
 void PopupBase::onExit() {
+    restack(getParent(), this);
     // The back key removes the topmost popup during the manager's frame step, with the
     // manager's back-key flag up; a popup's own close never runs then.
     GameManager* gm = manager();

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -33,10 +34,6 @@ class GameManager;
 
 class PopupBase : public engine::Node {
 public:
-    // Sound effects the popups play (indexes of the sound table).
-    static constexpr int kSeCharin = 3;
-    static constexpr int kSePopup = 13;
-    static constexpr int kSeNewface = 15;
     // Titles longer than this many characters are shrunk to fit, once.
     static constexpr int kTitleFitLength = 10;
     // "popuptext00" of at least this many characters shows the separator under it.
@@ -64,8 +61,16 @@ public:
     // Whether this popup holds the farm paused and has not handed the pause on yet.
     bool holdsFarmPause() const { return holdsPause_; }
 
+    // Popups stack in the popup layer: only the topmost child of the layer shows and takes
+    // touches; the popups under it are hidden until everything above them has closed, so two
+    // popups never draw over each other. Entering the layer hides the popups below; leaving
+    // it shows the next one.
+    void onEnter() override;
     // A popup the back key closes runs none of its handlers; onBackKeyClose() runs instead.
     void onExit() override;
+    // Shows the topmost child of `layer` (not counting `leaving`, which is on its way out) and
+    // hides every other popup in it.
+    static void restack(engine::Node* layer, const engine::Node* leaving = nullptr);
 
     // ---- shared rules, public so screens and tests can apply them to their own widgets
     // Shrinks the font so a text longer than `length` characters takes the room of `length`.
@@ -73,8 +78,6 @@ public:
     // Shows a picture on a sprite, image view or button (normal and pressed): a frame of the
     // loaded sheets, else an image file. A picture found nowhere is logged once per name.
     static void setPicture(engine::Node* node, const std::string& picture);
-    // The text of the language table for `key` (the key itself when the table has none).
-    static std::string localize(const std::string& key);
 
 protected:
     PopupBase() = default;

@@ -2,9 +2,11 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Widget.h"
 
@@ -23,7 +25,7 @@ void PopupBonus::Setting(const Coin& amount) {
     if (auto* stamp = onTap(kStamp, [this] {
             if (paid_) return;
             paid_ = true;
-            AudioManager::getInstance()->playSe(kSeCharin, 1.0f);
+            AudioManager::getInstance()->playSe(SoundEffect::Charin, 1.0f);
             if (GameManager* gm = manager()) gm->addCoin(amount_);
             UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kBackgroundTime,
                                                               static_cast<int>(engine::Clock::nowSeconds()));
@@ -38,14 +40,14 @@ void PopupBonus::Setting(const Coin& amount) {
 }
 
 void PopupBonus::update(float) {
-    setText(kText, sret(localize("Youが居ない間に、%s%s販売して稼いでおいた。感謝するにゃん"), numSeparate(amount_),
-                        localize("円")));
+    setText(kText, sret(localized("Youが居ない間に、%s%s販売して稼いでおいた。感謝するにゃん"), numSeparate(amount_),
+                        localized("円")));
 }
 
 void PopupBonus::registerFactory() {
-    GameManager::setAwayBonusFactory([](const Coin& amount) -> engine::Node* {
+    GameParts::get().awayBonus = [](const Coin& amount) -> engine::Node* {
         PopupBonus* popup = PopupBonus::create();
         if (popup) popup->Setting(amount);
         return popup;
-    });
+    };
 }

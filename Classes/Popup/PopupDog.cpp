@@ -2,11 +2,13 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Popup/PopupEnemy.h"
 #include "Classes/Popup/PopupShopDog.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -71,7 +73,7 @@ void PopupDog::update(float) {
         else
             bone->setScaleAnimeStop();
     }
-    setText("shop_text_dog", sret(localize("%lld回(最大%d回)"), static_cast<long long>(dogs), cap));
+    setText("shop_text_dog", sret(localized("%lld回(最大%d回)"), static_cast<long long>(dogs), cap));
 
     const int start = UserDefaultCache::getInstance()->getIntegerForKey(gmkey::kEnemyHistoryStart, 0);
     for (int entry = 0; entry < kHistoryEntries; ++entry) showHistoryEntry(entry, historySlot(start, entry));
@@ -92,7 +94,7 @@ void PopupDog::showHistoryEntry(int entry, int slot) {
     int enemy = gm->getEnemyHistoryKind(slot);
     if (enemy < 0 || enemy >= kEnemyKindCount) enemy = 0;
     entryKind_[entry] = enemy;
-    showPicture(button, sret(localize("enemyicon_%03d.png"), enemy));
+    showPicture(button, sret(localized("enemyicon_%03d.png"), enemy));
     show(button, true);
     for (const auto& [name, text] : {std::pair<std::string, std::string>{count, gm->getEnemyHistory(slot)},
                                      {time, nowtimeby(visited)},
@@ -105,9 +107,9 @@ void PopupDog::showHistoryEntry(int entry, int slot) {
 }
 
 void PopupDog::registerFactory() {
-    GameManager::setDogPopupFactory([]() -> engine::Node* {
+    GameParts::get().dogPopup = []() -> engine::Node* {
         PopupDog* popup = PopupDog::create();
         if (popup) popup->Setting();
         return popup;
-    });
+    };
 }

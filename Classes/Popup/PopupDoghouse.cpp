@@ -4,6 +4,7 @@
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 
 int PopupDoghouse::rankCount() const { return kDoghouseRankCount; }
 
@@ -24,5 +25,5 @@ const char* PopupDoghouse::rankDescription(int rank) const { return doghouseTabl
 
 std::string PopupDoghouse::effectLine(int rank) const {
     // The number of guard dogs the rank lets the farm call.
-    return sret(localize("番犬を呼び出せる回数が%d回になる\n"), maxDogsForRank(rank));
+    return sret(localized("番犬を呼び出せる回数が%d回になる\n"), maxDogsForRank(rank));
 }

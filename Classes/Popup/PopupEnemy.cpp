@@ -2,6 +2,7 @@
 
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 
@@ -31,9 +32,10 @@ void PopupEnemy::Setting(int kind) {
 void PopupEnemy::update(float) {
     const EnemyRecord& enemy = enemyTable[kind_];
     fitTitle(setText("itemname", enemy.name));
-    setText("popuptext00", sret(localize(localize("資金の%s%%分の豚の被害が出る\n")), coinToString(enemy.stockShare)));
+    setText("popuptext00",
+            sret(localized(localized("資金の%s%%分の豚の被害が出る\n")), coinToString(enemy.stockShare)));
     applySeparatorRule();
     show("popuptext02", true);
     setText("popuptext02", enemy.description);
-    showPicture("itemsilhouette", sret(localize("enemyicon_%03d.png"), kind_));
+    showPicture("itemsilhouette", sret(localized("enemyicon_%03d.png"), kind_));
 }

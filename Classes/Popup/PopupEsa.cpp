@@ -8,6 +8,7 @@
 #include "Classes/Popup/PopupTutorial.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Data/GameData.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -107,18 +108,18 @@ void PopupEsa::update(float) {
     const Coin price = unitPrice(kind_, owned);
     const EsaRankRecord& record = esaTable[kind_].ranks[rank];
 
-    fitTitle(setText("itemname", localize(record.name)));
-    setText("itemprice", sret(localize("%s"), numSeparate(price)));
-    setText("itemcount", sret(localize("%d"), owned));
-    setText("popuptext00", sret(localize("牧場の生産力が%s円分上がる"), numSeparate(unitGain(kind_, owned, rank))));
+    fitTitle(setText("itemname", localized(record.name)));
+    setText("itemprice", sret(localized("%s"), numSeparate(price)));
+    setText("itemcount", sret(localized("%d"), owned));
+    setText("popuptext00", sret(localized("牧場の生産力が%s円分上がる"), numSeparate(unitGain(kind_, owned, rank))));
     show("popuptext00", owned != kMaxUnits);
     applySeparatorRule();
-    setText("popuptext02", localize(record.description));
+    setText("popuptext02", localized(record.description));
 
     if (auto* button = findAs<engine::ui::Widget>("buybutton")) {
         const bool affordable = gm->getCoin() >= price;
         setBuyState(button, owned < kMaxUnits, affordable && owned < kMaxUnits);
         if (affordable && owned < kMaxUnits && gm->getTutorial() == 1) gm->drawHand(button);
     }
-    setPicture(findNode("itemsilhouette"), sret(localize("ui_fooditem_%03d_%03d.png"), kind_, rank));
+    setPicture(findNode("itemsilhouette"), sret(localized("ui_fooditem_%03d_%03d.png"), kind_, rank));
 }

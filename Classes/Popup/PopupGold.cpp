@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
-#include "Classes/Popup/PopupFactories.h"
 #include "Classes/System/Data/GameData.h"
 #include "engine/base/Log.h"
 
@@ -43,9 +43,9 @@ void PopupGold::showPrice() {
 }
 
 void PopupGold::registerFactory() {
-    popupfactories::registerPigPopup("PopupGold", [](int, bool) -> engine::Node* {
+    GameParts::get().pigPopups["PopupGold"] = [](int, bool) -> engine::Node* {
         PopupGold* popup = PopupGold::create();
         if (popup) popup->Setting();
         return popup;
-    });
+    };
 }

@@ -1,8 +1,9 @@
 #include "Classes/Popup/PopupGoldPig.h"
 
 #include "Classes/Pigs/GameManager.h"
-#include "Classes/Popup/PopupFactories.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/AudioManager/AudioManager.h"
+#include "Classes/System/Data/LocalizeManager.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr float kDrop = 100.0f;
 
 bool PopupGoldPig::init() {
     if (!initWithLayout(kLayout, false)) return false;
-    AudioManager::getInstance()->playSe(kSeNewface, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
     return true;
 }
 
@@ -32,7 +33,7 @@ void PopupGoldPig::Setting(const Coin& amount) {
         close();
         pay();
     });
-    setText("newpigbonusprice", numSeparate(amount_) + localize("円"));
+    setText("newpigbonusprice", numSeparate(amount_) + localized("円"));
     playTimelineOnce(kLayout);
 }
 
@@ -45,10 +46,10 @@ void PopupGoldPig::pay() {
 void PopupGoldPig::onBackKeyClose() { pay(); }
 
 void PopupGoldPig::registerFactory() {
-    popupfactories::registerPigPopup("PopupGoldPig", [](int, bool) -> engine::Node* {
+    GameParts::get().pigPopups["PopupGoldPig"] = [](int, bool) -> engine::Node* {
         GameManager* gm = GameManager::getInstance();
         PopupGoldPig* popup = PopupGoldPig::create();
         if (popup) popup->Setting(gm ? gm->getRewardCoin() : Coin(0));
         return popup;
-    });
+    };
 }

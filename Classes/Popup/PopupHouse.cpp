@@ -3,6 +3,7 @@
 #include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -39,15 +40,15 @@ void PopupHouse::update(float) {
     GameManager* gm = manager();
     if (!gm) return;
     const Coin cost = price(rank_);
-    fitTitle(setText("itemname", localize(rankName(rank_))));
-    setText("itemprice", sret(localize("%s"), numSeparate(cost)));
+    fitTitle(setText("itemname", localized(rankName(rank_))));
+    setText("itemprice", sret(localized("%s"), numSeparate(cost)));
     setText("popuptext00", effectLine(rank_));
     applySeparatorRule();
     show("popuptext02", true);
-    setText("popuptext02", localize(rankDescription(rank_)));
+    setText("popuptext02", localized(rankDescription(rank_)));
     const bool owned = currentRank() >= rank_;
     setBuyState(findAs<engine::ui::Widget>("buybutton"), !owned, !owned && gm->getCoin() >= cost);
-    showPicture("itemsilhouette", sret(localize(picturePattern()), rank_));
+    showPicture("itemsilhouette", sret(localized(picturePattern()), rank_));
 }
 
 void PopupHouse::buy() {

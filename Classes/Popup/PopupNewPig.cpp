@@ -1,14 +1,15 @@
 #include "Classes/Popup/PopupNewPig.h"
 
 #include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
-#include "Classes/Popup/PopupFactories.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Advertising/ShareUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Data/GameData.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int kMovieNewPig = 3;
 
 bool PopupNewPig::init() {
     if (!initWithLayout(kLayout, false)) return false;
-    AudioManager::getInstance()->playSe(kSeNewface, 1.0f);
+    AudioManager::getInstance()->playSe(SoundEffect::Newface, 1.0f);
     return true;
 }
 
@@ -50,9 +51,9 @@ void PopupNewPig::Setting(int kind, bool fromMating) {
     bonus_ = discoveryBonus(kind_);
 
     onTap("next", [this] { askChoice(); });
-    showPicture("newpig", sret(localize("pigicon_%03d.png"), kind_));
-    setText("newpigbonusprice", numSeparate(bonus_) + localize("円"));
-    showPicture("kouhai_word00", localize(kind_ == kGoldenPig ? "kouhai_word00_1.png" : "kouhai_word00_0.png"));
+    showPicture("newpig", sret(localized("pigicon_%03d.png"), kind_));
+    setText("newpigbonusprice", numSeparate(bonus_) + localized("円"));
+    showPicture("kouhai_word00", localized(kind_ == kGoldenPig ? "kouhai_word00_1.png" : "kouhai_word00_0.png"));
     update(0.0f);
     playTimelineOnce(kLayout);
 }
@@ -63,11 +64,11 @@ void PopupNewPig::askChoice() {
     // One alert at a time; a second tap on "next" while it is up does nothing.
     if (asking_ || answered_) return;
     asking_ = true;
-    const std::string name = localize(pigsTable[kind_].name);
-    const std::string title = sret(localize(localize("%s出現!")), name);
+    const std::string name = localized(pigsTable[kind_].name);
+    const std::string title = sret(localized(localized("%s出現!")), name);
     const std::string message =
-            localize(kind_ == kGoldenPig ? "動画視聴かTwitterシェアしよう! \nボーナス2倍ゲットのチャンス!"
-                                         : "動画視聴かTwitterシェアしよう! \n初登場ボーナス2倍ゲットのチャンス!");
+            localized(kind_ == kGoldenPig ? "動画視聴かTwitterシェアしよう! \nボーナス2倍ゲットのチャンス!"
+                                          : "動画視聴かTwitterシェアしよう! \n初登場ボーナス2倍ゲットのチャンス!");
     // A popup the back key closed has answered already; one destroyed since is not touched.
     AlertViewManager::getInstance()->showAlertView(
             title, message,
@@ -77,7 +78,7 @@ void PopupNewPig::askChoice() {
                 popup->answer(static_cast<int>(button));
                 if (popup->getParent()) popup->close();
             },
-            AlertViewManager::THREE, "Twitter", "動画視聴", localize("キャンセル"));
+            AlertViewManager::THREE, "Twitter", "動画視聴", localized("キャンセル"));
 }
 
 void PopupNewPig::answer(int choice) {
@@ -85,11 +86,11 @@ void PopupNewPig::answer(int choice) {
     answered_ = true;
     GameManager* gm = manager();
     if (!gm) return;
-    const std::string name = localize(pigsTable[kind_].name);
-    const std::string shareText = sret(localize(localize("%sが出現!\n超可愛い豚をもっと出荷しよう！")), name);
+    const std::string name = localized(pigsTable[kind_].name);
+    const std::string shareText = sret(localized(localized("%sが出現!\n超可愛い豚をもっと出荷しよう！")), name);
     gm->setRewardCoin(bonus_);
     gm->addCoin(bonus_);
-    const std::string image = sret(localize("pigsnsicon_%03d.png"), kind_);
+    const std::string image = sret(localized("pigsnsicon_%03d.png"), kind_);
 
     if (choice == kMovie) {
         // The farm stays paused; the video's result pays the bonus again and resumes it.
@@ -112,9 +113,9 @@ void PopupNewPig::onBackKeyClose() {
 }
 
 void PopupNewPig::registerFactory() {
-    popupfactories::registerPigPopup("PopupNewPig", [](int kind, bool fromMating) -> engine::Node* {
+    GameParts::get().pigPopups["PopupNewPig"] = [](int kind, bool fromMating) -> engine::Node* {
         PopupNewPig* popup = PopupNewPig::create();
         if (popup) popup->Setting(kind, fromMating);
         return popup;
-    });
+    };
 }

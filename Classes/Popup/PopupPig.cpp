@@ -1,4 +1,5 @@
 #include "Classes/Popup/PopupPig.h"
+#include "Classes/System/Data/LocalizeManager.h"
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
@@ -35,7 +36,7 @@ void PopupPig::Setting(int kind) {
     onTap("facebookbutton", [this] { share(kFacebook); });
     // 3. The picture: the kind's own colours once discovered, a silhouette before.
     const bool discovered = manager() && manager()->isPigHistory(kind_);
-    showPicture("itemsilhouette", sret(localize("pigicon_%03d.png"), kind_));
+    showPicture("itemsilhouette", sret(localized("pigicon_%03d.png"), kind_));
     if (engine::Node* picture = findNode("itemsilhouette"))
         picture->setColor(discovered ? engine::Color3B(255, 255, 255) : engine::Color3B(0, 0, 0));
     show("twitterbutton", discovered);
@@ -46,10 +47,10 @@ void PopupPig::Setting(int kind) {
 void PopupPig::update(float) {
     for (const char* hidden : {"itemprice", "itempricetext", "itempricetext2"}) show(hidden, false);
     if (manager() && manager()->isPigHistory(kind_)) {
-        fitTitle(setText("itemname", localize(pigsTable[kind_].name)));
-        setText("popuptext00", sret(localize("%s円分の出荷価格のブタ"), numSeparate(Coin(moneyKindTable[kind_]))));
+        fitTitle(setText("itemname", localized(pigsTable[kind_].name)));
+        setText("popuptext00", sret(localized("%s円分の出荷価格のブタ"), numSeparate(Coin(moneyKindTable[kind_]))));
         applySeparatorRule();
-        setText("popuptext02", sret(localize("%s"), "") + localize(pigsTable[kind_].description));
+        setText("popuptext02", sret(localized("%s"), "") + localized(pigsTable[kind_].description));
     } else {
         setText("itemname", kUnknown);
         setText("popuptext00", kUnknown);
@@ -59,8 +60,8 @@ void PopupPig::update(float) {
 }
 
 void PopupPig::share(int type) const {
-    const std::string name = localize(pigsTable[kind_].name);
-    const std::string text = sret(localize("%sを発見!\n超可愛い豚をもっと出荷しよう！"), name);
-    const std::string image = sret(localize("pigsnsicon_%03d.png"), kind_);
+    const std::string name = localized(pigsTable[kind_].name);
+    const std::string text = sret(localized("%sを発見!\n超可愛い豚をもっと出荷しよう！"), name);
+    const std::string image = sret(localized("pigsnsicon_%03d.png"), kind_);
     ShareUtils::share(type, text, GameData::getInstance()->getSnsurl(), image, kShareNoBonus);
 }

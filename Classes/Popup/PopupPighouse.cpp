@@ -4,6 +4,7 @@
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 
 int PopupPighouse::rankCount() const { return kPighouseRankCount; }
 
@@ -23,7 +24,7 @@ const char* PopupPighouse::rankName(int rank) const { return pighouseTable[rank]
 const char* PopupPighouse::rankDescription(int rank) const { return pighouseTable[rank].description; }
 
 std::string PopupPighouse::effectLine(int rank) const {
-    return sret(localize("ぶた小屋タップで一匹%s円分のブタが出現\n"), numSeparate(Coin(pighouseTable[rank].tap)));
+    return sret(localized("ぶた小屋タップで一匹%s円分のブタが出現\n"), numSeparate(Coin(pighouseTable[rank].tap)));
 }
 
 void PopupPighouse::afterPurchase() const {

@@ -2,6 +2,7 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -51,8 +52,8 @@ void PopupReset::Setting() {
 void PopupReset::update(float) {
     GameManager* gm = manager();
     const int around = gm ? gm->getAround() : 0;
-    setText("itemname", localize(kTitle));
+    setText("itemname", localized(kTitle));
     show("itemprice", false);
-    setText("popuptext00", sret(localize("%s"), localize(kWarning)));
-    setText("popuptext02", sret(localize(kBonusPattern), static_cast<double>(nextBonus(around))));
+    setText("popuptext00", sret(localized("%s"), localized(kWarning)));
+    setText("popuptext02", sret(localized(kBonusPattern), static_cast<double>(nextBonus(around))));
 }

@@ -4,6 +4,7 @@
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -50,28 +51,28 @@ void PopupShop::update(float) {
     const bool locked = owned < need;
     const Coin price = Shop::feedRankPrice(kind_, rank_);
     const EsaRankRecord& record = esaTable[kind_].ranks[rank_];
-    const std::string kindName = localize(esaTable[kind_].category);
+    const std::string kindName = localized(esaTable[kind_].category);
 
-    fitTitle(setText("itemname", localize(record.name)));
-    setText("itemprice", sret(localize("%s"), numSeparate(price)));
+    fitTitle(setText("itemname", localized(record.name)));
+    setText("itemprice", sret(localized("%s"), numSeparate(price)));
     const bool ownedRank = current >= rank_;
     show("itemprice", !ownedRank);
     show("itempricetext", !ownedRank);
     show("itempricetext2", !ownedRank);
     setText("popuptext00",
-            sret(localize("%sのえさの牧場生産力が%lld倍\n"), kindName, static_cast<long long>(mpsTable[rank_])));
+            sret(localized("%sのえさの牧場生産力が%lld倍\n"), kindName, static_cast<long long>(mpsTable[rank_])));
     applySeparatorRule();
     show("popuptext02", true);
     if (locked)
         setText("popuptext02",
-                sret(localize(localize("%sの餌を%d個購入でアンロック")), kindName, static_cast<int>(need)));
+                sret(localized(localized("%sの餌を%d個購入でアンロック")), kindName, static_cast<int>(need)));
     else
-        setText("popuptext02", localize(record.description));
+        setText("popuptext02", localized(record.description));
     if (auto* button = findAs<engine::ui::Widget>("buybutton")) {
         const bool live = !locked && gm->getCoin() >= price;
         setBuyState(button, !ownedRank, live && !ownedRank);
     }
-    showPicture("itemsilhouette", sret(localize("ui_fooditem_%03d_%03d.png"), kind_, rank_));
+    showPicture("itemsilhouette", sret(localized("ui_fooditem_%03d_%03d.png"), kind_, rank_));
 }
 
 void PopupShop::buy() {

@@ -5,6 +5,7 @@
 #include "Classes/Popup/PopupDog.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/ui/Widget.h"
 
 namespace {
@@ -51,7 +52,7 @@ void PopupShopDog::update(float) {
     } else {
         const Coin price(PopupDog::bonePriceFor(dogs));
         show("itemprice", true);
-        setText("itemprice", sret(localize("%s"), numSeparate(price)));
+        setText("itemprice", sret(localized("%s"), numSeparate(price)));
         setBuyState(buyButton, true, gm->getCoin() >= price && dogs < cap);
         setBuyState(video, true, !gm->getMovieBone() && dogs < cap);
         blinkVideoButton(kVideoButton);

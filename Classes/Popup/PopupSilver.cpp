@@ -1,7 +1,7 @@
 #include "Classes/Popup/PopupSilver.h"
 
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
-#include "Classes/Popup/PopupFactories.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ void PopupSilver::showPrice() {
 }
 
 void PopupSilver::registerFactory() {
-    popupfactories::registerPigPopup("PopupSilver", [](int, bool) -> engine::Node* {
+    GameParts::get().pigPopups["PopupSilver"] = [](int, bool) -> engine::Node* {
         PopupSilver* popup = PopupSilver::create();
         if (popup) popup->Setting();
         return popup;
-    });
+    };
 }

@@ -1,12 +1,12 @@
 #include "Classes/Popup/PopupTutorial.h"
 
-#include <deque>
-
 #include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/base/Log.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
@@ -40,16 +40,7 @@ bool PopupTutorial::init() {
 }
 
 engine::Node* PopupTutorial::find(const std::string& name) const {
-    engine::Node* root = getChildByName("popup");
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return engine::findNodeByName(getChildByName("popup"), name);
 }
 
 void PopupTutorial::Setting(int step) {
@@ -88,15 +79,15 @@ void PopupTutorial::Setting(int step) {
 void PopupTutorial::update(float) {
     if (auto* text = dynamic_cast<engine::ui::Text*>(find("tutorial_text"))) {
         text->ignoreContentAdaptWithSize(false);
-        const std::string line = LocalizeManager::getInstance()->getStringForKey(tutorialTable[step_].text);
+        const std::string line = localized(tutorialTable[step_].text);
         if (text->getString() != line) text->setString(line);
     }
 }
 
 void PopupTutorial::registerFactory() {
-    GameManager::setTutorialHintFactory([](int step) -> engine::Node* {
+    GameParts::get().tutorialHint = [](int step) -> engine::Node* {
         PopupTutorial* popup = PopupTutorial::create();
         if (popup) popup->Setting(step);
         return popup;
-    });
+    };
 }

@@ -3,6 +3,7 @@
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -46,9 +47,9 @@ void PopupVideoOffer::update(float) {
     showPrice();
     show("itemcount", false);
     blinkVideoButton(kMovieButton);
-    setText("popuptext00", sret(localize("%s"), localize(texts_.line)));
+    setText("popuptext00", sret(localized("%s"), localized(texts_.line)));
     applySeparatorRule();
     show("popuptext01", false);
     setText("popuptext02", "※動画を見ずcloseすると居なくなっちゃうから注意!");
-    showPicture("itemsilhouette", sret(localize("pigicon_%03d.png"), texts_.pictureKind));
+    showPicture("itemsilhouette", sret(localized("pigicon_%03d.png"), texts_.pictureKind));
 }

@@ -73,12 +73,12 @@ std::vector<std::string> GameApp::searchPaths() {
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
-    // 1. The view: the program sets the window or screen size; without one, the phone size.
+    // The view: the program sets the window or screen size; without one, the phone size.
     if (director->getFrameSize().width <= 0 || director->getFrameSize().height <= 0)
         director->setFrameSize(kDefaultViewWidth, kDefaultViewHeight);
-    // 2. Frame interval.
+    // Frame interval.
     director->setAnimationInterval(kFrameInterval);
-    // 3, 4. Design width by aspect ratio; fixed-width policy derives the height.
+    // Design width by aspect ratio; fixed-width policy derives the height.
     engine::Size frame = director->getFrameSize();
     bool tablet = false;
     float width = chooseDesignWidth(frame.width, frame.height, tablet);
@@ -86,26 +86,25 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setContentScaleFactor(1.0f);
     float unusedHeight = frame.height * (frame.width / (tablet ? 1136.0f : kPhoneWidth));
     director->setDesignResolutionSize(width, unusedHeight, engine::ResolutionPolicy::FIXED_WIDTH);
-    // 5. Search paths, first match wins.
+    // Search paths, first match wins.
     engine::FileUtils::getInstance()->setSearchPaths(searchPaths());
-    // 6, 7. Sound and language.
+    // Sound and language.
     AudioManager::getInstance()->init();
     LocalizeManager::getInstance()->init(1, "language.csv");
     installTranslator();
-    // 8. Every button press plays the button sound.
-    engine::ui::setButtonFunc([] { AudioManager::getInstance()->playSe(1, 1.0f, false); });
+    // Every button press plays the button sound.
+    engine::ui::setButtonFunc([] { AudioManager::getInstance()->playSe(SoundEffect::Button, 1.0f, false); });
     // The farm's actors and the tutorial's hints, created by the manager through these.
     registerGameParts();
     // The settings step starts the ad bridge once the settings are applied.
     GameData::setAdStarter([] { AdUtils::initAd(); });
-    // 9. The splash scene.
+    // The splash scene.
     director->runWithScene(SplashScene::createScene());
     return true;
 }
 
 void GameApp::installTranslator() {
-    engine::ui::Text::setTranslator(
-            [](const std::string& text) { return LocalizeManager::getInstance()->getStringForKey(text); });
+    engine::ui::Text::setTranslator([](const std::string& text) { return localized(text); });
 }
 
 void GameApp::registerGameParts() {
@@ -121,12 +120,14 @@ void GameApp::registerGameParts() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    inBackground_ = true;
     engine::Director::getInstance()->stopAnimation();
     if (GameManager* manager = GameManager::getInstance()) manager->setBackgroundTimeInit();
     if (!AudioManager::s_die) AudioManager::getInstance()->suspned();
 }
 
 void GameApp::applicationWillEnterForeground() {
+    inBackground_ = false;
     engine::Director::getInstance()->startAnimation();
     if (!AudioManager::s_die) AudioManager::getInstance()->resume();
     GameManager* manager = GameManager::getInstance();
@@ -137,6 +138,10 @@ void GameApp::applicationWillEnterForeground() {
             engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([] {
                                          if (AdUtils::isInterstitial()) AdUtils::showInterstitial(false);
                                      })));
+}
+
+void GameApp::applicationWillTerminate() {
+    if (!inBackground_) applicationDidEnterBackground();
 }
 
 void GameApp::applicationDestroy() { AudioManager::getInstance()->destroy(); }

@@ -29,6 +29,11 @@ public:
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // The program is about to end (window closed, quit confirmed, a signal, the end of a
+    // timed run): the background steps, unless the application is in the background
+    // already, so what is stored is what the farm holds at the end.
+    void applicationWillTerminate();
+    bool isInBackground() const { return inBackground_; }
     // The activity is being destroyed: shuts the sound down.
     static void applicationDestroy();
 
@@ -45,4 +50,6 @@ public:
 
 private:
     GameApp() = default;
+
+    bool inBackground_ = false;
 };

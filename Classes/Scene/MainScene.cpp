@@ -41,10 +41,10 @@ MainScene* MainScene::create() {
 int MainScene::topMargin(float visibleHeight) { return static_cast<int>((visibleHeight - kPlayHeight) * 0.5f); }
 
 bool MainScene::init() {
-    // 1. The layer itself.
+    // The layer itself.
     if (!Layer::init()) return false;
 
-    // 2. Geometry and the back key.
+    // Geometry and the back key.
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const bool tablet = is_iPad();
     const float g = static_cast<float>(topMargin(visible.height));
@@ -55,7 +55,7 @@ bool MainScene::init() {
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
-    // 3, 4. The layer's name and the banner holder.
+    // The layer's name and the banner holder.
     setName("base");
     AdWebView* banner = AdWebView::create();
     if (banner) {
@@ -63,7 +63,7 @@ bool MainScene::init() {
         addChild(banner);
     }
 
-    // 5. The farm layout. Without it (the loader has said why) the farm is an empty node of
+    // The farm layout. Without it (the loader has said why) the farm is an empty node of
     // the play area's size, so the game still runs.
     engine::Node* farm = engine::loader::LayoutLoader::createNode("MainScene");
     if (!farm) {
@@ -73,16 +73,16 @@ bool MainScene::init() {
     farm->setPosition(0.0f, b);
     farm->setName("MainScene");
 
-    // 6. The game manager builds the farm on it.
+    // The game manager builds the farm on it.
     manager_.init(farm, banner);
 
-    // 7. The bottom menu.
+    // The bottom menu.
     addChild(createMenu(b), kMenuZ);
 
-    // 8. The farm under everything else.
+    // The farm under everything else.
     addChild(farm, 0);
 
-    // 9. The server-command node.
+    // The server-command node.
     if (DBManager* db = DBManager::create()) {
         db->setName("db");
         db->setPosition(0.0f, g);
@@ -90,7 +90,7 @@ bool MainScene::init() {
         addChild(db);
     }
 
-    // 10. Tiled strips outside the play area.
+    // Tiled strips outside the play area.
     addStrips(visible.width, visible.height, tablet);
 
     // 11-13. The frame step, the popup layer, the sign-up.

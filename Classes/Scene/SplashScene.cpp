@@ -34,7 +34,7 @@ constexpr int kEnemySheets = 4;
 SplashScene* g_current = nullptr;
 uint64_t g_lastDownload = 0;
 
-std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+std::string L(const std::string& key) { return localized(key); }
 
 void endApplication() { engine::Director::getInstance()->end(); }
 
@@ -81,7 +81,7 @@ bool SplashScene::init() {
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
 
-    // 1. The visible area tiled with the gingham, tinted grey.
+    // The visible area tiled with the gingham, tinted grey.
     const engine::Rect area(0, 0, visible.width, visible.height);
     engine::Sprite* tile = engine::Sprite::create("ui_tile.png", area);
     if (!tile) {
@@ -96,7 +96,7 @@ bool SplashScene::init() {
     tile->setName("ui_tile");
     addChild(tile);
 
-    // 2. The splash picture in the middle of the window.
+    // The splash picture in the middle of the window.
     const engine::Size window = director->getWinSize();
     if (engine::Sprite* splash = engine::Sprite::create("splash.png")) {
         splash->setPosition(window.width * 0.5f, window.height * 0.5f);
@@ -106,7 +106,7 @@ bool SplashScene::init() {
         GAME_LOG("splash: the picture \"splash.png\" is missing");
     }
 
-    // 3. The frame step.
+    // The frame step.
     scheduleUpdate();
     return true;
 }

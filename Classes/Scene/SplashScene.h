@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Scene/NtpChecker.h"
+#include "Classes/System/Network/NtpChecker.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::network {

@@ -238,13 +238,59 @@ Canvas paintVideoButton(bool bright) {
     setColour(cr, 0xffffff, bright ? 0.45 : 0.2);
     roundRectPath(cr, 10, 6, 200, 22, 11);
     cairo_fill(cr);
-    drawEmoji(cr, U'\U0001F3AC', 36, 36, 44);
+    drawEmoji(cr, U'\U0001F3AC', 201, 20, 24);  // a badge in the corner, clear of the title
+    return out;
+}
+
+// A dialog button: a rounded face over its darker edge, a shine along the top and a thin
+// outline, so it reads as something to press. Pressed, the face sinks onto its edge and
+// darkens. `face` and `edge` are the colours; the title is the layout's.
+Canvas paintDialogButton(unsigned face, unsigned edge, unsigned outline, bool pressed) {
+    Canvas out(220, 80);
+    cairo_t* cr = out.cr();
+    const double sink = pressed ? 5 : 0;
+    setColour(cr, 0x000000, 0.18);
+    roundRectPath(cr, 2, 10, 216, 70, 18);
+    cairo_fill(cr);
+    setColour(cr, edge);
+    roundRectPath(cr, 2, 8, 216, 70, 18);
+    cairo_fill(cr);
+    setColour(cr, face);
+    roundRectPath(cr, 2, 2 + sink, 216, 68 - sink, 18);
+    cairo_fill(cr);
+    if (pressed) {
+        setColour(cr, 0x000000, 0.12);
+        roundRectPath(cr, 2, 2 + sink, 216, 68 - sink, 18);
+        cairo_fill(cr);
+    } else {
+        setColour(cr, 0xffffff, 0.35);
+        roundRectPath(cr, 14, 8, 192, 20, 10);
+        cairo_fill(cr);
+    }
+    setColour(cr, outline);
+    cairo_set_line_width(cr, 3);
+    roundRectPath(cr, 3.5, 3.5 + sink, 213, 65 - sink, 17);
+    cairo_stroke(cr);
     return out;
 }
 
 void addPopups(Catalog& c) {
     c.images.push_back({"img/common", "ui_sharebutton02.png", [] { return paintVideoButton(false); }});
     c.images.push_back({"img/common", "ui_sharebutton03.png", [] { return paintVideoButton(true); }});
+    // Buttons of the dialogs: green for what moves on (buy, yes, OK), cream for what goes back
+    // (close, cancel, no), blue for sharing; each with its pressed look.
+    struct Look {
+        const char* name;
+        unsigned face, edge, outline;
+    };
+    for (const Look& look :
+         {Look{"ui_button_go", 0x4caf50, 0x2e7d32, 0x1b5e20}, Look{"ui_button_back", 0xfff6e0, 0xc9a27a, 0x8a5a34},
+          Look{"ui_button_share", 0x42a5f5, 0x1e6fb8, 0x124e86}}) {
+        c.images.push_back({"img/common", std::string(look.name) + "00.png",
+                            [look] { return paintDialogButton(look.face, look.edge, look.outline, false); }});
+        c.images.push_back({"img/common", std::string(look.name) + "01.png",
+                            [look] { return paintDialogButton(look.face, look.edge, look.outline, true); }});
+    }
 }
 
 Catalog build() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetPath.h"
@@ -66,14 +66,7 @@ bool pressable(engine::Node* node) {
 
 // The first pressable widget under `root`, breadth first.
 engine::Node* firstPressable(engine::Node* root) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node != root && pressable(node)) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return engine::findNodeIf(root, [root](engine::Node* node) { return node != root && pressable(node); });
 }
 
 engine::Vec2 worldCentre(const engine::Node* node) {
@@ -135,9 +128,29 @@ std::vector<Purchase> offers(GameManager& manager) {
 
 }  // namespace
 
-Autoplay::Autoplay(uint32_t seed, std::FILE* progress) : random_(seed), progress_(progress) {}
+Autoplay::Autoplay(uint32_t seed, std::FILE* progress, int resetAfterFrames, bool trace)
+    : random_(seed), progress_(progress), resetAfterFrames_(resetAfterFrames), trace_(trace) {}
+
+void Autoplay::traceMoney(long long frame) {
+    GameManager* manager = GameManager::getInstance();
+    if (!trace_ || !progress_ || !manager || !manager->getFarm()) return;
+    std::string money = "coin=" + coinToString(manager->getCoin()) + " stock=" + coinToString(manager->getStockCoin());
+    if (manager == tracedManager_ && money == tracedMoney_) return;
+    tracedManager_ = manager;
+    tracedMoney_ = money;
+    std::fprintf(progress_, "autoplay money frame=%lld %s\n", frame, money.c_str());
+    std::fflush(progress_);
+}
+
+void Autoplay::traceAct(const char* what) {
+    if (!trace_ || !progress_) return;
+    std::fprintf(progress_, "autoplay act=%s frame=%lld\n", what, frame_);
+    std::fflush(progress_);
+}
 
 void Autoplay::step(long long frame) {
+    frame_ = frame;
+    traceMoney(frame);
     if (frame > 0 && frame % kTurnFrames == 0) turn();
     if (frame > 0 && frame % kProgressFrames == 0) {
         observe();
@@ -173,6 +186,7 @@ bool Autoplay::answerDialogs() {
         for (int i = 2; i >= 0; --i) {
             engine::Node* button = alert->getChildByName("button" + std::to_string(i));
             if (!button) continue;
+            traceAct("answer");
             touch(worldPosition(button));
             ++counters_.alertsAnswered;
             return true;
@@ -184,7 +198,8 @@ bool Autoplay::answerDialogs() {
     if (!layer || layer->getChildren().empty()) return false;
     engine::Node* top = layer->getChildren().back();
     for (const char* name : kPopupButtons) {
-        engine::Node* button = engine::ui::findByName(top, name);
+        engine::Node* button = engine::findNodeByName(top, name);
+        if (button && pressable(button)) traceAct("answer");
         if (button && pressable(button) && touchWidget(button)) {
             ++counters_.popupsAnswered;
             return true;
@@ -193,6 +208,7 @@ bool Autoplay::answerDialogs() {
     // A popup without the usual buttons: whatever it offers to press. One with nothing to press
     // (the mating show, which closes on its own) leaves the farm to the player meanwhile.
     if (engine::Node* button = firstPressable(top)) {
+        traceAct("answer");
         if (touchWidget(button)) {
             ++counters_.popupsAnswered;
             return true;
@@ -212,19 +228,21 @@ void Autoplay::tapEnemies(GameManager& manager) {
 
 void Autoplay::tapTruck(GameManager& manager) {
     if (!manager.isTruckReady()) return;
-    engine::Node* truck = engine::ui::findByName(manager.getFarm(), "track");
-    if (truck && pressable(truck) && touchWidget(truck)) ++counters_.shipments;
+    engine::Node* truck = engine::findNodeByName(manager.getFarm(), "track");
+    if (!truck || !pressable(truck)) return;
+    traceAct("ship");
+    if (touchWidget(truck)) ++counters_.shipments;
 }
 
 void Autoplay::tapPigHouse(GameManager& manager) {
     if (manager.isEnemy()) return;
-    if (engine::Node* house = engine::ui::findByName(manager.getFarm(), "pighouse"))
+    if (engine::Node* house = engine::findNodeByName(manager.getFarm(), "pighouse"))
         if (pressable(house)) touchWidget(house);
 }
 
 void Autoplay::tapPasture(GameManager& manager) {
     if (manager.isEnemy()) return;
-    auto* area = dynamic_cast<engine::ui::Widget*>(engine::ui::findByName(manager.getFarm(), "tap"));
+    auto* area = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "tap"));
     if (!area || !pressable(area)) return;
     engine::Node* farm = manager.getFarm();
     const auto& pigs = manager.getPigs();
@@ -248,6 +266,7 @@ void Autoplay::buy(GameManager& manager) {
         for (const Purchase& p : list)
             if (!best || p.price < best->price) best = &p;
         if (!best || manager.getCoin() < best->price) return;
+        traceAct("buy");
         if (!manager.addCoin(-best->price)) return;
         best->apply(manager);
         ++counters_.purchases;
@@ -261,14 +280,16 @@ void Autoplay::askForVideo(GameManager& manager) {
     // Boost and bone videos by turns; the bone video only while a dog would be granted.
     const bool bone = videoAsked_ && manager.getDogCount() < kMaxDogs;
     videoAsked_ = !videoAsked_;
+    traceAct("video");
     manager.movieRequest(bone ? kMovieBone : kMovieBoost);
     AdUtils::showMovie();
     ++counters_.videos;
 }
 
 bool Autoplay::resetIfDue(GameManager& manager) {
-    if (manager.getFrameAllCounter() < kResetAfterFrames || manager.isStockLocked()) return false;
+    if (manager.getFrameAllCounter() < resetAfterFrames_ || manager.isStockLocked()) return false;
     if (manager.getTutorial() != kTutorialFinished || manager.getMovieStatus() != 0) return false;
+    traceAct("reset");
     manager.resetAround();
     ++counters_.resets;
     return true;

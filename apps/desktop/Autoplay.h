@@ -33,11 +33,17 @@ public:
     // A video is asked for every this many frames of the farm (5 game minutes).
     static constexpr int kVideoEveryFrames = 5 * 3600;
 
-    // `progress` receives the progress lines (null: none).
-    Autoplay(uint32_t seed, std::FILE* progress);
+    // `progress` receives the progress lines (null: none). With `trace`, it also receives
+    // "autoplay money frame=N coin=C stock=S" once a frame has changed coins or stock (and
+    // once for what the farm loaded), and "autoplay act=WHAT frame=N" before each act that
+    // moves money (ship, buy, answer, video, reset), each line flushed at once: a test that
+    // kills the program knows what the store had acknowledged.
+    Autoplay(uint32_t seed, std::FILE* progress, int resetAfterFrames = kResetAfterFrames, bool trace = false);
 
     // Called by the program once per frame, before the frame runs.
     void step(long long frame);
+    // Called once the run's last frame has run: the trace's last money line.
+    void finish(long long frame) { traceMoney(frame); }
 
     // What the run has seen so far, for the progress lines and the final summary.
     struct Counters {
@@ -79,12 +85,20 @@ private:
     // Touches a widget at the centre of its box; false when it is not there to touch.
     bool touchWidget(engine::Node* widget);
     void observe();
+    // The trace: money changed since the last line, and an act about to happen.
+    void traceMoney(long long frame);
+    void traceAct(const char* what);
 
     std::mt19937 random_;
     std::FILE* progress_;
     Counters counters_;
     int nextTouchId_ = 1000000;
     bool videoAsked_ = false;
+    int resetAfterFrames_;
+    bool trace_;
+    long long frame_ = 0;
+    const GameManager* tracedManager_ = nullptr;
+    std::string tracedMoney_;
 };
 
 }  // namespace desktop

@@ -26,7 +26,8 @@ void writeText(int fd, const char* text) {
 }
 
 void onFatalSignal(int number) {
-    const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // The player's alone, like every log the game keeps.
+    const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
         char digits[12];
         int at = sizeof digits - 1;

@@ -1,5 +1,6 @@
 #include "apps/desktop/DesktopHost.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "host/NativeCallbacks.h"
 
 namespace desktop {
@@ -37,32 +40,92 @@ int integer(const host::Value& value) {
 
 bool isNull(const host::Value& value) { return std::holds_alternative<std::monostate>(value); }
 
-engine::Label* makeLabel(const std::string& content, float size, const engine::Vec2& at) {
+engine::Label* makeLabel(const std::string& content, float size, const engine::Vec2& at,
+                         const engine::Color4B& colour = engine::Color4B(255, 255, 255, 255)) {
     engine::Label* label = engine::Label::createWithTTF(content, kFont, size);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPosition(at);
+    label->setTextColor(colour);
     return label;
 }
 
-// A full-screen node over the running scene that swallows every touch.
-engine::Node* addOverlay(const std::string& name) {
+engine::ui::Layout* makePanel(const engine::Rect& area, const engine::Color3B& colour, uint8_t opacity) {
+    engine::ui::Layout* panel = engine::ui::Layout::create();
+    panel->setAnchorPoint(engine::Vec2(0, 0));
+    panel->setPosition(area.origin);
+    panel->setContentSize(area.size);
+    panel->setBackGroundColor(colour);
+    panel->setBackGroundColorOpacity(opacity);
+    return panel;
+}
+
+// A full-screen node over the running scene, darkening it by `shade`, that swallows every
+// touch. The host's overlays stack: the newest shows, the ones under it wait hidden.
+engine::Node* addOverlay(const std::string& name, uint8_t shade) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) {
         engine::log("desktop host: no running scene to show \"%s\" on", name.c_str());
         return nullptr;
     }
-    engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    for (engine::Node* child : scene->getChildren())
+        if (child->getLocalZOrder() == kOverlayZ) child->setVisible(false);
     engine::Node* overlay = engine::Node::create();
     overlay->setName(name);
     overlay->setContentSize(size);
-    engine::Sprite* shade = engine::Sprite::create();
-    shade->setTextureRect(engine::Rect(0, 0, size.width, size.height));
-    shade->setAnchorPoint(engine::Vec2(0, 0));
-    shade->setColor(engine::Color3B::BLACK);
-    shade->setOpacity(160);
-    overlay->addChild(shade);
+    overlay->addChild(makePanel(engine::Rect(0, 0, size.width, size.height), engine::Color3B::BLACK, shade));
     scene->addChild(overlay, kOverlayZ);
+    auto* swallow = engine::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [overlay](engine::Touch*, engine::Event*) { return overlay->isVisible(); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, overlay);
     return overlay;
+}
+
+// Takes an overlay away and shows the newest of those waiting under it.
+void removeOverlay(engine::Node* overlay) {
+    engine::Node* scene = overlay->getParent();
+    overlay->removeFromParent();
+    if (!scene) return;
+    engine::Node* next = nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (child->getLocalZOrder() == kOverlayZ) next = child;
+    if (next) next->setVisible(true);
+}
+
+// Dialog look: a cream box in a dark frame with a soft shadow, dark brown text; the first
+// button (the one that goes on) green, the others cream.
+const engine::Color3B kBoxColour(255, 250, 235);
+const engine::Color3B kFrameColour(122, 74, 40);
+const engine::Color4B kTextColour(70, 45, 25, 255);
+constexpr float kBoxMargin = 30.0f;
+constexpr float kBoxMaxWidth = 560.0f;
+constexpr float kButtonWidth = 170.0f;
+constexpr float kButtonHeight = 76.0f;
+constexpr float kButtonAreaWidth = 200.0f;
+constexpr float kButtonFontSize = 30.0f;
+
+engine::ui::Button* makeDialogButton(const std::string& title, bool primary, const engine::Vec2& at, float width) {
+    engine::ui::Button* button = engine::ui::Button::create();
+    const std::string look = primary ? "ui_button_go" : "ui_button_back";
+    button->loadTextureNormal(look + "00.png");
+    button->loadTexturePressed(look + "01.png");
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(engine::Size(width, kButtonHeight));
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    button->setPosition(at);
+    button->setPressedActionEnabled(true);
+    button->setTitleFontName(kFont);
+    // A long title shrinks to fit the button.
+    const float titleWidth = engine::Label::createWithTTF(title, kFont, kButtonFontSize)->getContentSize().width;
+    const float room = width - 28.0f;
+    button->setTitleFontSize(titleWidth > room ? kButtonFontSize * room / titleWidth : kButtonFontSize);
+    button->setTitleText(title);
+    button->setTitleColor(primary ? engine::Color3B::WHITE : engine::Color3B(90, 50, 30));
+    // The dialog's own listener answers the click; the button keeps its colours.
+    button->setGray(false);
+    button->setTouchEnabled(false);
+    return button;
 }
 
 // The alert dialog: a click on one of its buttons closes it and reports the button.
@@ -75,51 +138,112 @@ void showAlertDialog(DesktopHost* host, const host::Args& args) {
     if (!isNull(args[4])) buttons.push_back(text(args[4]));
     const int id = integer(args[5]);
 
-    engine::Node* dialog = addOverlay("host_alert");
+    engine::Node* dialog = addOverlay("host_alert", 170);
     if (!dialog) return;
-    engine::Size size = dialog->getContentSize();
-    dialog->addChild(makeLabel(title, 36, engine::Vec2(size.width * 0.5f, size.height * 0.62f)));
-    dialog->addChild(makeLabel(message, 28, engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    const engine::Size size = dialog->getContentSize();
+
+    // The buttons sit in a row at a third of the screen's height; the box grows upwards from
+    // under them to hold the wrapped message and the title.
+    const float boxWidth = std::min(kBoxMaxWidth, size.width - 2 * kBoxMargin);
+    const float textWidth = boxWidth - 2 * kBoxMargin;
+    const float buttonsY = size.height / 3.0f;
+    engine::Label* messageLabel = makeLabel(message, 28, engine::Vec2(), kTextColour);
+    messageLabel->setDimensions(textWidth, 0);
+    messageLabel->setAlignment(engine::TextHAlignment::CENTER);
+    engine::Label* titleLabel = makeLabel(title, 34, engine::Vec2(), kTextColour);
+    titleLabel->setDimensions(textWidth, 0);
+    titleLabel->setAlignment(engine::TextHAlignment::CENTER);
+    const float messageHeight = message.empty() ? 0.0f : messageLabel->getContentSize().height;
+    const float titleHeight = title.empty() ? 0.0f : titleLabel->getContentSize().height;
+    const float bottom = buttonsY - kButtonHeight * 0.5f - kBoxMargin;
+    float top = buttonsY + kButtonHeight * 0.5f + kBoxMargin;
+    const float messageY = top + messageHeight * 0.5f;
+    if (messageHeight > 0) top += messageHeight + kBoxMargin * 0.7f;
+    const float titleY = top + titleHeight * 0.5f;
+    if (titleHeight > 0) top += titleHeight + kBoxMargin * 0.7f;
+    const engine::Rect box((size.width - boxWidth) * 0.5f, bottom, boxWidth, top - bottom);
+    dialog->addChild(makePanel(engine::Rect(box.origin.x + 6, box.origin.y - 10, box.size.width, box.size.height),
+                               engine::Color3B::BLACK, 90));
+    dialog->addChild(
+            makePanel(engine::Rect(box.origin.x - 5, box.origin.y - 5, box.size.width + 10, box.size.height + 10),
+                      kFrameColour, 255));
+    dialog->addChild(makePanel(box, kBoxColour, 255));
+    messageLabel->setPosition(engine::Vec2(size.width * 0.5f, messageY));
+    titleLabel->setPosition(engine::Vec2(size.width * 0.5f, titleY));
+    if (!title.empty()) dialog->addChild(titleLabel);
+    if (!message.empty()) dialog->addChild(messageLabel);
+
     std::vector<engine::Rect> areas;
-    const float y = size.height / 3.0f;
+    const float buttonWidth = buttons.size() > 2 ? std::min(kButtonWidth, (boxWidth - 40) / 3.0f) : kButtonWidth;
     for (size_t i = 0; i < buttons.size(); ++i) {
         float x = size.width * static_cast<float>(i + 1) / static_cast<float>(buttons.size() + 1);
-        engine::Label* label = makeLabel(buttons[i], 32, engine::Vec2(x, y));
-        label->setName("button" + std::to_string(i));
-        dialog->addChild(label);
-        areas.emplace_back(x - 100, y - 40, 200, 80);
+        engine::ui::Button* button = makeDialogButton(buttons[i], i == 0, engine::Vec2(x, buttonsY), buttonWidth);
+        button->setName("button" + std::to_string(i));
+        dialog->addChild(button);
+        areas.emplace_back(x - kButtonAreaWidth * 0.5f, buttonsY - 40, kButtonAreaWidth, 80);
     }
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    listener->onTouchEnded = [host, dialog, areas, id](engine::Touch* touch, engine::Event*) {
+    listener->onTouchBegan = [dialog, areas](engine::Touch* touch, engine::Event*) {
+        if (!dialog->isVisible()) return false;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            auto* button = dynamic_cast<engine::ui::Button*>(dialog->getChildByName("button" + std::to_string(i)));
+            if (button && areas[i].containsPoint(touch->getLocation())) button->setHighlighted(true);
+        }
+        return true;
+    };
+    auto answer = [host, dialog, id](int button) {
+        removeOverlay(dialog);
+        host->post([button, id] { native::onClickCallback(button, id); });
+    };
+    listener->onTouchEnded = [dialog, areas, answer](engine::Touch* touch, engine::Event*) {
+        for (size_t i = 0; i < areas.size(); ++i) {
+            auto* button = dynamic_cast<engine::ui::Button*>(dialog->getChildByName("button" + std::to_string(i)));
+            if (button) button->setHighlighted(false);
+        }
         for (size_t i = 0; i < areas.size(); ++i) {
             if (!areas[i].containsPoint(touch->getLocation())) continue;
-            dialog->removeFromParent();
-            int button = static_cast<int>(i);
-            host->post([button, id] { native::onClickCallback(button, id); });
+            answer(static_cast<int>(i));
             return;
         }
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, dialog);
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, dialog);
+    // The back key answers the dialog shown with its last button (the one that declines, or
+    // the only one), and goes no further: the game under the dialog never hears it.
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [dialog](engine::KeyCode key, engine::Event* event) {
+        if (key == engine::KeyCode::KEY_BACK && dialog->isVisible()) event->stopPropagation();
+    };
+    const int last = static_cast<int>(buttons.size()) - 1;
+    keys->onKeyReleased = [dialog, answer, last](engine::KeyCode key, engine::Event* event) {
+        if (key != engine::KeyCode::KEY_BACK || !dialog->isVisible()) return;
+        event->stopPropagation();
+        answer(last);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, dialog);
 }
 
 // A full-screen stand-in for an ad with a countdown; `done` runs on the host thread.
 void showAdOverlay(DesktopHost* host, const std::string& name, const std::string& caption, int frames,
                    std::function<void()> done) {
-    engine::Node* overlay = addOverlay(name);
+    engine::Node* overlay = addOverlay(name, 235);
     if (!overlay) {
         host->post(std::move(done));
         return;
     }
     engine::Size size = overlay->getContentSize();
-    overlay->addChild(makeLabel(caption, 40, engine::Vec2(size.width * 0.5f, size.height * 0.55f)));
-    engine::Label* count = makeLabel("", 64, engine::Vec2(size.width * 0.5f, size.height * 0.45f));
+    overlay->addChild(
+            makeLabel(engine::ui::Text::translate(caption), 44, engine::Vec2(size.width * 0.5f, size.height * 0.58f)));
+    // The countdown in a ring-like badge, readable over anything.
+    const float badge = 140.0f;
+    overlay->addChild(
+            makePanel(engine::Rect((size.width - badge) * 0.5f, size.height * 0.45f - badge * 0.5f, badge, badge),
+                      engine::Color3B(60, 60, 60), 255));
+    engine::Label* count =
+            makeLabel(std::to_string((frames + 59) / 60), 72, engine::Vec2(size.width * 0.5f, size.height * 0.45f));
+    count->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
     overlay->addChild(count);
-    auto* swallow = engine::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, overlay);
     auto left = std::make_shared<int>(frames);
     overlay->schedule(
             [host, overlay, count, left, done](float) {
@@ -128,7 +252,7 @@ void showAdOverlay(DesktopHost* host, const std::string& name, const std::string
                     return;
                 }
                 host->post(done);
-                overlay->removeFromParent();
+                removeOverlay(overlay);
             },
             0.0f, "countdown");
 }
@@ -189,9 +313,8 @@ void DesktopHost::workerLoop() {
 
 void DesktopHost::appendLine(const std::string& fileName, const std::string& line) {
     std::string path = engine::FileUtils::getInstance()->getWritablePath() + fileName;
-    std::ofstream out(path, std::ios::app);
-    out << line << "\n";
-    if (!out) engine::log("desktop host: cannot append to \"%s\"", path.c_str());
+    if (!engine::FileUtils::getInstance()->appendToPrivateFile(line + "\n", path))
+        engine::log("desktop host: cannot append to \"%s\"", path.c_str());
 }
 
 void DesktopHost::defineMethods() {

@@ -1,11 +1,13 @@
 #pragma once
 // The host application on the desktop: every method of the host contract.
-//  - Alerts are dialogs drawn over the running scene (title, message, up to three buttons
-//    in a row at a third of the screen's height); a click is reported through
-//    native::onClickCallback from the host's thread.
-//  - Videos and interstitials are always ready; showing one covers the screen with a
-//    countdown, then the host reports it (onMovieCallback and onMovieEndCallback, or
-//    onRestartCallback) from its thread.
+//  - Alerts are dialog boxes over the darkened scene: the title, the message wrapped inside
+//    the box, up to three buttons in a row at a third of the screen's height (the first one
+//    green); a click is reported through native::onClickCallback from the host's thread.
+//    Alerts and the ad stand-ins stack: the newest shows, the others wait hidden under it and
+//    show again in turn; the one shown swallows every touch.
+//  - Videos and interstitials are always ready; showing one covers the screen with a dark
+//    overlay and a countdown, then the host reports it (onMovieCallback and
+//    onMovieEndCallback, or onRestartCallback) from its thread.
 //  - Notifications, analytics, the game's log lines (its crash-report channel), shares and
 //    review requests are appended to files in the writable directory
 //    (host-notifications.log, host-events.log, host-log.log, host-share.log,

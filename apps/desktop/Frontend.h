@@ -17,6 +17,9 @@ public:
     virtual void present() = 0;
     // Whether the device clock follows the frames (headless) or the wall clock (a window).
     virtual bool stepsClock() const = 0;
+    // The game has ended: the window goes from the screen at once, before the program takes
+    // down the network, the sound device and the scene.
+    virtual void hide() {}
 };
 
 class HeadlessFrontend : public Frontend {

@@ -1,6 +1,7 @@
 #include "apps/desktop/Options.h"
 
 #include "apps/desktop/Display.h"
+#include "engine/platform/FileUtils.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,7 +13,7 @@ namespace desktop {
 
 namespace {
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* argument;  // null: a switch
     const char* help;
@@ -29,8 +30,8 @@ bool parseInteger(const std::string& text, long long low, long long high, long l
     return true;
 }
 
-const std::vector<OptionSpec>& table() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionRow>& table() {
+    static const std::vector<OptionRow> rows = {
             {"--headless", nullptr, "run without a window (null renderer, null audio device)",
              [](Options& o, const std::string&) { return o.headless = true; }},
             {"--frames", "N", "stop after N frames",
@@ -77,9 +78,19 @@ const std::vector<OptionSpec>& table() {
             {"--autoplay", nullptr,
              "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
              [](Options& o, const std::string&) { return o.autoplay = true; }},
+            {"--autoplay-reset-after", "N", "the bot resets the farm once it has run N frames (default 72000)",
+             [](Options& o, const std::string& v) {
+                 long long n;
+                 if (!parseInteger(v, 1, 2147483647LL, n)) return false;
+                 o.autoplayResetAfter = static_cast<int>(n);
+                 return true;
+             }},
+            {"--autoplay-trace", nullptr,
+             "the bot prints every change of coins or stock and each act (ship, buy, answer, video, reset) before it",
+             [](Options& o, const std::string&) { return o.autoplayTrace = true; }},
             {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
     };
-    return specs;
+    return rows;
 }
 
 }  // namespace
@@ -87,8 +98,8 @@ const std::vector<OptionSpec>& table() {
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& candidate : table())
+        const OptionRow* option = nullptr;
+        for (const OptionRow& candidate : table())
             if (arg == candidate.name) option = &candidate;
         if (!option) {
             error = "unknown option \"" + arg + "\"";
@@ -110,10 +121,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     return true;
 }
 
+bool checkFiles(const Options& options, std::string& error) {
+    if (options.settingsFile.empty()) return true;
+    std::string text, why;
+    if (engine::FileUtils::readFile(options.settingsFile, text, why)) return true;
+    error = "settings file \"" + options.settingsFile + "\" cannot be read: " + why;
+    return false;
+}
+
 std::string usage() {
     std::ostringstream out;
     out << "usage: pigfarm [options]\n";
-    for (const OptionSpec& option : table()) {
+    for (const OptionRow& option : table()) {
         std::string left =
                 std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
         out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << option.help << "\n";

@@ -20,14 +20,20 @@ struct Options {
     std::string language;  // device language override ("ja", "en", ...)
     int windowWidth = 0;   // --window WxH; 0 x 0: 900 high in the frame's shape
     int windowHeight = 0;
-    std::string screenshot;  // PNG of what the last frame shows
-    std::string audioLog;    // one line per sound started and per bus change
-    bool autoplay = false;   // a bot plays and prints one progress line per game minute
+    std::string screenshot;                 // PNG of what the last frame shows
+    std::string audioLog;                   // one line per sound started and per bus change
+    bool autoplay = false;                  // a bot plays and prints one progress line per game minute
+    std::optional<int> autoplayResetAfter;  // farm frames before the bot resets (default 20 minutes)
+    bool autoplayTrace = false;             // the bot also prints each change of money and each act
     bool help = false;
 };
 
 // Parses argv[1..]; on failure returns false and sets `error` to one line.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// Whether the files the options name can be used before anything starts: a settings file
+// that is missing, a directory or unreadable is refused, with `error` set to one line.
+bool checkFiles(const Options& options, std::string& error);
 
 // The usage text: every option with its argument and meaning.
 std::string usage();

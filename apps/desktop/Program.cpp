@@ -1,6 +1,7 @@
 #include "apps/desktop/Program.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
 #include "audio/Studio.h"
+#include "audio/sdl/SdlDevice.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
@@ -42,6 +44,20 @@ constexpr int kDragSteps = 8;
 // Headless runs let the network answer between two frames, so a run does not depend on how
 // fast the network is; a transfer that hangs ends by its own time-out well before this.
 constexpr std::chrono::milliseconds kNetworkWaitLimit{75000};
+
+// SIGTERM and SIGINT end the run the way closing the window does: the frame loop stops at the
+// next frame and the program leaves through the departure steps.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) { g_stopSignal = signal; }
+
+void installStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 class ScriptPlayer {
 public:
@@ -119,6 +135,12 @@ int runProgram(const Options& givenOptions) {
     if (!options.settingsFile.empty() &&
         !DataManager::getInstance()->usePassphraseFromSettingsFile(options.settingsFile))
         return 1;
+    // Refused before anything is opened: an empty pass phrase would store the player's data
+    // in the clear.
+    if (std::string problem = DataManager::getInstance()->passphraseProblem(); !problem.empty()) {
+        std::fprintf(stderr, "pigfarm: %s\n", problem.c_str());
+        return 2;
+    }
     // The servers: the settings file may move them away from their loopback defaults.
     if (!options.settingsFile.empty() && !ServerSettings::getInstance()->loadFromFile(options.settingsFile)) return 1;
 
@@ -146,6 +168,7 @@ int runProgram(const Options& givenOptions) {
     long long frame = 0;
     std::ofstream audioLog;
     {
+        audio::useSdlAudio();
         audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
         if (frontend->stepsClock()) audioOptions.backend = audio::Backend::Null;
         if (!options.audioLog.empty()) {
@@ -183,8 +206,13 @@ int runProgram(const Options& givenOptions) {
 
     ScriptPlayer player(std::move(script));
     std::unique_ptr<Autoplay> bot;
-    if (options.autoplay) bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout);
+    if (options.autoplay)
+        bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout,
+                                         options.autoplayResetAfter.value_or(Autoplay::kResetAfterFrames),
+                                         options.autoplayTrace);
+    installStopSignals();
     for (frame = 0; !options.frames || frame < *options.frames; ++frame) {
+        if (g_stopSignal) break;
         // Reports the host made during the last frame reach the queue before this one.
         desktopHost->drain();
         player.apply(frame);
@@ -196,6 +224,12 @@ int runProgram(const Options& givenOptions) {
         if (frontend->stepsClock()) engine::Clock::advance(kFrameSeconds);
         if (director->isEnding()) break;
     }
+    frontend->hide();
+    desktopHost->drain();
+    if (bot) bot->finish(frame);
+    // However the run ended, the farm leaves as it does for the background: the stock is
+    // stored, so a later start does not find the stock of an earlier departure.
+    GameApp::getInstance()->applicationWillTerminate();
     desktopHost->drain();
     if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
     // A headless run that never reached the farm says what held the splash.

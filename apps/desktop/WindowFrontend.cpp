@@ -51,14 +51,19 @@ public:
     }
 
     bool pumpEvents() override {
-        // The window's size is the frame: touches map through it and the visible area
-        // follows its shape, whatever frame size the program assumed.
+        // The window's size is the frame and touches map through it; the play area the game
+        // laid itself out for (the phone's shape) stays whole whatever the window's shape,
+        // with bars beside or above it.
         int w = 0, h = 0;
         SDL_GetWindowSize(window_->getSdlWindow(), &w, &h);
         engine::Director* director = engine::Director::getInstance();
+        if (playArea_.width <= 0.0f) playArea_ = director->getVisibleSize();
         engine::Size frame = director->getFrameSize();
-        if (w > 0 && h > 0 && (frame.width != static_cast<float>(w) || frame.height != static_cast<float>(h))) {
+        if (w > 0 && h > 0 &&
+            (frame.width != static_cast<float>(w) || frame.height != static_cast<float>(h) ||
+             director->getResolutionPolicy() != engine::ResolutionPolicy::SHOW_ALL)) {
             director->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+            director->setDesignResolutionSize(playArea_.width, playArea_.height, engine::ResolutionPolicy::SHOW_ALL);
         }
         return window_->pumpEvents();
     }
@@ -70,8 +75,14 @@ public:
 
     bool stepsClock() const override { return false; }
 
+    void hide() override {
+        SDL_HideWindow(window_->getSdlWindow());
+        window_->pumpEvents();
+    }
+
 private:
     std::unique_ptr<engine::SdlWindow> window_;
+    engine::Size playArea_;  // the design area the game chose at launch
 };
 
 }  // namespace

@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usage().c_str(), stdout);
         return 0;
     }
+    if (!desktop::checkFiles(options, error)) {
+        std::fprintf(stderr, "pigfarm: %s\n", error.c_str());
+        return 2;
+    }
     return desktop::runProgram(options);
 }

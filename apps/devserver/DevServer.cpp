@@ -178,8 +178,18 @@ void DevServer::addRoutes(httplib::Server& server, bool secure) {
 
 std::string DevServer::settingsDocument() const { return kSettingsDocument; }
 
+int DevServer::requestCount(const std::string& script) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = requestCounts_.find(script);
+    return it == requestCounts_.end() ? 0 : it->second;
+}
+
 void DevServer::handleScript(const httplib::Request& request, httplib::Response& response) {
     const std::string name = request.matches[1];
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++requestCounts_[name];
+    }
     const Script* script = findScript(name);
     if (!script) {
         response.status = 404;

@@ -68,6 +68,8 @@ public:
 
     // The next `count` requests of the script get the named canned reply (see Replies.h).
     bool queueReply(const std::string& script, const std::string& reply, int count = 1);
+    // Requests of the script received since the server started, whatever they were answered.
+    int requestCount(const std::string& script) const;
     // Back to normal replies and the configured clock.
     void resetControls();
 
@@ -97,6 +99,7 @@ private:
     std::optional<long long> fixedTime_;
     TimeReply timeReply_ = TimeReply::Normal;
     std::map<std::string, std::vector<std::string>> queuedReplies_;
+    std::map<std::string, int> requestCounts_;
 };
 
 }  // namespace devserver

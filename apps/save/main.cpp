@@ -224,6 +224,14 @@ int main(int argc, char** argv) {
                  (name == "get" && command.size() == 3) || (name == "set" && command.size() == 4);
     if (!known) return usage();
 
+    if (!settings.empty()) {
+        std::string text, why;
+        if (!engine::FileUtils::readFile(settings, text, why)) {
+            std::fprintf(stderr, "pigfarm-save: settings file \"%s\" cannot be read: %s\n", settings.c_str(),
+                         why.c_str());
+            return kUsageError;
+        }
+    }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!dataDir.empty()) {
         if (!std::filesystem::is_directory(dataDir) && name != "set") {
@@ -235,6 +243,10 @@ int main(int argc, char** argv) {
     DataManager* data = DataManager::getInstance();
     data->setRecoverUnreadable(false);
     if (!settings.empty() && !data->usePassphraseFromSettingsFile(settings)) return 1;
+    if (std::string problem = data->passphraseProblem(); !problem.empty()) {
+        std::fprintf(stderr, "pigfarm-save: %s\n", problem.c_str());
+        return kUsageError;
+    }
 
     std::string path = data->getDatabasePath();
     if (name != "set" && !std::filesystem::exists(path)) {

@@ -16,6 +16,7 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/NodeSearch.h"
 #include "host/RecordingHost.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
@@ -46,7 +47,7 @@ public:
         }
         director->runWithScene(scene);
         frame();
-        menu = dynamic_cast<GUIMenu*>(actors::findNode(scene, "menu"));
+        menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
         if (!menu) {
             std::fprintf(stderr, "album_bench: the main scene has no menu\n");
             std::exit(1);

@@ -3,12 +3,13 @@
 // Measured: a whole headless frame of the main scene with the feed window open and every
 // feed owned, and the rows' and the menu's refresh alone (the piles stay: they are rebuilt
 // only when a count or a rank changes, which also writes the player store); the shop
-// screen's refresh with two purchase popups open; and the status screen's refresh.
+// screen's refresh with two purchase popups open; the status screen's refresh; and money of
+// any size costing the same: frames with coins and stock of 10, 72 (the largest the units
+// name) and 100,000 digits, and numSeparate alone at those sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,25 +25,16 @@
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/NodeSearch.h"
 #include "tests/support/HeadlessGameEnvironment.h"
 
 namespace {
 
-engine::Node* findNode(engine::Node* root, const std::string& name) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
-
-// The main scene of a farm owning 150 units of every feed, its feed window open.
+// The main scene of a farm owning 150 units of every feed, its feed window open, holding
+// `coin` as its coins and its stock.
 class MenuFarm {
 public:
-    MenuFarm() {
+    explicit MenuFarm(const std::string& coin = "0") {
         testsupport::HeadlessOptions options;
         options.tempPrefix = "pigfarm-menu-bench";
         options.japanese = true;
@@ -54,6 +46,8 @@ public:
         store->setIntegerForKey(gmkey::kTutorial, kTutorialFinished);
         store->setStringForKey(gmkey::kLoginUserId, "menu-bench");
         for (int esa = 0; esa < kEsaCount; ++esa) store->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, esa), 150);
+        store->setStringForKey(gmkey::kCoin, coin);
+        store->setStringForKey(gmkey::kStockCoin, coin);
         engine::Director* director = engine::Director::getInstance();
         director->setFrameSize(640, 1136);
         director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
@@ -64,7 +58,7 @@ public:
         }
         director->runWithScene(scene);
         frame();
-        menu = dynamic_cast<GUIMenu*>(findNode(scene, "menu"));
+        menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
         if (!menu) {
             std::fprintf(stderr, "menu_bench: the main scene has no menu\n");
             std::exit(1);
@@ -84,13 +78,10 @@ public:
 
 private:
     void collectRows(engine::Node* root) {
-        std::deque<engine::Node*> queue{root};
-        while (!queue.empty()) {
-            engine::Node* node = queue.front();
-            queue.pop_front();
+        engine::findNodeIf(root, [this](engine::Node* node) {
             if (auto* row = dynamic_cast<Esa*>(node)) rows.push_back(row);
-            for (engine::Node* child : node->getChildren()) queue.push_back(child);
-        }
+            return false;
+        });
     }
     testsupport::HeadlessGameEnvironment environment_;
 };
@@ -111,6 +102,22 @@ void BM_MenuAndRowsRefresh(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(farm.rows.size());
 }
 BENCHMARK(BM_MenuAndRowsRefresh)->Unit(benchmark::kMicrosecond);
+
+// A number of `digits` digits, all nines.
+std::string ninesOf(int64_t digits) { return std::string(static_cast<size_t>(digits), '9'); }
+
+// Whole frames while the counters roll towards coins and stock of state.range(0) digits.
+void BM_MainSceneFrameWithCoinsOfDigits(benchmark::State& state) {
+    MenuFarm farm(ninesOf(state.range(0)));
+    for (auto _ : state) farm.frame();
+}
+BENCHMARK(BM_MainSceneFrameWithCoinsOfDigits)->Arg(10)->Arg(72)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_NumSeparate(benchmark::State& state) {
+    const Coin amount(ninesOf(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(numSeparate(amount));
+}
+BENCHMARK(BM_NumSeparate)->Arg(10)->Arg(72)->Arg(73)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The shop open with a feed-rank popup and a pig-house popup over it: the menu's refresh
 // (which refreshes the shop) and both popups' refreshes; with argument 1 the coins cross the

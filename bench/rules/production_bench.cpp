@@ -12,6 +12,7 @@
 #include "Classes/Pigs/Enemy.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -195,8 +196,8 @@ void BM_ManagerStepThatRebuildsTheQueue(benchmark::State& state) {
     GameManager* gm = farm.manager();
     gm->setEsaNum(10, 600);
     gm->setEsaRank(10, 3);
-    GameManager::setPigFactory([](int, bool) -> FarmActor* { return nullptr; });
-    GameManager::setEnemyFactory(nullptr);
+    GameParts::get().pig = [](int, bool) -> FarmActor* { return nullptr; };
+    GameParts::get().enemy = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
         while (gm->getFrameCounter() != 0) gm->update();

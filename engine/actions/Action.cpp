@@ -7,44 +7,44 @@ namespace engine {
 bool Action::isDone() const { return true; }
 
 void Action::startWithTarget(Node* target) {
-    _target = target;
-    _originalTarget = target;
+    target_ = target;
+    originalTarget_ = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() { target_ = nullptr; }
 
 void Action::step(float) {}
 
 void Action::update(float) {}
 
 bool ActionInterval::initWithDuration(float duration) {
-    _duration = std::max(0.0f, duration);
-    _elapsed = 0.0;
+    duration_ = std::max(0.0f, duration);
+    elapsed_ = 0.0;
     return true;
 }
 
-bool ActionInterval::isDone() const { return _elapsed >= _duration; }
+bool ActionInterval::isDone() const { return elapsed_ >= duration_; }
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    _elapsed = 0.0;
+    elapsed_ = 0.0;
 }
 
 void ActionInterval::step(float dt) {
     // Double precision: 60 steps of the single-precision 1/60 s add up to at least 1 s, so a
     // one-second action ends on frame 60, never 61.
-    _elapsed += dt;
-    float t = _duration > 0.0f ? static_cast<float>(std::min(1.0, _elapsed / _duration)) : 1.0f;
+    elapsed_ += dt;
+    float t = duration_ > 0.0f ? static_cast<float>(std::min(1.0, elapsed_ / duration_)) : 1.0f;
     update(std::max(0.0f, t));
 }
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    _done = false;
+    done_ = false;
 }
 
 void ActionInstant::step(float) {
-    _done = true;
+    done_ = true;
     update(1.0f);
 }
 

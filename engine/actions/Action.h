@@ -24,27 +24,27 @@ public:
     // Applies progress t in [0, 1] (timed actions) to the target.
     virtual void update(float t);
 
-    Node* getTarget() const { return _target; }
-    Node* getOriginalTarget() const { return _originalTarget; }
-    int getTag() const { return _tag; }
-    void setTag(int tag) { _tag = tag; }
+    Node* getTarget() const { return target_; }
+    Node* getOriginalTarget() const { return originalTarget_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
 
 protected:
     Action() = default;
 
-    Node* _target = nullptr;
-    Node* _originalTarget = nullptr;
-    int _tag = INVALID_TAG;
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = INVALID_TAG;
 };
 
 // An action with a known length in seconds.
 class FiniteTimeAction : public Action {
 public:
-    float getDuration() const { return _duration; }
-    void setDuration(float duration) { _duration = duration; }
+    float getDuration() const { return duration_; }
+    void setDuration(float duration) { duration_ = duration; }
 
 protected:
-    float _duration = 0.0f;
+    float duration_ = 0.0f;
 };
 
 // A timed action: done once its duration has passed.
@@ -54,23 +54,23 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     // Seconds since the start (may pass the duration by the last frame's leftover).
-    double getElapsed() const { return _elapsed; }
+    double getElapsed() const { return elapsed_; }
 
 protected:
     bool initWithDuration(float duration);
 
-    double _elapsed = 0.0;
+    double elapsed_ = 0.0;
 };
 
 // An action that happens at once (duration 0) on its first step.
 class ActionInstant : public FiniteTimeAction {
 public:
-    bool isDone() const override { return _done; }
+    bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
 
 protected:
-    bool _done = false;
+    bool done_ = false;
 };
 
 // Wraps `new T` + init + autorelease: the engine's factory convention.

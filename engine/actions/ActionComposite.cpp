@@ -46,8 +46,8 @@ Sequence* Sequence::createWithVector(const Vector<FiniteTimeAction*>& actions) {
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     double total = 0.0;
     for (FiniteTimeAction* a : actions) {
-        _actions.pushBack(a);
-        _starts.push_back(total);
+        actions_.pushBack(a);
+        starts_.push_back(total);
         total += a->getDuration();
     }
     return initWithDuration(static_cast<float>(total));
@@ -55,35 +55,35 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _current = 0;
-    _currentStarted = false;
+    current_ = 0;
+    currentStarted_ = false;
 }
 
 void Sequence::stop() {
-    if (_current < _actions.size() && _currentStarted) {
-        _actions.at(_current)->stop();
+    if (current_ < actions_.size() && currentStarted_) {
+        actions_.at(current_)->stop();
     }
-    _currentStarted = false;
+    currentStarted_ = false;
     ActionInterval::stop();
 }
 
 void Sequence::update(float t) {
-    double now = t * static_cast<double>(_duration);
-    while (_target && _current < _actions.size()) {
-        FiniteTimeAction* child = _actions.at(_current);
-        if (!_currentStarted) {
-            child->startWithTarget(_target);
-            _currentStarted = true;
+    double now = t * static_cast<double>(duration_);
+    while (target_ && current_ < actions_.size()) {
+        FiniteTimeAction* child = actions_.at(current_);
+        if (!currentStarted_) {
+            child->startWithTarget(target_);
+            currentStarted_ = true;
         }
-        double end = _starts[_current] + child->getDuration();
+        double end = starts_[current_] + child->getDuration();
         if (t >= 1.0f || now >= end) {
             child->update(1.0f);
-            if (!_target) return;  // the child stopped this sequence
+            if (!target_) return;  // the child stopped this sequence
             child->stop();
-            ++_current;
-            _currentStarted = false;
+            ++current_;
+            currentStarted_ = false;
         } else {
-            child->update(progress(child, now - _starts[_current]));
+            child->update(progress(child, now - starts_[current_]));
             return;
         }
     }
@@ -108,7 +108,7 @@ Spawn* Spawn::createWithVector(const Vector<FiniteTimeAction*>& actions) {
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0.0f;
     for (FiniteTimeAction* a : actions) {
-        _actions.pushBack(a);
+        actions_.pushBack(a);
         longest = std::max(longest, a->getDuration());
     }
     return initWithDuration(longest);
@@ -116,32 +116,32 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _finished.assign(_actions.size(), false);
-    for (FiniteTimeAction* a : _actions) {
+    finished_.assign(actions_.size(), false);
+    for (FiniteTimeAction* a : actions_) {
         a->startWithTarget(target);
     }
 }
 
 void Spawn::stop() {
-    for (size_t i = 0; i < _actions.size() && i < _finished.size(); ++i) {
-        if (!_finished[i]) {
-            _finished[i] = true;
-            _actions.at(i)->stop();
+    for (size_t i = 0; i < actions_.size() && i < finished_.size(); ++i) {
+        if (!finished_[i]) {
+            finished_[i] = true;
+            actions_.at(i)->stop();
         }
     }
     ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
-    double now = t * static_cast<double>(_duration);
-    for (size_t i = 0; i < _actions.size() && _target; ++i) {
-        if (_finished[i]) continue;
-        FiniteTimeAction* child = _actions.at(i);
+    double now = t * static_cast<double>(duration_);
+    for (size_t i = 0; i < actions_.size() && target_; ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* child = actions_.at(i);
         float local = t >= 1.0f ? 1.0f : progress(child, now);
         child->update(local);
-        if (!_target) return;
+        if (!target_) return;
         if (local >= 1.0f) {
-            _finished[i] = true;
+            finished_[i] = true;
             child->stop();
         }
     }
@@ -156,38 +156,38 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     }
     auto* r = new Repeat();
     action->retain();
-    r->_inner = action;
-    r->_times = times;
+    r->inner_ = action;
+    r->times_ = times;
     r->initWithDuration(action->getDuration() * static_cast<float>(times));
     r->autorelease();
     return r;
 }
 
-Repeat::~Repeat() { ENGINE_SAFE_RELEASE_NULL(_inner); }
+Repeat::~Repeat() { ENGINE_SAFE_RELEASE_NULL(inner_); }
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _completed = 0;
-    if (_times > 0) _inner->startWithTarget(target);
+    completed_ = 0;
+    if (times_ > 0) inner_->startWithTarget(target);
 }
 
 void Repeat::stop() {
-    if (_completed < _times) _inner->stop();
+    if (completed_ < times_) inner_->stop();
     ActionInterval::stop();
 }
 
 void Repeat::update(float t) {
-    double total = static_cast<double>(t) * _times;
-    while (_target && _completed < _times) {
-        double inThis = total - _completed;
+    double total = static_cast<double>(t) * times_;
+    while (target_ && completed_ < times_) {
+        double inThis = total - completed_;
         if (t >= 1.0f || inThis >= 1.0) {
-            _inner->update(1.0f);
-            if (!_target) return;
-            _inner->stop();
-            ++_completed;
-            if (_completed < _times) _inner->startWithTarget(_target);
+            inner_->update(1.0f);
+            if (!target_) return;
+            inner_->stop();
+            ++completed_;
+            if (completed_ < times_) inner_->startWithTarget(target_);
         } else {
-            _inner->update(static_cast<float>(inThis));
+            inner_->update(static_cast<float>(inThis));
             return;
         }
     }
@@ -202,34 +202,34 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     }
     auto* r = new RepeatForever();
     action->retain();
-    r->_inner = action;
+    r->inner_ = action;
     r->autorelease();
     return r;
 }
 
-RepeatForever::~RepeatForever() { ENGINE_SAFE_RELEASE_NULL(_inner); }
+RepeatForever::~RepeatForever() { ENGINE_SAFE_RELEASE_NULL(inner_); }
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    _inner->startWithTarget(target);
+    inner_->startWithTarget(target);
 }
 
 void RepeatForever::stop() {
-    _inner->stop();
+    inner_->stop();
     Action::stop();
 }
 
 void RepeatForever::step(float dt) {
-    _inner->step(dt);
+    inner_->step(dt);
     // Each pass that ended this frame hands its overshoot to the next one.
-    while (_target && _inner->isDone()) {
-        double leftover = _inner->getElapsed() - _inner->getDuration();
-        _inner->stop();
-        _inner->startWithTarget(_target);
-        if (_inner->getDuration() <= 0.0f || leftover <= 0.0) {
+    while (target_ && inner_->isDone()) {
+        double leftover = inner_->getElapsed() - inner_->getDuration();
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        if (inner_->getDuration() <= 0.0f || leftover <= 0.0) {
             break;
         }
-        _inner->step(static_cast<float>(leftover));
+        inner_->step(static_cast<float>(leftover));
     }
 }
 

@@ -29,10 +29,10 @@ public:
 private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
-    Vector<FiniteTimeAction*> _actions;
-    std::vector<double> _starts;  // start of each child, seconds from the start
-    size_t _current = 0;          // the child running now
-    bool _currentStarted = false;
+    Vector<FiniteTimeAction*> actions_;
+    std::vector<double> starts_;  // start of each child, seconds from the start
+    size_t current_ = 0;          // the child running now
+    bool currentStarted_ = false;
 };
 
 class Spawn : public ActionInterval {
@@ -51,8 +51,8 @@ public:
 private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
-    Vector<FiniteTimeAction*> _actions;
-    std::vector<bool> _finished;
+    Vector<FiniteTimeAction*> actions_;
+    std::vector<bool> finished_;
 };
 
 class Repeat : public ActionInterval {
@@ -62,14 +62,14 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    FiniteTimeAction* getInnerAction() const { return _inner; }
+    FiniteTimeAction* getInnerAction() const { return inner_; }
 
 private:
     ~Repeat() override;
 
-    FiniteTimeAction* _inner = nullptr;
-    unsigned int _times = 1;
-    unsigned int _completed = 0;
+    FiniteTimeAction* inner_ = nullptr;
+    unsigned int times_ = 1;
+    unsigned int completed_ = 0;
 };
 
 class RepeatForever : public Action {
@@ -80,12 +80,12 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    ActionInterval* getInnerAction() const { return _inner; }
+    ActionInterval* getInnerAction() const { return inner_; }
 
 private:
     ~RepeatForever() override;
 
-    ActionInterval* _inner = nullptr;
+    ActionInterval* inner_ = nullptr;
 };
 
 }  // namespace engine

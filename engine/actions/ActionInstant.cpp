@@ -15,61 +15,61 @@ T* make() {
 
 CallFunc* CallFunc::create(std::function<void()> function) {
     CallFunc* action = make<CallFunc>();
-    action->_function = std::move(function);
+    action->function_ = std::move(function);
     return action;
 }
 
 void CallFunc::update(float) {
-    if (_function) {
+    if (function_) {
         // A copy: the function may stop this action, and the action may then be released.
-        auto function = _function;
+        auto function = function_;
         function();
     }
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
     CallFuncN* action = make<CallFuncN>();
-    action->_function = std::move(function);
+    action->function_ = std::move(function);
     return action;
 }
 
 void CallFuncN::update(float) {
-    if (_function && _target) {
-        auto function = _function;
-        function(_target);
+    if (function_ && target_) {
+        auto function = function_;
+        function(target_);
     }
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     RemoveSelf* action = make<RemoveSelf>();
-    action->_cleanup = cleanup;
+    action->cleanup_ = cleanup;
     return action;
 }
 
 void RemoveSelf::update(float) {
-    if (_target) _target->removeFromParentAndCleanup(_cleanup);
+    if (target_) target_->removeFromParentAndCleanup(cleanup_);
 }
 
 Show* Show::create() { return make<Show>(); }
 
 void Show::update(float) {
-    if (_target) _target->setVisible(true);
+    if (target_) target_->setVisible(true);
 }
 
 Hide* Hide::create() { return make<Hide>(); }
 
 void Hide::update(float) {
-    if (_target) _target->setVisible(false);
+    if (target_) target_->setVisible(false);
 }
 
 Place* Place::create(const Vec2& position) {
     Place* action = make<Place>();
-    action->_position = position;
+    action->position_ = position;
     return action;
 }
 
 void Place::update(float) {
-    if (_target) _target->setPosition(_position);
+    if (target_) target_->setPosition(position_);
 }
 
 }  // namespace engine

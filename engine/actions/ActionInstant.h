@@ -13,7 +13,7 @@ public:
     void update(float t) override;
 
 private:
-    std::function<void()> _function;
+    std::function<void()> function_;
 };
 
 // Calls the function with the action's target.
@@ -23,7 +23,7 @@ public:
     void update(float t) override;
 
 private:
-    std::function<void(Node*)> _function;
+    std::function<void(Node*)> function_;
 };
 
 // Removes the target from its parent (with cleanup by default: its actions end too).
@@ -33,7 +33,7 @@ public:
     void update(float t) override;
 
 private:
-    bool _cleanup = true;
+    bool cleanup_ = true;
 };
 
 class Show : public ActionInstant {
@@ -54,7 +54,7 @@ public:
     void update(float t) override;
 
 private:
-    Vec2 _position;
+    Vec2 position_;
 };
 
 }  // namespace engine

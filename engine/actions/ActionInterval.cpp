@@ -18,35 +18,35 @@ uint8_t mix(uint8_t from, uint8_t to, float t) {
 MoveBy* MoveBy::create(float duration, const Vec2& delta) { return createAction<MoveBy>(duration, delta); }
 
 bool MoveBy::init(float duration, const Vec2& delta) {
-    _delta = delta;
+    delta_ = delta;
     return initWithDuration(duration);
 }
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _startPosition = _previousPosition = target->getPosition();
+    startPosition_ = previousPosition_ = target->getPosition();
 }
 
 void MoveBy::update(float t) {
-    if (!_target) return;
+    if (!target_) return;
     // Another action's change since the last frame moves the path along with it.
-    Vec2 current = _target->getPosition();
-    _startPosition += current - _previousPosition;
-    Vec2 next = _startPosition + _delta * t;
-    _target->setPosition(next);
-    _previousPosition = next;
+    Vec2 current = target_->getPosition();
+    startPosition_ += current - previousPosition_;
+    Vec2 next = startPosition_ + delta_ * t;
+    target_->setPosition(next);
+    previousPosition_ = next;
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) { return createAction<MoveTo>(duration, position); }
 
 bool MoveTo::init(float duration, const Vec2& position) {
-    _endPosition = position;
+    endPosition_ = position;
     return initWithDuration(duration);
 }
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
-    _delta = _endPosition - target->getPosition();
+    delta_ = endPosition_ - target->getPosition();
 }
 
 // ---------------------------------------------------------------- jumps
@@ -56,28 +56,28 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
 }
 
 bool JumpBy::init(float duration, const Vec2& delta, float height, int jumps) {
-    _delta = delta;
-    _height = height;
-    _jumps = jumps > 0 ? jumps : 1;
+    delta_ = delta;
+    height_ = height;
+    jumps_ = jumps > 0 ? jumps : 1;
     return initWithDuration(duration);
 }
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _startPosition = _previousPosition = target->getPosition();
+    startPosition_ = previousPosition_ = target->getPosition();
 }
 
 void JumpBy::update(float t) {
-    if (!_target) return;
-    float frac = std::fmod(t * static_cast<float>(_jumps), 1.0f);
+    if (!target_) return;
+    float frac = std::fmod(t * static_cast<float>(jumps_), 1.0f);
     if (t >= 1.0f) frac = 0.0f;  // every arc has landed
-    float y = _height * 4.0f * frac * (1.0f - frac) + _delta.y * t;
-    float x = _delta.x * t;
-    Vec2 current = _target->getPosition();
-    _startPosition += current - _previousPosition;
-    Vec2 next = _startPosition + Vec2(x, y);
-    _target->setPosition(next);
-    _previousPosition = next;
+    float y = height_ * 4.0f * frac * (1.0f - frac) + delta_.y * t;
+    float x = delta_.x * t;
+    Vec2 current = target_->getPosition();
+    startPosition_ += current - previousPosition_;
+    Vec2 next = startPosition_ + Vec2(x, y);
+    target_->setPosition(next);
+    previousPosition_ = next;
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
@@ -85,13 +85,13 @@ JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int j
 }
 
 bool JumpTo::init(float duration, const Vec2& position, float height, int jumps) {
-    _endPosition = position;
+    endPosition_ = position;
     return JumpBy::init(duration, Vec2::ZERO, height, jumps);
 }
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
-    _delta = _endPosition - target->getPosition();
+    delta_ = endPosition_ - target->getPosition();
 }
 
 // ---------------------------------------------------------------- scale
@@ -103,21 +103,21 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
 }
 
 bool ScaleTo::init(float duration, float scaleX, float scaleY) {
-    _endX = scaleX;
-    _endY = scaleY;
+    endX_ = scaleX;
+    endY_ = scaleY;
     return initWithDuration(duration);
 }
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _startX = target->getScaleX();
-    _startY = target->getScaleY();
+    startX_ = target->getScaleX();
+    startY_ = target->getScaleY();
 }
 
 void ScaleTo::update(float t) {
-    if (!_target) return;
-    _target->setScaleX(_startX + (_endX - _startX) * t);
-    _target->setScaleY(_startY + (_endY - _startY) * t);
+    if (!target_) return;
+    target_->setScaleX(startX_ + (endX_ - startX_) * t);
+    target_->setScaleY(startY_ + (endY_ - startY_) * t);
 }
 
 ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
@@ -125,16 +125,16 @@ ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration,
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     ScaleBy* action = createAction<ScaleBy>(duration, factorX, factorY);
     if (action) {
-        action->_factorX = factorX;
-        action->_factorY = factorY;
+        action->factorX_ = factorX;
+        action->factorY_ = factorY;
     }
     return action;
 }
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
-    _endX = _startX * _factorX;
-    _endY = _startY * _factorY;
+    endX_ = startX_ * factorX_;
+    endY_ = startY_ * factorY_;
 }
 
 // ---------------------------------------------------------------- opacity and tint
@@ -142,17 +142,17 @@ void ScaleBy::startWithTarget(Node* target) {
 FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createAction<FadeTo>(duration, opacity); }
 
 bool FadeTo::init(float duration, uint8_t opacity) {
-    _to = opacity;
+    to_ = opacity;
     return initWithDuration(duration);
 }
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _from = target->getOpacity();
+    from_ = target->getOpacity();
 }
 
 void FadeTo::update(float t) {
-    if (_target) _target->setOpacity(mix(_from, _to, t));
+    if (target_) target_->setOpacity(mix(from_, to_, t));
 }
 
 FadeIn* FadeIn::create(float duration) {
@@ -176,18 +176,18 @@ TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
 TintTo* TintTo::create(float duration, const Color3B& color) { return createAction<TintTo>(duration, color); }
 
 bool TintTo::init(float duration, const Color3B& color) {
-    _to = color;
+    to_ = color;
     return initWithDuration(duration);
 }
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _from = target->getColor();
+    from_ = target->getColor();
 }
 
 void TintTo::update(float t) {
-    if (_target) {
-        _target->setColor(Color3B(mix(_from.r, _to.r, t), mix(_from.g, _to.g, t), mix(_from.b, _to.b, t)));
+    if (target_) {
+        target_->setColor(Color3B(mix(from_.r, to_.r, t), mix(from_.g, to_.g, t), mix(from_.b, to_.b, t)));
     }
 }
 

@@ -18,9 +18,9 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 _delta;
-    Vec2 _startPosition;
-    Vec2 _previousPosition;
+    Vec2 delta_;
+    Vec2 startPosition_;
+    Vec2 previousPosition_;
 };
 
 class MoveTo : public MoveBy {
@@ -30,7 +30,7 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    Vec2 _endPosition;
+    Vec2 endPosition_;
 };
 
 // `jumps` arcs of `height` while moving by `delta`.
@@ -42,11 +42,11 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 _delta;
-    float _height = 0.0f;
-    int _jumps = 1;
-    Vec2 _startPosition;
-    Vec2 _previousPosition;
+    Vec2 delta_;
+    float height_ = 0.0f;
+    int jumps_ = 1;
+    Vec2 startPosition_;
+    Vec2 previousPosition_;
 };
 
 class JumpTo : public JumpBy {
@@ -56,7 +56,7 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    Vec2 _endPosition;
+    Vec2 endPosition_;
 };
 
 class ScaleTo : public ActionInterval {
@@ -68,8 +68,8 @@ public:
     void update(float t) override;
 
 protected:
-    float _endX = 1.0f, _endY = 1.0f;
-    float _startX = 1.0f, _startY = 1.0f;
+    float endX_ = 1.0f, endY_ = 1.0f;
+    float startX_ = 1.0f, startY_ = 1.0f;
 };
 
 // Multiplies the scale at the start by the factors.
@@ -80,7 +80,7 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    float _factorX = 1.0f, _factorY = 1.0f;
+    float factorX_ = 1.0f, factorY_ = 1.0f;
 };
 
 class FadeTo : public ActionInterval {
@@ -91,8 +91,8 @@ public:
     void update(float t) override;
 
 protected:
-    uint8_t _to = 255;
-    uint8_t _from = 255;
+    uint8_t to_ = 255;
+    uint8_t from_ = 255;
 };
 
 // To opacity 255.
@@ -116,8 +116,8 @@ public:
     void update(float t) override;
 
 private:
-    Color3B _to;
-    Color3B _from;
+    Color3B to_;
+    Color3B from_;
 };
 
 // Waits.

@@ -11,8 +11,8 @@ namespace engine {
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = _byTarget.find(target);
-    return it == _byTarget.end() ? nullptr : it->second;
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -24,8 +24,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!element) {
         element = new Element{target, {}, paused};
         target->retain();
-        _elements.push_back(element);
-        _byTarget[target] = element;
+        elements_.push_back(element);
+        byTarget_[target] = element;
     }
     if (std::find(element->actions.begin(), element->actions.end(), action) != element->actions.end()) {
         log("ActionManager::addAction: the action already runs on this node; ignored");
@@ -44,13 +44,13 @@ void ActionManager::detach(Element& element, size_t index) {
 }
 
 void ActionManager::removeAllActions() {
-    for (size_t i = 0; i < _elements.size(); ++i) {
-        Element* e = _elements[i];
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Element* e = elements_[i];
         for (size_t j = 0; j < e->actions.size(); ++j) {
             if (e->actions[j]) detach(*e, j);
         }
     }
-    if (!_updating) compact();
+    if (!updating_) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
@@ -59,7 +59,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     for (size_t j = 0; j < e->actions.size(); ++j) {
         if (e->actions[j]) detach(*e, j);
     }
-    if (!_updating) compact();
+    if (!updating_) compact();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -72,7 +72,7 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!_updating) compact();
+    if (!updating_) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -84,7 +84,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
             break;
         }
     }
-    if (!_updating) compact();
+    if (!updating_) compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
@@ -93,7 +93,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     for (size_t j = 0; j < e->actions.size(); ++j) {
         if (e->actions[j] && e->actions[j]->getTag() == tag) detach(*e, j);
     }
-    if (!_updating) compact();
+    if (!updating_) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -112,7 +112,7 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
             std::count_if(e->actions.begin(), e->actions.end(), [](const Action* a) { return a != nullptr; }));
 }
 
-size_t ActionManager::getNumberOfTargets() const { return _elements.size(); }
+size_t ActionManager::getNumberOfTargets() const { return elements_.size(); }
 
 void ActionManager::pauseTarget(const Node* target) {
     if (Element* e = find(target)) e->paused = true;
@@ -123,12 +123,12 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    _updating = true;
+    updating_ = true;
     // Only what exists now runs this frame: elements and actions added by callbacks during
     // the walk wait for the next frame.
-    size_t elementCount = _elements.size();
+    size_t elementCount = elements_.size();
     for (size_t i = 0; i < elementCount; ++i) {
-        Element* e = _elements[i];
+        Element* e = elements_[i];
         size_t actionCount = e->actions.size();
         for (size_t j = 0; j < actionCount && !e->paused; ++j) {
             Action* action = e->actions[j];
@@ -142,25 +142,25 @@ void ActionManager::update(float dt) {
             action->release();
         }
     }
-    _updating = false;
+    updating_ = false;
     compact();
 }
 
 void ActionManager::compact() {
     std::vector<Node*> released;
-    auto keep = _elements.begin();
-    for (auto it = _elements.begin(); it != _elements.end(); ++it) {
+    auto keep = elements_.begin();
+    for (auto it = elements_.begin(); it != elements_.end(); ++it) {
         Element* e = *it;
         e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
         if (e->actions.empty()) {
-            _byTarget.erase(e->target);
+            byTarget_.erase(e->target);
             released.push_back(e->target);
             delete e;
         } else {
             *keep++ = e;
         }
     }
-    _elements.erase(keep, _elements.end());
+    elements_.erase(keep, elements_.end());
     // Last: a target's destructor may run and touch the manager again.
     for (Node* target : released) {
         target->release();

@@ -53,9 +53,9 @@ private:
     // Erases empty slots and elements with no actions (releasing their targets).
     void compact();
 
-    std::vector<Element*> _elements;  // in order of first action
-    std::unordered_map<const Node*, Element*> _byTarget;
-    bool _updating = false;
+    std::vector<Element*> elements_;  // in order of first action
+    std::unordered_map<const Node*, Element*> byTarget_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

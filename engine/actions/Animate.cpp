@@ -16,11 +16,11 @@ Animate* Animate::create(Animation* animation) {
     }
     auto* a = new Animate();
     animation->retain();
-    a->_animation = animation;
+    a->animation_ = animation;
     float units = animation->getTotalDelayUnits();
     float accumulated = 0.0f;
     for (AnimationFrame* frame : animation->getFrames()) {
-        a->_splits.push_back(units > 0.0f ? accumulated / units : 0.0f);
+        a->splits_.push_back(units > 0.0f ? accumulated / units : 0.0f);
         accumulated += frame->getDelayUnits();
     }
     a->initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
@@ -29,58 +29,58 @@ Animate* Animate::create(Animation* animation) {
 }
 
 Animate::~Animate() {
-    ENGINE_SAFE_RELEASE_NULL(_originalFrame);
-    ENGINE_SAFE_RELEASE_NULL(_animation);
+    ENGINE_SAFE_RELEASE_NULL(originalFrame_);
+    ENGINE_SAFE_RELEASE_NULL(animation_);
 }
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _sprite = dynamic_cast<Sprite*>(target);
-    if (!_sprite) {
+    sprite_ = dynamic_cast<Sprite*>(target);
+    if (!sprite_) {
         log("Animate: the target is not a sprite; nothing is played");
     }
-    ENGINE_SAFE_RELEASE_NULL(_originalFrame);
-    if (_sprite && _animation->getRestoreOriginalFrame()) {
-        _originalFrame = _sprite->getSpriteFrame();
-        _originalFrame->retain();
+    ENGINE_SAFE_RELEASE_NULL(originalFrame_);
+    if (sprite_ && animation_->getRestoreOriginalFrame()) {
+        originalFrame_ = sprite_->getSpriteFrame();
+        originalFrame_->retain();
     }
-    _nextFrame = 0;
-    _currentFrame = -1;
-    _executedLoops = 0;
+    nextFrame_ = 0;
+    currentFrame_ = -1;
+    executedLoops_ = 0;
 }
 
 void Animate::stop() {
-    if (_sprite && _originalFrame && _animation->getRestoreOriginalFrame()) {
-        _sprite->setSpriteFrame(_originalFrame);
+    if (sprite_ && originalFrame_ && animation_->getRestoreOriginalFrame()) {
+        sprite_->setSpriteFrame(originalFrame_);
     }
-    ENGINE_SAFE_RELEASE_NULL(_originalFrame);
-    _sprite = nullptr;
+    ENGINE_SAFE_RELEASE_NULL(originalFrame_);
+    sprite_ = nullptr;
     ActionInterval::stop();
 }
 
 void Animate::update(float t) {
-    if (!_sprite || _splits.empty()) {
+    if (!sprite_ || splits_.empty()) {
         return;
     }
-    unsigned int loops = _animation->getLoops();
+    unsigned int loops = animation_->getLoops();
     if (t < 1.0f && loops > 1) {
         float scaled = t * static_cast<float>(loops);
         auto loop = static_cast<unsigned int>(scaled);
-        if (loop > _executedLoops) {
-            _nextFrame = 0;
-            _executedLoops = loop;
+        if (loop > executedLoops_) {
+            nextFrame_ = 0;
+            executedLoops_ = loop;
         }
         t = std::fmod(scaled, 1.0f);
     }
-    const auto& frames = _animation->getFrames();
+    const auto& frames = animation_->getFrames();
     int count = static_cast<int>(frames.size());
-    for (int i = _nextFrame; i < count; ++i) {
-        if (_splits[static_cast<size_t>(i)] > t) {
+    for (int i = nextFrame_; i < count; ++i) {
+        if (splits_[static_cast<size_t>(i)] > t) {
             break;
         }
-        _sprite->setSpriteFrame(frames.at(static_cast<size_t>(i))->getSpriteFrame());
-        _currentFrame = i;
-        _nextFrame = i + 1;
+        sprite_->setSpriteFrame(frames.at(static_cast<size_t>(i))->getSpriteFrame());
+        currentFrame_ = i;
+        nextFrame_ = i + 1;
     }
 }
 

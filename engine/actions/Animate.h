@@ -20,20 +20,20 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    Animation* getAnimation() const { return _animation; }
+    Animation* getAnimation() const { return animation_; }
     // Index of the frame shown last, -1 before the first.
-    int getCurrentFrameIndex() const { return _currentFrame; }
+    int getCurrentFrameIndex() const { return currentFrame_; }
 
 private:
     ~Animate() override;
 
-    Animation* _animation = nullptr;
-    std::vector<float> _splits;  // start of each frame within one loop, 0..1
-    Sprite* _sprite = nullptr;
-    SpriteFrame* _originalFrame = nullptr;
-    int _nextFrame = 0;
-    int _currentFrame = -1;
-    unsigned int _executedLoops = 0;
+    Animation* animation_ = nullptr;
+    std::vector<float> splits_;  // start of each frame within one loop, 0..1
+    Sprite* sprite_ = nullptr;
+    SpriteFrame* originalFrame_ = nullptr;
+    int nextFrame_ = 0;
+    int currentFrame_ = -1;
+    unsigned int executedLoops_ = 0;
 };
 
 }  // namespace engine

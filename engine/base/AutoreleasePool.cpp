@@ -13,19 +13,19 @@ AutoreleasePool::~AutoreleasePool() {
     PoolManager::getInstance()->pop();
 }
 
-void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
 
 void AutoreleasePool::clear() {
     // Swap first: a destructor run by a release may autorelease new objects.
     std::vector<Ref*> releasing;
-    releasing.swap(_objects);
+    releasing.swap(objects_);
     for (Ref* object : releasing) {
         object->release();
     }
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
-    return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
 PoolManager* PoolManager::getInstance() {
@@ -34,13 +34,13 @@ PoolManager* PoolManager::getInstance() {
     return instance;
 }
 
-PoolManager::PoolManager() : _bottom(AutoreleasePool::Bottom{}) {
-    _pools.reserve(4);
-    _pools.push_back(&_bottom);
+PoolManager::PoolManager() : bottom_(AutoreleasePool::Bottom{}) {
+    pools_.reserve(4);
+    pools_.push_back(&bottom_);
 }
 
 bool PoolManager::isObjectInPools(const Ref* object) const {
-    for (const AutoreleasePool* pool : _pools) {
+    for (const AutoreleasePool* pool : pools_) {
         if (pool->contains(object)) {
             return true;
         }
@@ -49,8 +49,8 @@ bool PoolManager::isObjectInPools(const Ref* object) const {
 }
 
 void PoolManager::pop() {
-    if (!_pools.empty()) {
-        _pools.pop_back();
+    if (!pools_.empty()) {
+        pools_.pop_back();
     }
 }
 

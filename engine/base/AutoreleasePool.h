@@ -20,14 +20,14 @@ public:
     // Releases every object once. Objects autoreleased while draining land in the next drain.
     void clear();
     bool contains(const Ref* object) const;
-    size_t size() const { return _objects.size(); }
+    size_t size() const { return objects_.size(); }
 
 private:
     friend class PoolManager;
     struct Bottom {};
     explicit AutoreleasePool(Bottom) {}
 
-    std::vector<Ref*> _objects;
+    std::vector<Ref*> objects_;
 };
 
 // The stack of pools; the bottom one lives for the whole process.
@@ -35,17 +35,17 @@ class PoolManager {
 public:
     static PoolManager* getInstance();
 
-    AutoreleasePool* getCurrentPool() const { return _pools.back(); }
+    AutoreleasePool* getCurrentPool() const { return pools_.back(); }
     bool isObjectInPools(const Ref* object) const;
 
 private:
     friend class AutoreleasePool;
     PoolManager();
-    void push(AutoreleasePool* pool) { _pools.push_back(pool); }
+    void push(AutoreleasePool* pool) { pools_.push_back(pool); }
     void pop();
 
-    std::vector<AutoreleasePool*> _pools;
-    AutoreleasePool _bottom;
+    std::vector<AutoreleasePool*> pools_;
+    AutoreleasePool bottom_;
 };
 
 }  // namespace engine

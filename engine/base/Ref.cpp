@@ -9,15 +9,15 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++_referenceCount; }
+void Ref::retain() { ++referenceCount_; }
 
 void Ref::release() {
-    if (_referenceCount == 0) {
+    if (referenceCount_ == 0) {
         // Releasing a dead object is a programming fault that would corrupt memory later.
         log("Ref::release: object %p has no references left", static_cast<void*>(this));
         std::abort();
     }
-    if (--_referenceCount == 0) {
+    if (--referenceCount_ == 0) {
         delete this;
     }
 }

@@ -19,13 +19,13 @@ public:
     void release();
     // Hands one reference to the current autorelease pool (released when it drains).
     Ref* autorelease();
-    unsigned int getReferenceCount() const { return _referenceCount; }
+    unsigned int getReferenceCount() const { return referenceCount_; }
 
 protected:
     Ref() = default;
 
 private:
-    unsigned int _referenceCount = 1;
+    unsigned int referenceCount_ = 1;
 };
 
 }  // namespace engine

@@ -12,8 +12,8 @@ template <class T>
 class Vector {
 public:
     Vector() = default;
-    Vector(const Vector& other) : _data(other._data) { retainAll(); }
-    Vector(Vector&& other) noexcept : _data(std::move(other._data)) { other._data.clear(); }
+    Vector(const Vector& other) : data_(other.data_) { retainAll(); }
+    Vector(Vector&& other) noexcept : data_(std::move(other.data_)) { other.data_.clear(); }
     Vector& operator=(const Vector& other) {
         if (this != &other) {
             Vector copy(other);
@@ -24,73 +24,73 @@ public:
     Vector& operator=(Vector&& other) noexcept {
         if (this != &other) {
             clear();
-            _data.swap(other._data);
+            data_.swap(other.data_);
         }
         return *this;
     }
     ~Vector() { clear(); }
 
-    void swap(Vector& other) noexcept { _data.swap(other._data); }
+    void swap(Vector& other) noexcept { data_.swap(other.data_); }
 
     void pushBack(T object) {
         object->retain();
-        _data.push_back(object);
+        data_.push_back(object);
     }
     void insert(size_t index, T object) {
         object->retain();
-        _data.insert(_data.begin() + static_cast<std::ptrdiff_t>(index), object);
+        data_.insert(data_.begin() + static_cast<std::ptrdiff_t>(index), object);
     }
     void popBack() {
-        if (!_data.empty()) {
-            T last = _data.back();
-            _data.pop_back();
+        if (!data_.empty()) {
+            T last = data_.back();
+            data_.pop_back();
             last->release();
         }
     }
     // Removes the first occurrence of the object.
     void eraseObject(T object) {
-        auto it = std::find(_data.begin(), _data.end(), object);
-        if (it != _data.end()) {
-            _data.erase(it);
+        auto it = std::find(data_.begin(), data_.end(), object);
+        if (it != data_.end()) {
+            data_.erase(it);
             object->release();
         }
     }
     void erase(size_t index) {
-        T object = _data.at(index);
-        _data.erase(_data.begin() + static_cast<std::ptrdiff_t>(index));
+        T object = data_.at(index);
+        data_.erase(data_.begin() + static_cast<std::ptrdiff_t>(index));
         object->release();
     }
     void clear() {
         std::vector<T> old;
-        old.swap(_data);
+        old.swap(data_);
         for (T object : old) {
             object->release();
         }
     }
 
-    T at(size_t index) const { return _data.at(index); }
-    T front() const { return _data.front(); }
-    T back() const { return _data.back(); }
-    size_t size() const { return _data.size(); }
-    bool empty() const { return _data.empty(); }
-    bool contains(T object) const { return std::find(_data.begin(), _data.end(), object) != _data.end(); }
+    T at(size_t index) const { return data_.at(index); }
+    T front() const { return data_.front(); }
+    T back() const { return data_.back(); }
+    size_t size() const { return data_.size(); }
+    bool empty() const { return data_.empty(); }
+    bool contains(T object) const { return std::find(data_.begin(), data_.end(), object) != data_.end(); }
     // Index of the object, or -1 when it is not held.
     long getIndex(T object) const {
-        auto it = std::find(_data.begin(), _data.end(), object);
-        return it == _data.end() ? -1 : static_cast<long>(it - _data.begin());
+        auto it = std::find(data_.begin(), data_.end(), object);
+        return it == data_.end() ? -1 : static_cast<long>(it - data_.begin());
     }
 
-    typename std::vector<T>::const_iterator begin() const { return _data.begin(); }
-    typename std::vector<T>::const_iterator end() const { return _data.end(); }
+    typename std::vector<T>::const_iterator begin() const { return data_.begin(); }
+    typename std::vector<T>::const_iterator end() const { return data_.end(); }
 
 private:
     void retainAll() {
-        for (T object : _data) {
+        for (T object : data_) {
             object->retain();
         }
     }
 
-    std::vector<T> _data;
+    std::vector<T> data_;
 };
 
 }  // namespace engine

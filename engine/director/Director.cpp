@@ -42,14 +42,14 @@ void Director::reset() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()),
-      _actionManager(new ActionManager()),
-      _eventDispatcher(new EventDispatcher()),
-      _nullRenderer(new NullRenderer()) {
-    _renderer = _nullRenderer.get();
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      eventDispatcher_(new EventDispatcher()),
+      nullRenderer_(new NullRenderer()) {
+    renderer_ = nullRenderer_.get();
     // Actions advance before every node's own update.
-    ActionManager* actions = _actionManager.get();
-    _scheduler->scheduleUpdate(this, Scheduler::PRIORITY_SYSTEM, false, [actions](float dt) { actions->update(dt); });
+    ActionManager* actions = actionManager_.get();
+    scheduler_->scheduleUpdate(this, Scheduler::PRIORITY_SYSTEM, false, [actions](float dt) { actions->update(dt); });
 }
 
 Director::~Director() = default;
@@ -57,20 +57,20 @@ Director::~Director() = default;
 void Director::purge() {
     // Leave the running scene the way a replacement would, so every node runs its exit and
     // cleanup and lets go of its actions and callbacks.
-    if (_runningScene) {
-        _runningScene->onExit();
-        _runningScene->cleanup();
+    if (runningScene_) {
+        runningScene_->onExit();
+        runningScene_->cleanup();
     }
-    ENGINE_SAFE_RELEASE_NULL(_runningScene);
-    ENGINE_SAFE_RELEASE_NULL(_nextScene);
-    for (auto& entry : _touches) {
+    ENGINE_SAFE_RELEASE_NULL(runningScene_);
+    ENGINE_SAFE_RELEASE_NULL(nextScene_);
+    for (auto& entry : touches_) {
         entry.second->release();
     }
-    _touches.clear();
-    _input.clear();
-    _scheduler->removeAllFunctionsToBePerformedInMainThread();
-    _actionManager->removeAllActions();
-    _eventDispatcher->removeAllEventListeners();
+    touches_.clear();
+    input_.clear();
+    scheduler_->removeAllFunctionsToBePerformedInMainThread();
+    actionManager_->removeAllActions();
+    eventDispatcher_->removeAllEventListeners();
     SpriteFrameCache::destroyInstance();
     AnimationCache::destroyInstance();
     // Release what the frame left in the pool while the services still exist: destructors
@@ -79,12 +79,12 @@ void Director::purge() {
     while (pool->size() > 0) {
         pool->clear();
     }
-    _scheduler->unscheduleAll();
+    scheduler_->unscheduleAll();
 }
 
 // ---------------------------------------------------------------- renderer
 
-void Director::setRenderer(Renderer* renderer) { _renderer = renderer ? renderer : _nullRenderer.get(); }
+void Director::setRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : nullRenderer_.get(); }
 
 // ---------------------------------------------------------------- geometry
 
@@ -93,7 +93,7 @@ void Director::setFrameSize(float width, float height) {
         log("Director::setFrameSize: %gx%g is not a screen size; ignored", width, height);
         return;
     }
-    _frameSize = Size(width, height);
+    frameSize_ = Size(width, height);
     updateGeometry();
 }
 
@@ -102,29 +102,29 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
         log("Director::setDesignResolutionSize: %gx%g is not a design size; ignored", width, height);
         return;
     }
-    _designSize = Size(width, height);
-    _policy = policy;
+    designSize_ = Size(width, height);
+    policy_ = policy;
     updateGeometry();
 }
 
 void Director::updateGeometry() {
-    if (_designSize.width <= 0.0f) {
-        _winSize = _frameSize;
-        _scaleX = _scaleY = 1.0f;
+    if (designSize_.width <= 0.0f) {
+        winSize_ = frameSize_;
+        scaleX_ = scaleY_ = 1.0f;
         return;
     }
     // Without a known frame, the design size is the frame (headless runs).
-    Size frame = _frameSize.width > 0.0f ? _frameSize : _designSize;
+    Size frame = frameSize_.width > 0.0f ? frameSize_ : designSize_;
     if (frame.height <= 0.0f) {
         frame.height = frame.width;
     }
-    Size design = _designSize;
+    Size design = designSize_;
     if (design.height <= 0.0f) {
         design.height = design.width * frame.height / frame.width;
     }
     float sx = frame.width / design.width;
     float sy = frame.height / design.height;
-    switch (_policy) {
+    switch (policy_) {
         case ResolutionPolicy::EXACT_FIT:
             break;
         case ResolutionPolicy::NO_BORDER:
@@ -142,34 +142,34 @@ void Director::updateGeometry() {
             design.height = frame.height / sy;
             break;
     }
-    _scaleX = sx;
-    _scaleY = sy;
-    _winSize = design;
+    scaleX_ = sx;
+    scaleY_ = sy;
+    winSize_ = design;
 }
 
 Size Director::getVisibleSize() const {
-    if (_policy == ResolutionPolicy::NO_BORDER) {
-        Size frame = _frameSize.width > 0.0f ? _frameSize : _winSize;
-        return {frame.width / _scaleX, frame.height / _scaleY};
+    if (policy_ == ResolutionPolicy::NO_BORDER) {
+        Size frame = frameSize_.width > 0.0f ? frameSize_ : winSize_;
+        return {frame.width / scaleX_, frame.height / scaleY_};
     }
-    return _winSize;
+    return winSize_;
 }
 
 Vec2 Director::getVisibleOrigin() const {
-    if (_policy == ResolutionPolicy::NO_BORDER) {
+    if (policy_ == ResolutionPolicy::NO_BORDER) {
         Size visible = getVisibleSize();
-        return {(_winSize.width - visible.width) * 0.5f, (_winSize.height - visible.height) * 0.5f};
+        return {(winSize_.width - visible.width) * 0.5f, (winSize_.height - visible.height) * 0.5f};
     }
     return Vec2::ZERO;
 }
 
 Vec2 Director::convertFrameToDesign(const Vec2& pixel) const {
-    Size frame = _frameSize.width > 0.0f ? _frameSize : _winSize;
+    Size frame = frameSize_.width > 0.0f ? frameSize_ : winSize_;
     // The design area is centred in the frame (bars for SHOW_ALL, cropping for NO_BORDER).
-    float offsetX = (frame.width - _winSize.width * _scaleX) * 0.5f;
-    float offsetY = (frame.height - _winSize.height * _scaleY) * 0.5f;
-    float x = (pixel.x - offsetX) / _scaleX;
-    float y = (frame.height - pixel.y - offsetY) / _scaleY;
+    float offsetX = (frame.width - winSize_.width * scaleX_) * 0.5f;
+    float offsetY = (frame.height - winSize_.height * scaleY_) * 0.5f;
+    float x = (pixel.x - offsetX) / scaleX_;
+    float y = (frame.height - pixel.y - offsetY) / scaleY_;
     return {x, y};
 }
 
@@ -178,7 +178,7 @@ void Director::setContentScaleFactor(float factor) {
         log("Director::setContentScaleFactor: %g ignored", factor);
         return;
     }
-    _contentScaleFactor = factor;
+    contentScaleFactor_ = factor;
 }
 
 // ---------------------------------------------------------------- the loop
@@ -188,41 +188,41 @@ void Director::setAnimationInterval(float seconds) {
         log("Director::setAnimationInterval: %g ignored", seconds);
         return;
     }
-    _animationInterval = seconds;
+    animationInterval_ = seconds;
 }
 
-void Director::mainLoop() { mainLoop(_animationInterval); }
+void Director::mainLoop() { mainLoop(animationInterval_); }
 
 void Director::mainLoop(float dt) {
-    if (!_animating || _ending) {
+    if (!animating_ || ending_) {
         return;
     }
-    _deltaTime = std::max(0.0f, dt);
+    deltaTime_ = std::max(0.0f, dt);
     setNextScene();
-    _scheduler->runFunctionsFromMainThread();
+    scheduler_->runFunctionsFromMainThread();
     dispatchInput();
-    _scheduler->update(_deltaTime);
+    scheduler_->update(deltaTime_);
     drawScene();
-    ++_totalFrames;
+    ++totalFrames_;
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 void Director::drawScene() {
     FrameInfo info;
     info.designSize = getVisibleSize();
-    info.frameSize = _frameSize;
-    info.frameNumber = _totalFrames;
-    _renderer->beginFrame(info);
-    if (_runningScene) {
-        _runningScene->visit(*_renderer, VisitState{});
+    info.frameSize = frameSize_;
+    info.frameNumber = totalFrames_;
+    renderer_->beginFrame(info);
+    if (runningScene_) {
+        runningScene_->visit(*renderer_, VisitState{});
     }
-    _renderer->endFrame();
+    renderer_->endFrame();
 }
 
 // ---------------------------------------------------------------- scenes
 
 void Director::runWithScene(Scene* scene) {
-    if (_runningScene || _nextScene) {
+    if (runningScene_ || nextScene_) {
         log("Director::runWithScene: a scene already runs; replacing it");
     }
     replaceScene(scene);
@@ -234,31 +234,31 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     scene->retain();
-    ENGINE_SAFE_RELEASE_NULL(_nextScene);
-    _nextScene = scene;
+    ENGINE_SAFE_RELEASE_NULL(nextScene_);
+    nextScene_ = scene;
 }
 
 void Director::setNextScene() {
-    if (!_nextScene) {
+    if (!nextScene_) {
         return;
     }
-    Scene* old = _runningScene;
-    _runningScene = _nextScene;
-    _nextScene = nullptr;
+    Scene* old = runningScene_;
+    runningScene_ = nextScene_;
+    nextScene_ = nullptr;
     if (old) {
         old->onExit();
         old->cleanup();
         old->release();
     }
-    _runningScene->onEnter();
-    _runningScene->onEnterTransitionDidFinish();
+    runningScene_->onEnter();
+    runningScene_->onEnterTransitionDidFinish();
 }
 
 // ---------------------------------------------------------------- input
 
 void Director::queueInput(const InputEvent& event) {
-    std::lock_guard<std::mutex> lock(_inputMutex);
-    _input.push_back(event);
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    input_.push_back(event);
 }
 
 void Director::dispatchTouchBegan(int id, const Vec2& location) {
@@ -287,47 +287,47 @@ void Director::dispatchKeyTap(KeyCode key) {
 }
 
 size_t Director::getQueuedInputCount() const {
-    std::lock_guard<std::mutex> lock(_inputMutex);
-    return _input.size();
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    return input_.size();
 }
 
 void Director::dispatchInput() {
     std::vector<InputEvent> events;
     {
-        std::lock_guard<std::mutex> lock(_inputMutex);
-        events.swap(_input);
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        events.swap(input_);
     }
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::Key) {
-            _eventDispatcher->dispatchKeyboard(e.key, e.pressed);
+            eventDispatcher_->dispatchKeyboard(e.key, e.pressed);
             continue;
         }
-        auto it = _touches.find(e.id);
+        auto it = touches_.find(e.id);
         if (e.kind == InputEvent::Kind::TouchBegan) {
-            if (it != _touches.end()) {
+            if (it != touches_.end()) {
                 // A begin without an end for the same finger: finish the old touch first.
                 log("Director: touch %d began twice; cancelling the first", e.id);
                 Touch* stale = it->second;
-                _touches.erase(it);
-                _eventDispatcher->dispatchTouch(EventTouch::EventCode::CANCELLED, stale);
+                touches_.erase(it);
+                eventDispatcher_->dispatchTouch(EventTouch::EventCode::CANCELLED, stale);
                 stale->release();
             }
             auto* touch = new Touch(e.id, e.location);
-            _touches[e.id] = touch;
-            _eventDispatcher->dispatchTouch(EventTouch::EventCode::BEGAN, touch);
+            touches_[e.id] = touch;
+            eventDispatcher_->dispatchTouch(EventTouch::EventCode::BEGAN, touch);
             continue;
         }
-        if (it == _touches.end()) {
+        if (it == touches_.end()) {
             log("Director: touch %d moved or ended without beginning; ignored", e.id);
             continue;
         }
         Touch* touch = it->second;
         touch->moveTo(e.location);
         if (e.kind == InputEvent::Kind::TouchMoved) {
-            _eventDispatcher->dispatchTouch(EventTouch::EventCode::MOVED, touch);
+            eventDispatcher_->dispatchTouch(EventTouch::EventCode::MOVED, touch);
         } else {
-            _touches.erase(it);
-            _eventDispatcher->dispatchTouch(e.kind == InputEvent::Kind::TouchEnded ? EventTouch::EventCode::ENDED
+            touches_.erase(it);
+            eventDispatcher_->dispatchTouch(e.kind == InputEvent::Kind::TouchEnded ? EventTouch::EventCode::ENDED
                                                                                    : EventTouch::EventCode::CANCELLED,
                                             touch);
             touch->release();

@@ -47,54 +47,54 @@ public:
     // starts from nothing. For tests and process exit.
     static void reset();
 
-    Scheduler* getScheduler() const { return _scheduler.get(); }
-    ActionManager* getActionManager() const { return _actionManager.get(); }
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
-    Renderer* getRenderer() const { return _renderer; }
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    Renderer* getRenderer() const { return renderer_; }
     // Draws through `renderer` from now on (not owned; null restores the null renderer).
     void setRenderer(Renderer* renderer);
 
     // ---- geometry
     // The window or screen size in pixels.
     void setFrameSize(float width, float height);
-    Size getFrameSize() const { return _frameSize; }
+    Size getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    Size getDesignResolutionSize() const { return _designSize; }
-    ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    Size getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
     // The design-unit area the game lays out in (for FIXED_WIDTH: the design width and the
     // height the frame's aspect ratio gives it).
-    Size getWinSize() const { return _winSize; }
+    Size getWinSize() const { return winSize_; }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     // Pixels per design unit on each axis.
-    float getScaleX() const { return _scaleX; }
-    float getScaleY() const { return _scaleY; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
     // A point in the frame (pixels, origin top-left, y down) in design coordinates.
     Vec2 convertFrameToDesign(const Vec2& pixel) const;
     void setContentScaleFactor(float factor);
-    float getContentScaleFactor() const { return _contentScaleFactor; }
+    float getContentScaleFactor() const { return contentScaleFactor_; }
 
     // ---- the loop
     void setAnimationInterval(float seconds);
-    float getAnimationInterval() const { return _animationInterval; }
-    void stopAnimation() { _animating = false; }
-    void startAnimation() { _animating = true; }
-    bool isAnimating() const { return _animating; }
+    float getAnimationInterval() const { return animationInterval_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
     // One frame with the fixed delta of the animation interval.
     void mainLoop();
     // One frame with the given delta in seconds (a real-time driver).
     void mainLoop(float dt);
     // Asks the loop to finish; no frame runs after it.
-    void end() { _ending = true; }
-    bool isEnding() const { return _ending; }
-    unsigned int getTotalFrames() const { return _totalFrames; }
-    float getDeltaTime() const { return _deltaTime; }
+    void end() { ending_ = true; }
+    bool isEnding() const { return ending_; }
+    unsigned int getTotalFrames() const { return totalFrames_; }
+    float getDeltaTime() const { return deltaTime_; }
 
     // ---- scenes
     // The scene becomes the running one at the start of the next frame.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return _runningScene; }
+    Scene* getRunningScene() const { return runningScene_; }
 
     // ---- input, queued by the program and delivered in the next frame (design coordinates)
     void dispatchTouchBegan(int id, const Vec2& location);
@@ -127,32 +127,32 @@ private:
     void queueInput(const InputEvent& event);
     void purge();
 
-    std::unique_ptr<Scheduler> _scheduler;
-    std::unique_ptr<ActionManager> _actionManager;
-    std::unique_ptr<EventDispatcher> _eventDispatcher;
-    std::unique_ptr<Renderer> _nullRenderer;
-    Renderer* _renderer = nullptr;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<Renderer> nullRenderer_;
+    Renderer* renderer_ = nullptr;
 
-    Size _frameSize;
-    Size _designSize;
-    Size _winSize;
-    ResolutionPolicy _policy = ResolutionPolicy::FIXED_WIDTH;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _contentScaleFactor = 1.0f;
+    Size frameSize_;
+    Size designSize_;
+    Size winSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::FIXED_WIDTH;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float contentScaleFactor_ = 1.0f;
 
-    float _animationInterval = 1.0f / 60.0f;
-    bool _animating = true;
-    bool _ending = false;
-    unsigned int _totalFrames = 0;
-    float _deltaTime = 0.0f;
+    float animationInterval_ = 1.0f / 60.0f;
+    bool animating_ = true;
+    bool ending_ = false;
+    unsigned int totalFrames_ = 0;
+    float deltaTime_ = 0.0f;
 
-    Scene* _runningScene = nullptr;
-    Scene* _nextScene = nullptr;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
 
-    mutable std::mutex _inputMutex;
-    std::vector<InputEvent> _input;
-    std::unordered_map<int, Touch*> _touches;
+    mutable std::mutex inputMutex_;
+    std::vector<InputEvent> input_;
+    std::unordered_map<int, Touch*> touches_;
 };
 
 }  // namespace engine

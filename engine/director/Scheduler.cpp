@@ -15,10 +15,10 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
     if (isUpdateScheduled(target)) {
         return;  // one update callback per target; asking again is harmless
     }
-    UpdateEntry entry{target, priority, _nextOrder++, std::move(callback), paused || _pausedTargets.count(target) > 0,
+    UpdateEntry entry{target, priority, nextOrder_++, std::move(callback), paused || pausedTargets_.count(target) > 0,
                       false};
-    if (_updating) {
-        _pendingUpdates.push_back(std::move(entry));
+    if (updating_) {
+        pendingUpdates_.push_back(std::move(entry));
     } else {
         insertUpdate(std::move(entry));
     }
@@ -26,24 +26,24 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
 
 void Scheduler::insertUpdate(UpdateEntry entry) {
     // After every entry of the same or a lower priority: equal priorities keep arrival order.
-    auto it = std::upper_bound(_updates.begin(), _updates.end(), entry.priority,
+    auto it = std::upper_bound(updates_.begin(), updates_.end(), entry.priority,
                                [](int p, const UpdateEntry& e) { return p < e.priority; });
-    _updates.insert(it, std::move(entry));
+    updates_.insert(it, std::move(entry));
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
-    for (auto* list : {&_updates, &_pendingUpdates}) {
+    for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
                 e.dead = true;
-                _hasDead = true;
+                hasDead_ = true;
             }
         }
     }
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    for (const auto* list : {&_updates, &_pendingUpdates}) {
+    for (const auto* list : {&updates_, &pendingUpdates_}) {
         for (const UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
                 return true;
@@ -56,7 +56,7 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 // ---------------------------------------------------------------- interval callbacks
 
 Scheduler::TimerEntry* Scheduler::findTimer(const std::string& key, const void* target) {
-    for (auto* list : {&_timers, &_pendingTimers}) {
+    for (auto* list : {&timers_, &pendingTimers_}) {
         for (TimerEntry& t : *list) {
             if (t.target == target && !t.dead && t.key == key) {
                 return &t;
@@ -89,12 +89,12 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
                      0,
                      0.0,
                      delay > 0.0f,
-                     paused || _pausedTargets.count(target) > 0,
+                     paused || pausedTargets_.count(target) > 0,
                      false};
-    if (_updating) {
-        _pendingTimers.push_back(std::move(entry));
+    if (updating_) {
+        pendingTimers_.push_back(std::move(entry));
     } else {
-        _timers.push_back(std::move(entry));
+        timers_.push_back(std::move(entry));
     }
 }
 
@@ -105,38 +105,38 @@ void Scheduler::schedule(Callback callback, void* target, float interval, bool p
 void Scheduler::unschedule(const std::string& key, const void* target) {
     if (TimerEntry* t = findTimer(key, target)) {
         t->dead = true;
-        _hasDead = true;
+        hasDead_ = true;
     }
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (auto* list : {&_updates, &_pendingUpdates}) {
+    for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
                 e.dead = true;
-                _hasDead = true;
+                hasDead_ = true;
             }
         }
     }
-    for (auto* list : {&_timers, &_pendingTimers}) {
+    for (auto* list : {&timers_, &pendingTimers_}) {
         for (TimerEntry& t : *list) {
             if (t.target == target && !t.dead) {
                 t.dead = true;
-                _hasDead = true;
+                hasDead_ = true;
             }
         }
     }
-    _pausedTargets.erase(target);
+    pausedTargets_.erase(target);
 }
 
 void Scheduler::unscheduleAll() {
-    for (UpdateEntry& e : _updates) e.dead = true;
-    for (UpdateEntry& e : _pendingUpdates) e.dead = true;
-    for (TimerEntry& t : _timers) t.dead = true;
-    for (TimerEntry& t : _pendingTimers) t.dead = true;
-    _hasDead = true;
-    _pausedTargets.clear();
-    if (!_updating) {
+    for (UpdateEntry& e : updates_) e.dead = true;
+    for (UpdateEntry& e : pendingUpdates_) e.dead = true;
+    for (TimerEntry& t : timers_) t.dead = true;
+    for (TimerEntry& t : pendingTimers_) t.dead = true;
+    hasDead_ = true;
+    pausedTargets_.clear();
+    if (!updating_) {
         mergePending();
     }
 }
@@ -148,13 +148,13 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 // ---------------------------------------------------------------- pausing
 
 void Scheduler::pauseTarget(void* target) {
-    _pausedTargets.insert(target);
-    for (auto* list : {&_updates, &_pendingUpdates}) {
+    pausedTargets_.insert(target);
+    for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target) e.paused = true;
         }
     }
-    for (auto* list : {&_timers, &_pendingTimers}) {
+    for (auto* list : {&timers_, &pendingTimers_}) {
         for (TimerEntry& t : *list) {
             if (t.target == target) t.paused = true;
         }
@@ -162,41 +162,41 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
-    _pausedTargets.erase(target);
-    for (auto* list : {&_updates, &_pendingUpdates}) {
+    pausedTargets_.erase(target);
+    for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target) e.paused = false;
         }
     }
-    for (auto* list : {&_timers, &_pendingTimers}) {
+    for (auto* list : {&timers_, &pendingTimers_}) {
         for (TimerEntry& t : *list) {
             if (t.target == target) t.paused = false;
         }
     }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return _pausedTargets.count(target) > 0; }
+bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) > 0; }
 
 // ---------------------------------------------------------------- the frame
 
 void Scheduler::update(float dt) {
-    _updating = true;
+    updating_ = true;
     // Index loops: callbacks may schedule (into the pending lists) or unschedule (marking
     // entries dead), but never move the entries being walked.
-    for (size_t i = 0; i < _updates.size(); ++i) {
-        UpdateEntry& e = _updates[i];
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        UpdateEntry& e = updates_[i];
         if (!e.dead && !e.paused) {
             // A copy: the callback may unschedule itself and must stay callable meanwhile.
             Callback callback = e.callback;
             callback(dt);
         }
     }
-    for (size_t i = 0; i < _timers.size(); ++i) {
-        if (!_timers[i].dead && !_timers[i].paused) {
-            runTimer(_timers[i], dt);
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (!timers_[i].dead && !timers_[i].paused) {
+            runTimer(timers_[i], dt);
         }
     }
-    _updating = false;
+    updating_ = false;
     mergePending();
 }
 
@@ -221,29 +221,29 @@ void Scheduler::runTimer(TimerEntry& timer, float dt) {
     ++timer.timesExecuted;
     if (last) {
         timer.dead = true;
-        _hasDead = true;
+        hasDead_ = true;
     }
     Callback callback = timer.callback;
     callback(passed);
 }
 
 void Scheduler::mergePending() {
-    if (_hasDead) {
-        _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.dead; }),
-                       _updates.end());
-        _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const TimerEntry& t) { return t.dead; }),
-                      _timers.end());
-        _hasDead = false;
+    if (hasDead_) {
+        updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& e) { return e.dead; }),
+                       updates_.end());
+        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const TimerEntry& t) { return t.dead; }),
+                      timers_.end());
+        hasDead_ = false;
     }
     std::vector<UpdateEntry> updates;
-    updates.swap(_pendingUpdates);
+    updates.swap(pendingUpdates_);
     for (UpdateEntry& e : updates) {
         if (!e.dead) insertUpdate(std::move(e));
     }
     std::vector<TimerEntry> timers;
-    timers.swap(_pendingTimers);
+    timers.swap(pendingTimers_);
     for (TimerEntry& t : timers) {
-        if (!t.dead) _timers.push_back(std::move(t));
+        if (!t.dead) timers_.push_back(std::move(t));
     }
 }
 
@@ -253,15 +253,15 @@ void Scheduler::performFunctionInMainThread(std::function<void()> function) {
     if (!function) {
         return;
     }
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    _mainThreadQueue.push_back(std::move(function));
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    mainThreadQueue_.push_back(std::move(function));
 }
 
 void Scheduler::runFunctionsFromMainThread() {
     std::deque<std::function<void()>> work;
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        work.swap(_mainThreadQueue);
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        work.swap(mainThreadQueue_);
     }
     for (auto& function : work) {
         function();
@@ -269,15 +269,15 @@ void Scheduler::runFunctionsFromMainThread() {
 }
 
 size_t Scheduler::getMainThreadQueueSize() const {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    return _mainThreadQueue.size();
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return mainThreadQueue_.size();
 }
 
 void Scheduler::removeAllFunctionsToBePerformedInMainThread() {
     std::deque<std::function<void()>> dropped;
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        dropped.swap(_mainThreadQueue);
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        dropped.swap(mainThreadQueue_);
     }
     // Destroyed outside the lock: a closure's destructor may queue more work.
 }

@@ -92,17 +92,17 @@ private:
     const TimerEntry* findTimer(const std::string& key, const void* target) const;
     void runTimer(TimerEntry& timer, float dt);
 
-    std::vector<UpdateEntry> _updates;  // sorted by priority, then order
-    std::vector<TimerEntry> _timers;    // in scheduling order
-    std::vector<UpdateEntry> _pendingUpdates;
-    std::vector<TimerEntry> _pendingTimers;
-    std::unordered_set<const void*> _pausedTargets;
-    unsigned long long _nextOrder = 0;
-    bool _updating = false;
-    bool _hasDead = false;
+    std::vector<UpdateEntry> updates_;  // sorted by priority, then order
+    std::vector<TimerEntry> timers_;    // in scheduling order
+    std::vector<UpdateEntry> pendingUpdates_;
+    std::vector<TimerEntry> pendingTimers_;
+    std::unordered_set<const void*> pausedTargets_;
+    unsigned long long nextOrder_ = 0;
+    bool updating_ = false;
+    bool hasDead_ = false;
 
-    mutable std::mutex _queueMutex;
-    std::deque<std::function<void()>> _mainThreadQueue;
+    mutable std::mutex queueMutex_;
+    std::deque<std::function<void()>> mainThreadQueue_;
 };
 
 }  // namespace engine

@@ -10,40 +10,40 @@ class Node;
 class Event {
 public:
     enum class Type { TOUCH, KEYBOARD };
-    explicit Event(Type type) : _type(type) {}
+    explicit Event(Type type) : type_(type) {}
     virtual ~Event() = default;
 
-    Type getType() const { return _type; }
-    Node* getCurrentTarget() const { return _currentTarget; }
-    void setCurrentTarget(Node* target) { _currentTarget = target; }
-    void stopPropagation() { _stopped = true; }
-    bool isStopped() const { return _stopped; }
+    Type getType() const { return type_; }
+    Node* getCurrentTarget() const { return currentTarget_; }
+    void setCurrentTarget(Node* target) { currentTarget_ = target; }
+    void stopPropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
 
 private:
-    Type _type;
-    Node* _currentTarget = nullptr;
-    bool _stopped = false;
+    Type type_;
+    Node* currentTarget_ = nullptr;
+    bool stopped_ = false;
 };
 
 class EventTouch : public Event {
 public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
-    explicit EventTouch(EventCode code) : Event(Type::TOUCH), _code(code) {}
-    EventCode getEventCode() const { return _code; }
+    explicit EventTouch(EventCode code) : Event(Type::TOUCH), code_(code) {}
+    EventCode getEventCode() const { return code_; }
 
 private:
-    EventCode _code;
+    EventCode code_;
 };
 
 class EventKeyboard : public Event {
 public:
-    EventKeyboard(KeyCode key, bool pressed) : Event(Type::KEYBOARD), _key(key), _pressed(pressed) {}
-    KeyCode getKeyCode() const { return _key; }
-    bool isPressed() const { return _pressed; }
+    EventKeyboard(KeyCode key, bool pressed) : Event(Type::KEYBOARD), key_(key), pressed_(pressed) {}
+    KeyCode getKeyCode() const { return key_; }
+    bool isPressed() const { return pressed_; }
 
 private:
-    KeyCode _key;
-    bool _pressed;
+    KeyCode key_;
+    bool pressed_;
 };
 
 }  // namespace engine

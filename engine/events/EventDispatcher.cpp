@@ -12,9 +12,9 @@ namespace engine {
 
 EventDispatcher::~EventDispatcher() {
     std::vector<EventListener*> listeners;
-    listeners.swap(_listeners);
+    listeners.swap(listeners_);
     for (EventListener* l : listeners) {
-        l->_registered = false;
+        l->registered_ = false;
         l->release();
     }
 }
@@ -22,13 +22,13 @@ EventDispatcher::~EventDispatcher() {
 // ---------------------------------------------------------------- registration
 
 void EventDispatcher::addListener(EventListener* listener) {
-    if (listener->_registered) {
+    if (listener->registered_) {
         log("EventDispatcher: a listener can be registered only once; ignored");
         return;
     }
     listener->retain();
-    listener->_registered = true;
-    _listeners.push_back(listener);
+    listener->registered_ = true;
+    listeners_.push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -36,13 +36,13 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         log("EventDispatcher: null listener or node ignored");
         return;
     }
-    if (listener->_registered) {
+    if (listener->registered_) {
         log("EventDispatcher: a listener can be registered only once; ignored");
         return;
     }
-    listener->_node = node;
-    listener->_fixedPriority = 0;
-    listener->_paused = !node->isRunning();
+    listener->node_ = node;
+    listener->fixedPriority_ = 0;
+    listener->paused_ = !node->isRunning();
     addListener(listener);
 }
 
@@ -55,22 +55,22 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         log("EventDispatcher: fixed priority 0 is the scene graph's; listener ignored");
         return;
     }
-    if (listener->_registered) {
+    if (listener->registered_) {
         log("EventDispatcher: a listener can be registered only once; ignored");
         return;
     }
-    listener->_node = nullptr;
-    listener->_fixedPriority = fixedPriority;
-    listener->_paused = false;
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = fixedPriority;
+    listener->paused_ = false;
     addListener(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener || !listener->_registered) {
+    if (!listener || !listener->registered_) {
         return;
     }
-    listener->_registered = false;
-    if (_dispatching == 0) {
+    listener->registered_ = false;
+    if (dispatching_ == 0) {
         purgeRemoved();
     }
 }
@@ -87,58 +87,58 @@ bool isInside(const Node* node, const Node* root, bool recursive) {
 }  // namespace
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
-    for (EventListener* l : _listeners) {
-        if (l->_registered && l->_node && isInside(l->_node, node, recursive)) {
-            l->_registered = false;
+    for (EventListener* l : listeners_) {
+        if (l->registered_ && l->node_ && isInside(l->node_, node, recursive)) {
+            l->registered_ = false;
         }
     }
-    if (_dispatching == 0) purgeRemoved();
+    if (dispatching_ == 0) purgeRemoved();
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
-    for (EventListener* l : _listeners) {
-        if (l->getType() == type) l->_registered = false;
+    for (EventListener* l : listeners_) {
+        if (l->getType() == type) l->registered_ = false;
     }
-    if (_dispatching == 0) purgeRemoved();
+    if (dispatching_ == 0) purgeRemoved();
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (EventListener* l : _listeners) l->_registered = false;
-    if (_dispatching == 0) purgeRemoved();
+    for (EventListener* l : listeners_) l->registered_ = false;
+    if (dispatching_ == 0) purgeRemoved();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive) {
-    for (EventListener* l : _listeners) {
-        if (l->_node && isInside(l->_node, node, recursive)) l->_paused = true;
+    for (EventListener* l : listeners_) {
+        if (l->node_ && isInside(l->node_, node, recursive)) l->paused_ = true;
     }
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive) {
-    for (EventListener* l : _listeners) {
-        if (l->_node && isInside(l->_node, node, recursive)) l->_paused = false;
+    for (EventListener* l : listeners_) {
+        if (l->node_ && isInside(l->node_, node, recursive)) l->paused_ = false;
     }
 }
 
 size_t EventDispatcher::getListenerCount() const {
     return static_cast<size_t>(
-            std::count_if(_listeners.begin(), _listeners.end(), [](const EventListener* l) { return l->_registered; }));
+            std::count_if(listeners_.begin(), listeners_.end(), [](const EventListener* l) { return l->registered_; }));
 }
 
 void EventDispatcher::purgeRemoved() {
     std::vector<EventListener*> removed;
-    auto keep = std::stable_partition(_listeners.begin(), _listeners.end(),
-                                      [](const EventListener* l) { return l->_registered; });
-    removed.assign(keep, _listeners.end());
-    _listeners.erase(keep, _listeners.end());
+    auto keep = std::stable_partition(listeners_.begin(), listeners_.end(),
+                                      [](const EventListener* l) { return l->registered_; });
+    removed.assign(keep, listeners_.end());
+    listeners_.erase(keep, listeners_.end());
     for (EventListener* l : removed) {
-        l->_node = nullptr;
+        l->node_ = nullptr;
         l->release();
     }
 }
 
 // ---------------------------------------------------------------- delivery order
 
-bool EventDispatcher::hears(const EventListener* l) { return l->_registered && l->_enabled && !l->_paused; }
+bool EventDispatcher::hears(const EventListener* l) { return l->registered_ && l->enabled_ && !l->paused_; }
 
 void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNode& byNode,
                               std::vector<EventListener*>& out) const {
@@ -168,16 +168,16 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, b
     std::vector<EventListener*> before;
     std::vector<EventListener*> after;
     ListenersByNode byNode;
-    for (EventListener* l : _listeners) {
+    for (EventListener* l : listeners_) {
         if (l->getType() != type) continue;
-        if (l->_node) {
-            byNode[l->_node].push_back(l);
+        if (l->node_) {
+            byNode[l->node_].push_back(l);
         } else {
-            (l->_fixedPriority < 0 ? before : after).push_back(l);
+            (l->fixedPriority_ < 0 ? before : after).push_back(l);
         }
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
-        return a->_fixedPriority < b->_fixedPriority;
+        return a->fixedPriority_ < b->fixedPriority_;
     };
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
@@ -200,8 +200,8 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, b
 // ---------------------------------------------------------------- delivery
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
-    if (!_enabled || !touch) return;
-    ++_dispatching;
+    if (!enabled_ || !touch) return;
+    ++dispatching_;
     EventTouch event(code);
     const int id = touch->getID();
     std::vector<EventListener*> order = ordered(EventListener::Type::TOUCH_ONE_BY_ONE, true);
@@ -212,14 +212,14 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
         std::vector<EventListener*> claimers;
         for (EventListener* l : order) {
             auto* t = static_cast<EventListenerTouchOneByOne*>(l);
-            if (std::find(t->_claimedTouches.begin(), t->_claimedTouches.end(), id) != t->_claimedTouches.end())
+            if (std::find(t->claimedTouches_.begin(), t->claimedTouches_.end(), id) != t->claimedTouches_.end())
                 claimers.push_back(l);
         }
-        for (EventListener* l : _listeners) {
+        for (EventListener* l : listeners_) {
             if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
             auto* t = static_cast<EventListenerTouchOneByOne*>(l);
             if (std::find(claimers.begin(), claimers.end(), l) == claimers.end() &&
-                std::find(t->_claimedTouches.begin(), t->_claimedTouches.end(), id) != t->_claimedTouches.end())
+                std::find(t->claimedTouches_.begin(), t->claimedTouches_.end(), id) != t->claimedTouches_.end())
                 claimers.push_back(l);
         }
         order.swap(claimers);
@@ -230,16 +230,16 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
         auto* t = static_cast<EventListenerTouchOneByOne*>(l);
         bool finishing = code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED;
         if (finishing) {
-            t->_claimedTouches.erase(std::remove(t->_claimedTouches.begin(), t->_claimedTouches.end(), id),
-                                     t->_claimedTouches.end());
+            t->claimedTouches_.erase(std::remove(t->claimedTouches_.begin(), t->claimedTouches_.end(), id),
+                                     t->claimedTouches_.end());
         }
         if (!hears(l)) continue;
-        event.setCurrentTarget(l->_node);
+        event.setCurrentTarget(l->node_);
         bool claimed = false;
         switch (code) {
             case EventTouch::EventCode::BEGAN:
                 claimed = t->onTouchBegan && t->onTouchBegan(touch, &event);
-                if (claimed) t->_claimedTouches.push_back(id);
+                if (claimed) t->claimedTouches_.push_back(id);
                 break;
             case EventTouch::EventCode::MOVED:
                 claimed = true;
@@ -254,36 +254,36 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
                 if (t->onTouchCancelled) t->onTouchCancelled(touch, &event);
                 break;
         }
-        if ((claimed && t->_swallowTouches) || event.isStopped()) break;
+        if ((claimed && t->swallowTouches_) || event.isStopped()) break;
     }
     if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
         // A finished touch leaves no claim behind, even where delivery stopped early.
-        for (EventListener* l : _listeners) {
+        for (EventListener* l : listeners_) {
             if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
-            auto& claims = static_cast<EventListenerTouchOneByOne*>(l)->_claimedTouches;
+            auto& claims = static_cast<EventListenerTouchOneByOne*>(l)->claimedTouches_;
             claims.erase(std::remove(claims.begin(), claims.end(), id), claims.end());
         }
     }
     for (EventListener* l : order) l->release();
-    if (--_dispatching == 0) purgeRemoved();
+    if (--dispatching_ == 0) purgeRemoved();
 }
 
 void EventDispatcher::dispatchKeyboard(KeyCode key, bool pressed) {
-    if (!_enabled) return;
-    ++_dispatching;
+    if (!enabled_) return;
+    ++dispatching_;
     EventKeyboard event(key, pressed);
     std::vector<EventListener*> order = ordered(EventListener::Type::KEYBOARD, false);
     for (EventListener* l : order) l->retain();
     for (EventListener* l : order) {
         if (!hears(l)) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l);
-        event.setCurrentTarget(l->_node);
+        event.setCurrentTarget(l->node_);
         if (pressed && k->onKeyPressed) k->onKeyPressed(key, &event);
         if (!pressed && k->onKeyReleased) k->onKeyReleased(key, &event);
         if (event.isStopped()) break;
     }
     for (EventListener* l : order) l->release();
-    if (--_dispatching == 0) purgeRemoved();
+    if (--dispatching_ == 0) purgeRemoved();
 }
 
 }  // namespace engine

@@ -33,8 +33,8 @@ public:
     void removeAllEventListeners();
     void pauseEventListenersForTarget(const Node* node, bool recursive = false);
     void resumeEventListenersForTarget(const Node* node, bool recursive = false);
-    void setEnabled(bool enabled) { _enabled = enabled; }
-    bool isEnabled() const { return _enabled; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
     size_t getListenerCount() const;
 
     // Delivers at once (the director calls these while it runs the frame's input).
@@ -50,9 +50,9 @@ private:
     void purgeRemoved();
     static bool hears(const EventListener* listener);
 
-    std::vector<EventListener*> _listeners;  // registration order, each retained
-    int _dispatching = 0;
-    bool _enabled = true;
+    std::vector<EventListener*> listeners_;  // registration order, each retained
+    int dispatching_ = 0;
+    bool enabled_ = true;
 };
 
 }  // namespace engine

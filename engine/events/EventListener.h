@@ -19,26 +19,26 @@ class EventListener : public Ref {
 public:
     enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD };
 
-    Type getType() const { return _type; }
+    Type getType() const { return type_; }
     // A disabled listener hears nothing until enabled again.
-    void setEnabled(bool enabled) { _enabled = enabled; }
-    bool isEnabled() const { return _enabled; }
-    Node* getAssociatedNode() const { return _node; }
-    int getFixedPriority() const { return _fixedPriority; }
-    bool isRegistered() const { return _registered; }
-    bool isPaused() const { return _paused; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    Node* getAssociatedNode() const { return node_; }
+    int getFixedPriority() const { return fixedPriority_; }
+    bool isRegistered() const { return registered_; }
+    bool isPaused() const { return paused_; }
 
 protected:
-    explicit EventListener(Type type) : _type(type) {}
+    explicit EventListener(Type type) : type_(type) {}
 
 private:
     friend class EventDispatcher;
-    Type _type;
-    bool _enabled = true;
-    bool _paused = false;
-    bool _registered = false;
-    Node* _node = nullptr;
-    int _fixedPriority = 0;
+    Type type_;
+    bool enabled_ = true;
+    bool paused_ = false;
+    bool registered_ = false;
+    Node* node_ = nullptr;
+    int fixedPriority_ = 0;
 };
 
 // Touches one at a time. onTouchBegan returns true to claim the touch: only a listener that
@@ -48,8 +48,8 @@ class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
 
-    void setSwallowTouches(bool swallow) { _swallowTouches = swallow; }
-    bool isSwallowTouches() const { return _swallowTouches; }
+    void setSwallowTouches(bool swallow) { swallowTouches_ = swallow; }
+    bool isSwallowTouches() const { return swallowTouches_; }
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -59,8 +59,8 @@ public:
 private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
-    bool _swallowTouches = false;
-    std::vector<int> _claimedTouches;
+    bool swallowTouches_ = false;
+    std::vector<int> claimedTouches_;
 };
 
 class EventListenerKeyboard : public EventListener {

@@ -7,25 +7,25 @@ namespace engine {
 
 class Touch : public Ref {
 public:
-    Touch(int id, const Vec2& location) : _id(id), _start(location), _previous(location), _location(location) {}
+    Touch(int id, const Vec2& location) : id_(id), start_(location), previous_(location), location_(location) {}
 
-    int getID() const { return _id; }
-    Vec2 getLocation() const { return _location; }
-    Vec2 getPreviousLocation() const { return _previous; }
-    Vec2 getStartLocation() const { return _start; }
+    int getID() const { return id_; }
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
     // Movement since the previous event of this touch.
-    Vec2 getDelta() const { return _location - _previous; }
+    Vec2 getDelta() const { return location_ - previous_; }
 
     void moveTo(const Vec2& location) {
-        _previous = _location;
-        _location = location;
+        previous_ = location_;
+        location_ = location;
     }
 
 private:
-    int _id;
-    Vec2 _start;
-    Vec2 _previous;
-    Vec2 _location;
+    int id_;
+    Vec2 start_;
+    Vec2 previous_;
+    Vec2 location_;
 };
 
 }  // namespace engine

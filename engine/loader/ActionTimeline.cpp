@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -15,14 +16,6 @@ namespace engine::loader {
 namespace {
 // Frame positions are sums of float deltas: a frame reached within this much counts.
 constexpr double kFrameEpsilon = 1e-4;
-
-Node* findByName(Node* node, const std::string& name) {
-    if (node->getName() == name) return node;
-    for (Node* child : node->getChildren()) {
-        if (Node* found = findByName(child, name)) return found;
-    }
-    return nullptr;
-}
 
 // The keyframes around `frame` that set a property: the value there, linear in between.
 template <class T, class Get, class Lerp>
@@ -65,46 +58,46 @@ ActionTimeline::~ActionTimeline() { releaseNodes(); }
 void ActionTimeline::addTrack(TimelineTrack track) {
     std::stable_sort(track.keyframes.begin(), track.keyframes.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
-    _tracks.push_back(std::move(track));
-    if (_target) resolveNodes();
+    tracks_.push_back(std::move(track));
+    if (target_) resolveNodes();
 }
 
 ActionTimeline* ActionTimeline::clone() const {
     ActionTimeline* copy = create();
-    copy->_tracks = _tracks;
-    copy->_duration = _duration;
-    copy->_speed = _speed;
-    copy->_lastFrameCallback = _lastFrameCallback;
+    copy->tracks_ = tracks_;
+    copy->duration_ = duration_;
+    copy->speed_ = speed_;
+    copy->lastFrameCallback_ = lastFrameCallback_;
     return copy;
 }
 
 // ---------------------------------------------------------------- target
 
 void ActionTimeline::releaseNodes() {
-    for (Node* n : _nodes) {
+    for (Node* n : nodes_) {
         if (n) n->release();
     }
-    _nodes.clear();
+    nodes_.clear();
 }
 
 void ActionTimeline::resolveNodes() {
     releaseNodes();
-    for (const TimelineTrack& track : _tracks) {
-        Node* n = _target ? findByName(_target, track.node) : nullptr;
+    for (const TimelineTrack& track : tracks_) {
+        Node* n = target_ ? findNodeByName(target_, track.node) : nullptr;
         if (!n) {
             log("ActionTimeline: no node named \"%s\" under \"%s\"; its track is ignored", track.node.c_str(),
-                _target ? _target->getName().c_str() : "");
+                target_ ? target_->getName().c_str() : "");
         } else {
             n->retain();
         }
-        _nodes.push_back(n);
+        nodes_.push_back(n);
     }
 }
 
 void ActionTimeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     resolveNodes();
-    if (_shown || _playing) apply(_position);
+    if (shown_ || playing_) apply(position_);
 }
 
 void ActionTimeline::stop() {
@@ -115,44 +108,44 @@ void ActionTimeline::stop() {
 // ---------------------------------------------------------------- playing
 
 void ActionTimeline::gotoFrameAndPlay(int start, int end, bool loop) {
-    _start = std::clamp(start, 0, _duration);
-    _end = std::clamp(end, _start, _duration);
-    _loop = loop;
-    _position = _start;
-    _playing = true;
-    _shown = true;
-    if (_target) apply(_position);
+    start_ = std::clamp(start, 0, duration_);
+    end_ = std::clamp(end, start_, duration_);
+    loop_ = loop;
+    position_ = start_;
+    playing_ = true;
+    shown_ = true;
+    if (target_) apply(position_);
 }
 
 void ActionTimeline::gotoFrameAndPause(int frame) {
-    _position = std::clamp(frame, 0, _duration);
-    _playing = false;
-    _shown = true;
-    if (_target) apply(_position);
+    position_ = std::clamp(frame, 0, duration_);
+    playing_ = false;
+    shown_ = true;
+    if (target_) apply(position_);
 }
 
-int ActionTimeline::getCurrentFrame() const { return static_cast<int>(std::floor(_position + kFrameEpsilon)); }
+int ActionTimeline::getCurrentFrame() const { return static_cast<int>(std::floor(position_ + kFrameEpsilon)); }
 
 void ActionTimeline::step(float dt) {
-    if (!_playing || !_target) return;
-    _position += static_cast<double>(dt) * kFramesPerSecond * _speed;
-    if (_position + kFrameEpsilon < _end) {
-        apply(_position);
+    if (!playing_ || !target_) return;
+    position_ += static_cast<double>(dt) * kFramesPerSecond * speed_;
+    if (position_ + kFrameEpsilon < end_) {
+        apply(position_);
         return;
     }
-    const double length = _end - _start;
-    if (_loop && length > 0) {
-        _position = _start + std::fmod(_position - _end, length);
+    const double length = end_ - start_;
+    if (loop_ && length > 0) {
+        position_ = start_ + std::fmod(position_ - end_, length);
     } else {
-        _position = _end;
-        _playing = false;
+        position_ = end_;
+        playing_ = false;
     }
-    apply(_position);
+    apply(position_);
     reachedEnd();
 }
 
 void ActionTimeline::reachedEnd() {
-    std::function<void()> callback = _lastFrameCallback;
+    std::function<void()> callback = lastFrameCallback_;
     if (!callback) return;
     // The callback may remove the animated node, and with it this action.
     retain();
@@ -161,10 +154,10 @@ void ActionTimeline::reachedEnd() {
 }
 
 void ActionTimeline::apply(double frame) {
-    for (size_t i = 0; i < _tracks.size() && i < _nodes.size(); ++i) {
-        Node* node = _nodes[i];
+    for (size_t i = 0; i < tracks_.size() && i < nodes_.size(); ++i) {
+        Node* node = nodes_[i];
         if (!node) continue;
-        const auto& keys = _tracks[i].keyframes;
+        const auto& keys = tracks_[i].keyframes;
         if (auto p = sample<Vec2>(
                     keys, frame, [](const Keyframe& k) { return k.position; },
                     [](const Vec2& a, const Vec2& b, float t) { return a.lerp(b, t); })) {

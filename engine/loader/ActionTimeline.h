@@ -49,31 +49,31 @@ public:
 
     // ---- content
     // The end frame (frames run from 0 to the duration).
-    void setDuration(int frames) { _duration = frames < 0 ? 0 : frames; }
-    int getDuration() const { return _duration; }
-    void setTimeSpeed(float speed) { _speed = speed < 0.0f ? 0.0f : speed; }
-    float getTimeSpeed() const { return _speed; }
+    void setDuration(int frames) { duration_ = frames < 0 ? 0 : frames; }
+    int getDuration() const { return duration_; }
+    void setTimeSpeed(float speed) { speed_ = speed < 0.0f ? 0.0f : speed; }
+    float getTimeSpeed() const { return speed_; }
     // Adds a track (its keyframes are sorted by frame).
     void addTrack(TimelineTrack track);
-    const std::vector<TimelineTrack>& getTracks() const { return _tracks; }
+    const std::vector<TimelineTrack>& getTracks() const { return tracks_; }
     ActionTimeline* clone() const;
 
     // ---- playing
     // Plays from `start` to the end frame, in a loop.
     void gotoFrameAndPlay(int start) { gotoFrameAndPlay(start, true); }
-    void gotoFrameAndPlay(int start, bool loop) { gotoFrameAndPlay(start, _duration, loop); }
+    void gotoFrameAndPlay(int start, bool loop) { gotoFrameAndPlay(start, duration_, loop); }
     void gotoFrameAndPlay(int start, int end, bool loop);
     // Shows the frame and stops there.
     void gotoFrameAndPause(int frame);
-    void pause() { _playing = false; }
-    void resume() { _playing = true; }
-    bool isPlaying() const { return _playing; }
+    void pause() { playing_ = false; }
+    void resume() { playing_ = true; }
+    bool isPlaying() const { return playing_; }
     int getCurrentFrame() const;
-    int getStartFrame() const { return _start; }
-    int getEndFrame() const { return _end; }
+    int getStartFrame() const { return start_; }
+    int getEndFrame() const { return end_; }
     // Called when playing reaches the end frame.
-    void setLastFrameCallFunc(std::function<void()> callback) { _lastFrameCallback = std::move(callback); }
-    void clearLastFrameCallFunc() { _lastFrameCallback = nullptr; }
+    void setLastFrameCallFunc(std::function<void()> callback) { lastFrameCallback_ = std::move(callback); }
+    void clearLastFrameCallFunc() { lastFrameCallback_ = nullptr; }
 
     // ---- action
     bool isDone() const override { return false; }
@@ -90,17 +90,17 @@ private:
     void apply(double frame);
     void reachedEnd();
 
-    std::vector<TimelineTrack> _tracks;
-    std::vector<Node*> _nodes;  // per track, retained; null when no node has the name
-    int _duration = 0;
-    float _speed = 1.0f;
-    int _start = 0;
-    int _end = 0;
-    double _position = 0.0;
-    bool _loop = false;
-    bool _playing = false;
-    bool _shown = false;  // a frame was asked for before the timeline had a target
-    std::function<void()> _lastFrameCallback;
+    std::vector<TimelineTrack> tracks_;
+    std::vector<Node*> nodes_;  // per track, retained; null when no node has the name
+    int duration_ = 0;
+    float speed_ = 1.0f;
+    int start_ = 0;
+    int end_ = 0;
+    double position_ = 0.0;
+    bool loop_ = false;
+    bool playing_ = false;
+    bool shown_ = false;  // a frame was asked for before the timeline had a target
+    std::function<void()> lastFrameCallback_;
 };
 
 }  // namespace engine::loader

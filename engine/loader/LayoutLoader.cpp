@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "engine/base/DocumentDepth.h"
 #include "engine/base/Log.h"
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/PropertyReader.h"
@@ -61,6 +62,11 @@ bool readLayout(const std::string& name, std::string& text, std::string& label) 
 }
 
 bool parseDocument(const std::string& json, const std::string& label, rapidjson::Document& doc) {
+    // The node tree is built recursively: a limit on nesting keeps the stack bounded.
+    if (!jsonDepthWithin(json)) {
+        log("LayoutLoader: \"%s\" is nested deeper than %d levels", label.c_str(), kMaxDocumentDepth);
+        return false;
+    }
     doc.Parse<kParseFlags>(json.c_str(), json.size());
     if (doc.HasParseError()) {
         log("LayoutLoader: \"%s\" is not valid JSON: %s (at byte %zu)", label.c_str(),
@@ -100,7 +106,7 @@ const std::initializer_list<const char*> kNone = {};
 
 class Builder {
 public:
-    explicit Builder(std::string file, int depth = 0) : _file(std::move(file)), _depth(depth) {}
+    explicit Builder(std::string file, int depth = 0) : file_(std::move(file)), depth_(depth) {}
 
     Node* build(const rapidjson::Value& value);
 
@@ -116,8 +122,8 @@ private:
     void addChildTo(Node* parent, Node* child);
     void reportUnknown(const std::string& type, const PropertyReader& p);
 
-    std::string _file;
-    int _depth;
+    std::string file_;
+    int depth_;
 };
 
 ResType resTypeOf(const PropertyReader& p) {
@@ -147,17 +153,17 @@ Sprite* makeSprite(const std::string& image, ResType type, const std::string& wh
 
 Node* Builder::build(const rapidjson::Value& value) {
     if (!value.IsObject()) {
-        log("LayoutLoader: \"%s\": a node must be a JSON object; left out", _file.c_str());
+        log("LayoutLoader: \"%s\": a node must be a JSON object; left out", file_.c_str());
         return nullptr;
     }
     std::string name;
     if (value.HasMember("name") && value["name"].IsString()) name = value["name"].GetString();
     if (!value.HasMember("type") || !value["type"].IsString()) {
-        log("LayoutLoader: \"%s\": node \"%s\" has no \"type\" string; left out", _file.c_str(), name.c_str());
+        log("LayoutLoader: \"%s\": node \"%s\" has no \"type\" string; left out", file_.c_str(), name.c_str());
         return nullptr;
     }
     const std::string type = value["type"].GetString();
-    PropertyReader p(value, "\"" + _file + "\": node \"" + name + "\" (" + type + ")");
+    PropertyReader p(value, "\"" + file_ + "\": node \"" + name + "\" (" + type + ")");
     Node* node = type == "Include" ? include(p) : create(type, p);
     if (!node) return nullptr;
     reportUnknown(type, p);
@@ -196,7 +202,7 @@ Node* Builder::include(const PropertyReader& p) {
         log("LayoutLoader: %s: an Include needs a \"layout\" name; left out", p.where().c_str());
         return nullptr;
     }
-    if (_depth >= kMaxIncludeDepth) {
+    if (depth_ >= kMaxIncludeDepth) {
         log("LayoutLoader: %s: layouts include each other deeper than %d levels; \"%s\" is left out", p.where().c_str(),
             kMaxIncludeDepth, layout->c_str());
         return nullptr;
@@ -205,7 +211,7 @@ Node* Builder::include(const PropertyReader& p) {
     std::string label;
     rapidjson::Document doc;
     if (!readLayout(*layout, text, label) || !parseDocument(text, label, doc)) return nullptr;
-    return Builder(label, _depth + 1).build(doc["root"]);
+    return Builder(label, depth_ + 1).build(doc["root"]);
 }
 
 Node* Builder::particles(const PropertyReader& p) {

@@ -8,17 +8,17 @@
 namespace engine::loader {
 
 PropertyReader::PropertyReader(const rapidjson::Value& object, std::string where)
-    : _object(object), _where(std::move(where)) {}
+    : object_(object), where_(std::move(where)) {}
 
 void PropertyReader::fail(const char* key, const char* expected) const {
-    log("LayoutLoader: %s: property \"%s\" must be %s; ignored", _where.c_str(), key, expected);
+    log("LayoutLoader: %s: property \"%s\" must be %s; ignored", where_.c_str(), key, expected);
 }
 
-bool PropertyReader::has(const char* key) const { return _object.IsObject() && _object.HasMember(key); }
+bool PropertyReader::has(const char* key) const { return object_.IsObject() && object_.HasMember(key); }
 
 const rapidjson::Value* PropertyReader::raw(const char* key) const {
     if (!has(key)) return nullptr;
-    return &_object[key];
+    return &object_[key];
 }
 
 std::optional<float> PropertyReader::number(const char* key) const {
@@ -185,8 +185,8 @@ std::optional<size_t> PropertyReader::choice(const char* key, std::initializer_l
 }
 
 void PropertyReader::reportUnknown(std::initializer_list<std::initializer_list<const char*>> known) const {
-    if (!_object.IsObject()) return;
-    for (auto it = _object.MemberBegin(); it != _object.MemberEnd(); ++it) {
+    if (!object_.IsObject()) return;
+    for (auto it = object_.MemberBegin(); it != object_.MemberEnd(); ++it) {
         const char* name = it->name.GetString();
         bool found = false;
         for (const auto& group : known) {
@@ -194,7 +194,7 @@ void PropertyReader::reportUnknown(std::initializer_list<std::initializer_list<c
                 if (std::string(k) == name) found = true;
             }
         }
-        if (!found) log("LayoutLoader: %s: unknown property \"%s\"; ignored", _where.c_str(), name);
+        if (!found) log("LayoutLoader: %s: unknown property \"%s\"; ignored", where_.c_str(), name);
     }
 }
 

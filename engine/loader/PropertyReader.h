@@ -45,13 +45,13 @@ public:
     // Logs each property that is not in `known`.
     void reportUnknown(std::initializer_list<std::initializer_list<const char*>> known) const;
     void fail(const char* key, const char* expected) const;
-    const std::string& where() const { return _where; }
+    const std::string& where() const { return where_; }
 
 private:
     std::optional<Color4B> colorValue(const char* key, bool withAlpha) const;
 
-    const rapidjson::Value& _object;
-    std::string _where;
+    const rapidjson::Value& object_;
+    std::string where_;
 };
 
 }  // namespace engine::loader

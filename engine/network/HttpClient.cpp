@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/platform/FileUtils.h"
+
 namespace engine::network {
 
 // ---------------------------------------------------------------------------
@@ -382,6 +384,9 @@ void HttpClient::enableCookies(const std::string& cookieFile) {
     std::lock_guard<std::mutex> lock(mutex_);
     settings_.cookiesEnabled = true;
     settings_.cookieFile = cookieFile.empty() ? defaultCookieFile_ : cookieFile;
+    // The jar holds the player's session: made private before the transfer library writes
+    // it (it keeps the mode of a jar that exists).
+    if (!settings_.cookieFile.empty()) FileUtils::getInstance()->createPrivateFile(settings_.cookieFile);
 }
 
 std::string HttpClient::getCookieFilename() const {

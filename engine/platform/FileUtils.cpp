@@ -1,12 +1,15 @@
 #include "engine/platform/FileUtils.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,6 +47,18 @@ std::string defaultWritablePath() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return withSlash(std::string(home) + "/.local/share/pigfarm");
     return "./pigfarm-data/";
+}
+
+// Opens for appending; a file this call creates gets mode 0600 exactly (the umask could
+// only take bits away, and one that drops the owner's bits is overridden).
+int openPrivate(const std::string& fullPath) {
+    int fd = ::open(fullPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        return fd;
+    }
+    if (errno != EEXIST) return -1;
+    return ::open(fullPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 }
 
 bool writeAtomically(const char* data, size_t size, const std::string& fullPath) {
@@ -129,12 +144,41 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
     return fs::is_directory(full, ec);
 }
 
+bool FileUtils::readFile(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            text.clear();
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return "";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text, error;
+    return readFile(path, text, error) ? text : std::string();
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
@@ -144,6 +188,24 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
     return writeAtomically(data.data(), data.size(), fullPath);
+}
+
+bool FileUtils::createPrivateFile(const std::string& fullPath) const {
+    int fd = openPrivate(fullPath);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+bool FileUtils::appendToPrivateFile(const std::string& text, const std::string& fullPath) const {
+    int fd = openPrivate(fullPath);
+    if (fd < 0) return false;
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && written == text.size();
 }
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const {

@@ -28,6 +28,11 @@ public:
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
 
+    // Reads the whole file at `path` (taken as it is) into `text`. False, with the reason in
+    // `error`, for a missing file, a directory or any other file that cannot be read; never
+    // throws.
+    static bool readFile(const std::string& path, std::string& text, std::string& error);
+
     // Whole-file reads of a name resolved as above; empty when missing or unreadable.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
@@ -36,6 +41,12 @@ public:
     // over it, so a crash leaves either the old or the new content. False on failure.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
+
+    // Files of the player alone (logs, cookies): created readable and writable by the owner
+    // only (0600), whatever the process's umask. A file that exists keeps its mode.
+    // createPrivateFile makes an empty one when missing; appendToPrivateFile adds `text`.
+    bool createPrivateFile(const std::string& fullPath) const;
+    bool appendToPrivateFile(const std::string& text, const std::string& fullPath) const;
 
     // The directory player data is kept in, ending with '/'; created if missing.
     std::string getWritablePath() const;

@@ -3,23 +3,23 @@
 namespace engine {
 
 void NullRenderer::beginFrame(const FrameInfo&) {
-    _currentCount = 0;
-    _current.clear();
+    currentCount_ = 0;
+    current_.clear();
 }
 
 void NullRenderer::submit(const DrawCommand& command) {
-    ++_currentCount;
-    ++_totalCount;
-    if (_recording) {
-        _current.push_back(command);
+    ++currentCount_;
+    ++totalCount_;
+    if (recording_) {
+        current_.push_back(command);
     }
 }
 
 void NullRenderer::endFrame() {
-    _lastFrameCount = _currentCount;
-    _lastFrame.swap(_current);
-    _current.clear();
-    ++_framesDrawn;
+    lastFrameCount_ = currentCount_;
+    lastFrame_.swap(current_);
+    current_.clear();
+    ++framesDrawn_;
 }
 
 }  // namespace engine

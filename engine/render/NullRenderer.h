@@ -14,22 +14,22 @@ public:
     void endFrame() override;
 
     // Commands of the last completed frame.
-    size_t getLastFrameCommandCount() const { return _lastFrameCount; }
-    size_t getTotalCommandCount() const { return _totalCount; }
-    unsigned int getFramesDrawn() const { return _framesDrawn; }
+    size_t getLastFrameCommandCount() const { return lastFrameCount_; }
+    size_t getTotalCommandCount() const { return totalCount_; }
+    unsigned int getFramesDrawn() const { return framesDrawn_; }
 
     // When on, the last frame's commands are kept (off by default: copies cost time).
-    void setRecording(bool recording) { _recording = recording; }
-    const std::vector<DrawCommand>& getLastFrameCommands() const { return _lastFrame; }
+    void setRecording(bool recording) { recording_ = recording; }
+    const std::vector<DrawCommand>& getLastFrameCommands() const { return lastFrame_; }
 
 private:
-    size_t _currentCount = 0;
-    size_t _lastFrameCount = 0;
-    size_t _totalCount = 0;
-    unsigned int _framesDrawn = 0;
-    bool _recording = false;
-    std::vector<DrawCommand> _current;
-    std::vector<DrawCommand> _lastFrame;
+    size_t currentCount_ = 0;
+    size_t lastFrameCount_ = 0;
+    size_t totalCount_ = 0;
+    unsigned int framesDrawn_ = 0;
+    bool recording_ = false;
+    std::vector<DrawCommand> current_;
+    std::vector<DrawCommand> lastFrame_;
 };
 
 }  // namespace engine

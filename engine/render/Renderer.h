@@ -24,7 +24,8 @@
 //    backgrounds, fades).
 //  - ClipBegin/ClipEnd: everything between them is drawn only inside the clip command's
 //    rectangle (0, 0, contentSize) under its transform; pairs nest.
-//  - Custom: a node type the backend may know by `customType` (particles use it).
+//  - Particles: `particles` holds the live particles of a particle system as quads (valid
+//    while the command is being drawn).
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
+#include "engine/render/ParticleBatch.h"
 
 namespace engine {
 
@@ -39,7 +41,7 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 struct DrawCommand {
-    enum class Kind { Sprite, Label, SolidRect, ClipBegin, ClipEnd, Custom };
+    enum class Kind { Sprite, Label, SolidRect, ClipBegin, ClipEnd, Particles };
 
     Kind kind = Kind::Sprite;
     AffineTransform transform;
@@ -68,9 +70,8 @@ struct DrawCommand {
     TextVAlignment vAlign = TextVAlignment::TOP;
     Size dimensions;
 
-    // Custom
-    std::string customType;
-    const void* customData = nullptr;
+    // Particles
+    const ParticleBatch* particles = nullptr;
 };
 
 // Facts about the frame a backend needs before the first command.

@@ -12,13 +12,13 @@ AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
     }
     auto* f = new AnimationFrame();
     frame->retain();
-    f->_frame = frame;
-    f->_delayUnits = delayUnits;
+    f->frame_ = frame;
+    f->delayUnits_ = delayUnits;
     f->autorelease();
     return f;
 }
 
-AnimationFrame::~AnimationFrame() { ENGINE_SAFE_RELEASE_NULL(_frame); }
+AnimationFrame::~AnimationFrame() { ENGINE_SAFE_RELEASE_NULL(frame_); }
 
 Animation* Animation::create() {
     auto* animation = new Animation();
@@ -32,15 +32,15 @@ Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames,
     for (SpriteFrame* frame : frames) {
         animation->addSpriteFrame(frame);
     }
-    animation->_delayPerUnit = delayPerUnit;
-    animation->_loops = loops;
+    animation->delayPerUnit_ = delayPerUnit;
+    animation->loops_ = loops;
     return animation;
 }
 
 void Animation::addSpriteFrame(SpriteFrame* frame) {
     if (AnimationFrame* f = AnimationFrame::create(frame, 1.0f)) {
-        _frames.pushBack(f);
-        _totalDelayUnits += 1.0f;
+        frames_.pushBack(f);
+        totalDelayUnits_ += 1.0f;
     }
 }
 

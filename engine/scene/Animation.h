@@ -13,14 +13,14 @@ namespace engine {
 class AnimationFrame : public Ref {
 public:
     static AnimationFrame* create(SpriteFrame* frame, float delayUnits);
-    SpriteFrame* getSpriteFrame() const { return _frame; }
-    float getDelayUnits() const { return _delayUnits; }
+    SpriteFrame* getSpriteFrame() const { return frame_; }
+    float getDelayUnits() const { return delayUnits_; }
 
 private:
     AnimationFrame() = default;
     ~AnimationFrame() override;
-    SpriteFrame* _frame = nullptr;
-    float _delayUnits = 1.0f;
+    SpriteFrame* frame_ = nullptr;
+    float delayUnits_ = 1.0f;
 };
 
 class Animation : public Ref {
@@ -33,27 +33,27 @@ public:
     void addSpriteFrame(SpriteFrame* frame);
     // Adds the cached frame of that name (logged and skipped when unknown).
     void addSpriteFrameWithName(const std::string& name);
-    const Vector<AnimationFrame*>& getFrames() const { return _frames; }
+    const Vector<AnimationFrame*>& getFrames() const { return frames_; }
 
-    void setDelayPerUnit(float seconds) { _delayPerUnit = seconds; }
-    float getDelayPerUnit() const { return _delayPerUnit; }
-    float getTotalDelayUnits() const { return _totalDelayUnits; }
+    void setDelayPerUnit(float seconds) { delayPerUnit_ = seconds; }
+    float getDelayPerUnit() const { return delayPerUnit_; }
+    float getTotalDelayUnits() const { return totalDelayUnits_; }
     // Length of one pass in seconds.
-    float getDuration() const { return _totalDelayUnits * _delayPerUnit; }
-    void setLoops(unsigned int loops) { _loops = loops; }
-    unsigned int getLoops() const { return _loops; }
+    float getDuration() const { return totalDelayUnits_ * delayPerUnit_; }
+    void setLoops(unsigned int loops) { loops_ = loops; }
+    unsigned int getLoops() const { return loops_; }
     // Whether the sprite shows its earlier frame again once the animation stops.
-    void setRestoreOriginalFrame(bool restore) { _restoreOriginalFrame = restore; }
-    bool getRestoreOriginalFrame() const { return _restoreOriginalFrame; }
+    void setRestoreOriginalFrame(bool restore) { restoreOriginalFrame_ = restore; }
+    bool getRestoreOriginalFrame() const { return restoreOriginalFrame_; }
 
 private:
     Animation() = default;
 
-    Vector<AnimationFrame*> _frames;
-    float _delayPerUnit = 0.0f;
-    float _totalDelayUnits = 0.0f;
-    unsigned int _loops = 1;
-    bool _restoreOriginalFrame = false;
+    Vector<AnimationFrame*> frames_;
+    float delayPerUnit_ = 0.0f;
+    float totalDelayUnits_ = 0.0f;
+    unsigned int loops_ = 1;
+    bool restoreOriginalFrame_ = false;
 };
 
 }  // namespace engine

@@ -22,7 +22,7 @@ void AnimationCache::destroyInstance() {
 }
 
 AnimationCache::~AnimationCache() {
-    for (auto& entry : _animations) {
+    for (auto& entry : animations_) {
         entry.second->release();
     }
 }
@@ -34,19 +34,19 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
     }
     animation->retain();
     removeAnimation(name);
-    _animations.emplace(name, animation);
+    animations_.emplace(name, animation);
 }
 
 Animation* AnimationCache::getAnimation(const std::string& name) const {
-    auto it = _animations.find(name);
-    return it == _animations.end() ? nullptr : it->second;
+    auto it = animations_.find(name);
+    return it == animations_.end() ? nullptr : it->second;
 }
 
 void AnimationCache::removeAnimation(const std::string& name) {
-    auto it = _animations.find(name);
-    if (it != _animations.end()) {
+    auto it = animations_.find(name);
+    if (it != animations_.end()) {
         Animation* animation = it->second;
-        _animations.erase(it);
+        animations_.erase(it);
         animation->release();
     }
 }

@@ -22,7 +22,7 @@ private:
     AnimationCache() = default;
     ~AnimationCache();
 
-    std::unordered_map<std::string, Animation*> _animations;
+    std::unordered_map<std::string, Animation*> animations_;
 };
 
 }  // namespace engine

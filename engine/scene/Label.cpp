@@ -32,12 +32,12 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     if (!label) {
         return nullptr;
     }
-    label->_text = text;
-    label->_fontFile = fontFile;
-    label->_fontSize = fontSize > 0.0f ? fontSize : 12.0f;
-    label->_dimensions = dimensions;
-    label->_hAlign = hAlign;
-    label->_vAlign = vAlign;
+    label->text_ = text;
+    label->fontFile_ = fontFile;
+    label->fontSize_ = fontSize > 0.0f ? fontSize : 12.0f;
+    label->dimensions_ = dimensions;
+    label->hAlign_ = hAlign;
+    label->vAlign_ = vAlign;
     label->updateContentSize();
     return label;
 }
@@ -51,37 +51,37 @@ bool Label::init() {
 }
 
 void Label::setString(const std::string& text) {
-    if (text != _text) {
-        _text = text;
+    if (text != text_) {
+        text_ = text;
         updateContentSize();
     }
 }
 
 size_t Label::getStringLength() const {
     return static_cast<size_t>(std::count_if(
-            _text.begin(), _text.end(), [](char c) { return !isContinuationByte(static_cast<unsigned char>(c)); }));
+            text_.begin(), text_.end(), [](char c) { return !isContinuationByte(static_cast<unsigned char>(c)); }));
 }
 
 void Label::setFontFile(const std::string& fontFile) {
-    _fontFile = fontFile;
+    fontFile_ = fontFile;
     updateContentSize();
 }
 
 void Label::setFontSize(float size) {
     if (size > 0.0f) {
-        _fontSize = size;
+        fontSize_ = size;
         updateContentSize();
     }
 }
 
 void Label::enableOutline(const Color4B& color, int size) {
-    _outlineColor = color;
-    _outlineSize = std::max(0, size);
+    outlineColor_ = color;
+    outlineSize_ = std::max(0, size);
     updateContentSize();
 }
 
 void Label::setDimensions(float width, float height) {
-    _dimensions = Size(std::max(0.0f, width), std::max(0.0f, height));
+    dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
     updateContentSize();
 }
 
@@ -99,33 +99,33 @@ Size Label::estimateTextSize(float maxWidth) const {
         }
         line = 0.0f;
     };
-    for (char ch : _text) {
+    for (char ch : text_) {
         auto c = static_cast<unsigned char>(ch);
         if (c == '\n') {
             endLine();
         } else if (c < 0x80) {
-            line += _fontSize * 0.5f;
+            line += fontSize_ * 0.5f;
         } else if (!isContinuationByte(c)) {
-            line += _fontSize;
+            line += fontSize_;
         }
     }
     endLine();
-    return {widest, lines * _fontSize};
+    return {widest, lines * fontSize_};
 }
 
 void Label::updateContentSize() {
-    float maxWidth = _dimensions.width;
-    Size text = measureHook() ? measureHook()(_text, _fontFile, _fontSize, maxWidth) : estimateTextSize(maxWidth);
-    float outline = 2.0f * static_cast<float>(_outlineSize);
+    float maxWidth = dimensions_.width;
+    Size text = measureHook() ? measureHook()(text_, fontFile_, fontSize_, maxWidth) : estimateTextSize(maxWidth);
+    float outline = 2.0f * static_cast<float>(outlineSize_);
     Size size(text.width + outline, text.height + outline);
-    _textSize = size;
-    if (_dimensions.width > 0.0f) size.width = _dimensions.width;
-    if (_dimensions.height > 0.0f) size.height = _dimensions.height;
+    textSize_ = size;
+    if (dimensions_.width > 0.0f) size.width = dimensions_.width;
+    if (dimensions_.height > 0.0f) size.height = dimensions_.height;
     setContentSize(size);
 }
 
 void Label::draw(Renderer& renderer, const VisitState& state) {
-    if (_text.empty()) {
+    if (text_.empty()) {
         return;
     }
     DrawCommand command;
@@ -134,15 +134,15 @@ void Label::draw(Renderer& renderer, const VisitState& state) {
     command.contentSize = getContentSize();
     command.color = state.color;
     command.opacity = state.opacity;
-    command.text = _text;
-    command.fontFile = _fontFile;
-    command.fontSize = _fontSize;
-    command.textColor = _textColor;
-    command.outlineColor = _outlineColor;
-    command.outlineSize = _outlineSize;
-    command.hAlign = _hAlign;
-    command.vAlign = _vAlign;
-    command.dimensions = _dimensions;
+    command.text = text_;
+    command.fontFile = fontFile_;
+    command.fontSize = fontSize_;
+    command.textColor = textColor_;
+    command.outlineColor = outlineColor_;
+    command.outlineSize = outlineSize_;
+    command.hAlign = hAlign_;
+    command.vAlign = vAlign_;
+    command.dimensions = dimensions_;
     renderer.submit(command);
 }
 

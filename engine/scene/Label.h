@@ -27,37 +27,37 @@ public:
     bool init() override;
 
     virtual void setString(const std::string& text);
-    const std::string& getString() const { return _text; }
+    const std::string& getString() const { return text_; }
     // Number of characters (code points), not bytes.
     size_t getStringLength() const;
     void setFontFile(const std::string& fontFile);
-    const std::string& getFontFile() const { return _fontFile; }
+    const std::string& getFontFile() const { return fontFile_; }
     void setFontSize(float size);
-    float getFontSize() const { return _fontSize; }
+    float getFontSize() const { return fontSize_; }
 
-    void setTextColor(const Color4B& color) { _textColor = color; }
-    const Color4B& getTextColor() const { return _textColor; }
+    void setTextColor(const Color4B& color) { textColor_ = color; }
+    const Color4B& getTextColor() const { return textColor_; }
     // An outline of `size` pixels around every glyph; size 0 or less removes it.
     void enableOutline(const Color4B& color, int size);
-    void disableOutline() { enableOutline(_outlineColor, 0); }
-    const Color4B& getOutlineColor() const { return _outlineColor; }
-    int getOutlineSize() const { return _outlineSize; }
+    void disableOutline() { enableOutline(outlineColor_, 0); }
+    const Color4B& getOutlineColor() const { return outlineColor_; }
+    int getOutlineSize() const { return outlineSize_; }
 
-    void setAlignment(TextHAlignment hAlign) { _hAlign = hAlign; }
+    void setAlignment(TextHAlignment hAlign) { hAlign_ = hAlign; }
     void setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
-        _hAlign = hAlign;
-        _vAlign = vAlign;
+        hAlign_ = hAlign;
+        vAlign_ = vAlign;
     }
-    void setHorizontalAlignment(TextHAlignment hAlign) { _hAlign = hAlign; }
-    void setVerticalAlignment(TextVAlignment vAlign) { _vAlign = vAlign; }
-    TextHAlignment getHorizontalAlignment() const { return _hAlign; }
-    TextVAlignment getVerticalAlignment() const { return _vAlign; }
+    void setHorizontalAlignment(TextHAlignment hAlign) { hAlign_ = hAlign; }
+    void setVerticalAlignment(TextVAlignment vAlign) { vAlign_ = vAlign; }
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
     // Fixed box for the text (0 on an axis: that axis follows the text).
     void setDimensions(float width, float height);
-    const Size& getDimensions() const { return _dimensions; }
+    const Size& getDimensions() const { return dimensions_; }
     // The size the text itself takes (outline included), whatever box it is given: with
     // fixed dimensions a text taller or wider than the box runs outside it.
-    const Size& getTextSize() const { return _textSize; }
+    const Size& getTextSize() const { return textSize_; }
 
     void draw(Renderer& renderer, const VisitState& state) override;
 
@@ -67,16 +67,16 @@ private:
     void updateContentSize();
     Size estimateTextSize(float maxWidth) const;
 
-    std::string _text;
-    std::string _fontFile;
-    float _fontSize = 12.0f;
-    Color4B _textColor = Color4B::WHITE;
-    Color4B _outlineColor = Color4B::BLACK;
-    int _outlineSize = 0;
-    TextHAlignment _hAlign = TextHAlignment::LEFT;
-    TextVAlignment _vAlign = TextVAlignment::TOP;
-    Size _dimensions;
-    Size _textSize;
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12.0f;
+    Color4B textColor_ = Color4B::WHITE;
+    Color4B outlineColor_ = Color4B::BLACK;
+    int outlineSize_ = 0;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    Size dimensions_;
+    Size textSize_;
 };
 
 }  // namespace engine

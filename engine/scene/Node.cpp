@@ -20,11 +20,11 @@ const char* const kUpdateKey = "engine.node.update";
 Node::Node() = default;
 
 Node::~Node() {
-    for (Node* child : _children) {
+    for (Node* child : children_) {
         child->setParent(nullptr);
         child->release();
     }
-    _children.clear();
+    children_.clear();
     // The services may already be gone when a node outlives the director (a test keeping a
     // node across a reset); then there is nothing left to unregister from.
     if (Director* director = Director::getInstanceIfExists()) {
@@ -52,37 +52,37 @@ unsigned long long Node::nextArrival() {
 
 // ---------------------------------------------------------------- place in the parent
 
-void Node::markTransformDirty() { _transformDirty = true; }
+void Node::markTransformDirty() { transformDirty_ = true; }
 
 void Node::setPosition(const Vec2& position) {
-    if (_position != position) {
-        _position = position;
+    if (position_ != position) {
+        position_ = position;
         markTransformDirty();
     }
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (_anchorPoint != anchor) {
-        _anchorPoint = anchor;
+    if (anchorPoint_ != anchor) {
+        anchorPoint_ = anchor;
         markTransformDirty();
     }
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
-    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
 void Node::setContentSize(const Size& size) {
-    if (_contentSize != size) {
-        _contentSize = size;
+    if (contentSize_ != size) {
+        contentSize_ = size;
         markTransformDirty();
         onContentSizeChanged();
     }
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    if (_ignoreAnchorPointForPosition != ignore) {
-        _ignoreAnchorPointForPosition = ignore;
+    if (ignoreAnchorPointForPosition_ != ignore) {
+        ignoreAnchorPointForPosition_ = ignore;
         markTransformDirty();
     }
 }
@@ -98,79 +98,79 @@ void Node::setScale(float scaleX, float scaleY) {
 }
 
 void Node::setScaleX(float scaleX) {
-    if (_scaleX != scaleX) {
-        _scaleX = scaleX;
+    if (scaleX_ != scaleX) {
+        scaleX_ = scaleX;
         markTransformDirty();
     }
 }
 
 void Node::setScaleY(float scaleY) {
-    if (_scaleY != scaleY) {
-        _scaleY = scaleY;
+    if (scaleY_ != scaleY) {
+        scaleY_ = scaleY;
         markTransformDirty();
     }
 }
 
 void Node::setRotation(float degrees) {
-    if (_rotation != degrees) {
-        _rotation = degrees;
+    if (rotation_ != degrees) {
+        rotation_ = degrees;
         markTransformDirty();
     }
 }
 
 void Node::setLocalZOrder(int z) {
-    if (_localZOrder == z) {
+    if (localZOrder_ == z) {
         return;
     }
-    if (_parent) {
-        _parent->reorderChild(this, z);
+    if (parent_) {
+        parent_->reorderChild(this, z);
     } else {
-        _localZOrder = z;
+        localZOrder_ = z;
     }
 }
 
 // ---------------------------------------------------------------- look
 
-void Node::setVisible(bool visible) { _visible = visible; }
+void Node::setVisible(bool visible) { visible_ = visible; }
 
-void Node::setOpacity(uint8_t opacity) { _realOpacity = opacity; }
+void Node::setOpacity(uint8_t opacity) { realOpacity_ = opacity; }
 
 uint8_t Node::getDisplayedOpacity() const {
-    if (_parent && _parent->isCascadeOpacityEnabled()) {
-        return static_cast<uint8_t>(_realOpacity * _parent->getDisplayedOpacity() / 255);
+    if (parent_ && parent_->isCascadeOpacityEnabled()) {
+        return static_cast<uint8_t>(realOpacity_ * parent_->getDisplayedOpacity() / 255);
     }
-    return _realOpacity;
+    return realOpacity_;
 }
 
-void Node::setColor(const Color3B& color) { _realColor = color; }
+void Node::setColor(const Color3B& color) { realColor_ = color; }
 
 Color3B Node::getDisplayedColor() const {
-    if (_parent && _parent->isCascadeColorEnabled()) {
-        return multiplyColors(_realColor, _parent->getDisplayedColor());
+    if (parent_ && parent_->isCascadeColorEnabled()) {
+        return multiplyColors(realColor_, parent_->getDisplayedColor());
     }
-    return _realColor;
+    return realColor_;
 }
 
 // ---------------------------------------------------------------- transforms
 
 const AffineTransform& Node::getNodeToParentTransform() const {
-    if (_transformDirty) {
+    if (transformDirty_) {
         Vec2 anchor = getAnchorPointInPoints();
-        Vec2 position = _position;
-        if (_ignoreAnchorPointForPosition) {
+        Vec2 position = position_;
+        if (ignoreAnchorPointForPosition_) {
             position += anchor;
         }
-        _transform = AffineTransform::translation(position.x, position.y) *
-                     AffineTransform::rotationDegrees(_rotation) * AffineTransform::scaling(_scaleX, _scaleY) *
+        transform_ = AffineTransform::translation(position.x, position.y) *
+                     AffineTransform::rotationDegrees(rotation_) * AffineTransform::scaling(scaleX_, scaleY_) *
                      AffineTransform::translation(-anchor.x, -anchor.y);
-        _transformDirty = false;
+        transformDirty_ = false;
     }
-    return _transform;
+    return transform_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) {
+    for (const Node* p = parent_; p; p = p->parent_) {
         t = p->getNodeToParentTransform() * t;
     }
     return t;
@@ -189,20 +189,20 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
+    return getNodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
 // ---------------------------------------------------------------- children
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
         log("Node::addChild: null child ignored");
         return;
     }
-    if (child->_parent) {
-        log("Node::addChild: node \"%s\" already has a parent; ignored", child->_name.c_str());
+    if (child->parent_) {
+        log("Node::addChild: node \"%s\" already has a parent; ignored", child->name_.c_str());
         return;
     }
     if (child == this) {
@@ -210,7 +210,7 @@ void Node::addChild(Node* child, int localZOrder) {
         return;
     }
     insertChild(child, localZOrder);
-    if (_running) {
+    if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
@@ -232,19 +232,19 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::insertChild(Node* child, int z) {
     child->retain();
-    _children.push_back(child);
-    child->_localZOrder = z;
-    child->_orderOfArrival = nextArrival();
+    children_.push_back(child);
+    child->localZOrder_ = z;
+    child->orderOfArrival_ = nextArrival();
     child->setParent(this);
-    _reorderChildDirty = true;
+    reorderChildDirty_ = true;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) {
         return;
     }
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it == _children.end()) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) {
         return;
     }
     detachChild(child, cleanup);
@@ -254,16 +254,16 @@ void Node::detachChild(Node* child, bool cleanup) {
     // Keep the child alive through its exit callbacks, which may release the last outside
     // reference.
     child->retain();
-    if (_running) {
+    if (running_) {
         child->onExit();
     }
     if (cleanup) {
         child->cleanup();
     }
     // The exit callbacks may have reordered or removed siblings; find the child again.
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it != _children.end()) {
-        _children.erase(it);
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) {
+        children_.erase(it);
         child->setParent(nullptr);
         child->release();
     }
@@ -283,37 +283,37 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!_children.empty()) {
-        detachChild(_children.back(), cleanup);
+    while (!children_.empty()) {
+        detachChild(children_.back(), cleanup);
     }
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (_parent) {
-        _parent->removeChild(this, cleanup);
+    if (parent_) {
+        parent_->removeChild(this, cleanup);
     }
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->_parent != this) {
+    if (!child || child->parent_ != this) {
         return;
     }
-    child->_localZOrder = localZOrder;
-    child->_orderOfArrival = nextArrival();
-    _reorderChildDirty = true;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = nextArrival();
+    reorderChildDirty_ = true;
 }
 
 Scene* Node::getScene() const {
     const Node* root = this;
-    while (root->_parent) {
-        root = root->_parent;
+    while (root->parent_) {
+        root = root->parent_;
     }
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : _children) {
-        if (child->_tag == tag) {
+    for (Node* child : children_) {
+        if (child->tag_ == tag) {
             return child;
         }
     }
@@ -321,8 +321,8 @@ Node* Node::getChildByTag(int tag) const {
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (Node* child : _children) {
-        if (child->_name == name) {
+    for (Node* child : children_) {
+        if (child->name_ == name) {
             return child;
         }
     }
@@ -330,48 +330,48 @@ Node* Node::getChildByName(const std::string& name) const {
 }
 
 void Node::sortAllChildren() {
-    if (!_reorderChildDirty) {
+    if (!reorderChildDirty_) {
         return;
     }
-    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-        if (a->_localZOrder != b->_localZOrder) {
-            return a->_localZOrder < b->_localZOrder;
+    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) {
+            return a->localZOrder_ < b->localZOrder_;
         }
-        return a->_orderOfArrival < b->_orderOfArrival;
+        return a->orderOfArrival_ < b->orderOfArrival_;
     });
-    _reorderChildDirty = false;
+    reorderChildDirty_ = false;
 }
 
 // ---------------------------------------------------------------- life in the running scene
 
 void Node::onEnter() {
-    _running = true;
+    running_ = true;
     // Index loop: a child's onEnter may add further children.
-    for (size_t i = 0; i < _children.size(); ++i) {
-        _children[i]->onEnter();
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->onEnter();
     }
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (size_t i = 0; i < _children.size(); ++i) {
-        _children[i]->onEnterTransitionDidFinish();
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExit() {
     pause();
-    _running = false;
-    for (size_t i = 0; i < _children.size(); ++i) {
-        _children[i]->onExit();
+    running_ = false;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->onExit();
     }
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (size_t i = 0; i < _children.size(); ++i) {
-        _children[i]->cleanup();
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->cleanup();
     }
 }
 
@@ -396,7 +396,7 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: null action ignored");
         return nullptr;
     }
-    Director::getInstance()->getActionManager()->addAction(action, this, !_running);
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
     return action;
 }
 
@@ -423,7 +423,7 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !_running,
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !running_,
                                                             [this](float dt) { update(dt); });
 }
 
@@ -441,7 +441,7 @@ void Node::schedule(const std::function<void(float)>& callback, const std::strin
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay, !_running, key);
+    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay, !running_, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
@@ -459,31 +459,31 @@ bool Node::isScheduled(const std::string& key) const {
 // ---------------------------------------------------------------- drawing
 
 void Node::visit(Renderer& renderer, const VisitState& parent) {
-    if (!_visible) {
+    if (!visible_) {
         return;
     }
     VisitState mine;
     mine.transform = parent.transform * getNodeToParentTransform();
-    mine.opacity = static_cast<uint8_t>(_realOpacity * parent.opacity / 255);
-    mine.color = multiplyColors(_realColor, parent.color);
+    mine.opacity = static_cast<uint8_t>(realOpacity_ * parent.opacity / 255);
+    mine.color = multiplyColors(realColor_, parent.color);
 
     // What the children inherit: only what this node cascades.
     VisitState forChildren = mine;
-    if (!_cascadeOpacityEnabled) {
+    if (!cascadeOpacityEnabled_) {
         forChildren.opacity = 255;
     }
-    if (!_cascadeColorEnabled) {
+    if (!cascadeColorEnabled_) {
         forChildren.color = Color3B::WHITE;
     }
 
     sortAllChildren();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {
-        _children[i]->visit(renderer, forChildren);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
+        children_[i]->visit(renderer, forChildren);
     }
     draw(renderer, mine);
-    for (; i < _children.size(); ++i) {
-        _children[i]->visit(renderer, forChildren);
+    for (; i < children_.size(); ++i) {
+        children_[i]->visit(renderer, forChildren);
     }
 }
 

@@ -38,62 +38,62 @@ public:
     virtual bool init();
 
     // ---- identity
-    const std::string& getName() const { return _name; }
-    virtual void setName(const std::string& name) { _name = name; }
-    int getTag() const { return _tag; }
-    virtual void setTag(int tag) { _tag = tag; }
+    const std::string& getName() const { return name_; }
+    virtual void setName(const std::string& name) { name_ = name; }
+    int getTag() const { return tag_; }
+    virtual void setTag(int tag) { tag_ = tag; }
 
     // ---- place in the parent
     virtual void setPosition(const Vec2& position);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-    const Vec2& getPosition() const { return _position; }
-    void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
-    void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
-    float getPositionX() const { return _position.x; }
-    float getPositionY() const { return _position.y; }
+    const Vec2& getPosition() const { return position_; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
     // Anchor in fractions of the content size (0,0 bottom-left, 1,1 top-right).
     virtual void setAnchorPoint(const Vec2& anchor);
-    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    const Vec2& getAnchorPoint() const { return anchorPoint_; }
     Vec2 getAnchorPointInPoints() const;
     virtual void setContentSize(const Size& size);
-    const Size& getContentSize() const { return _contentSize; }
+    const Size& getContentSize() const { return contentSize_; }
     // When set, the position places the node's bottom-left corner whatever the anchor
     // (scenes and layers work this way).
     void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
     virtual void setScale(float scale);
     void setScale(float scaleX, float scaleY);
     virtual void setScaleX(float scaleX);
     virtual void setScaleY(float scaleY);
     // The x scale; meaningful as "the" scale when both axes agree.
-    float getScale() const { return _scaleX; }
-    float getScaleX() const { return _scaleX; }
-    float getScaleY() const { return _scaleY; }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
     // Degrees, clockwise.
     virtual void setRotation(float degrees);
-    float getRotation() const { return _rotation; }
+    float getRotation() const { return rotation_; }
 
     // ---- drawing order among siblings
     virtual void setLocalZOrder(int z);
-    int getLocalZOrder() const { return _localZOrder; }
+    int getLocalZOrder() const { return localZOrder_; }
     // Arrival stamp: among equal z-orders the node that arrived later is drawn later.
-    unsigned long long getOrderOfArrival() const { return _orderOfArrival; }
+    unsigned long long getOrderOfArrival() const { return orderOfArrival_; }
 
     // ---- look
     virtual void setVisible(bool visible);
-    bool isVisible() const { return _visible; }
+    bool isVisible() const { return visible_; }
     virtual void setOpacity(uint8_t opacity);
-    uint8_t getOpacity() const { return _realOpacity; }
+    uint8_t getOpacity() const { return realOpacity_; }
     // The opacity shown: own opacity times the cascading ancestors'.
     uint8_t getDisplayedOpacity() const;
     virtual void setColor(const Color3B& color);
-    const Color3B& getColor() const { return _realColor; }
+    const Color3B& getColor() const { return realColor_; }
     Color3B getDisplayedColor() const;
     // A cascading node passes its displayed opacity (or tint) on to its children.
-    void setCascadeOpacityEnabled(bool enabled) { _cascadeOpacityEnabled = enabled; }
-    bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
-    void setCascadeColorEnabled(bool enabled) { _cascadeColorEnabled = enabled; }
-    bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacityEnabled_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacityEnabled_; }
+    void setCascadeColorEnabled(bool enabled) { cascadeColorEnabled_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColorEnabled_; }
 
     // ---- transforms
     const AffineTransform& getNodeToParentTransform() const;
@@ -129,9 +129,9 @@ public:
         return dynamic_cast<T>(getChildByName(name));
     }
     // Children in the order they were added, or in drawing order after sortAllChildren.
-    const std::vector<Node*>& getChildren() const { return _children; }
-    size_t getChildrenCount() const { return _children.size(); }
-    Node* getParent() const { return _parent; }
+    const std::vector<Node*>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
     // The scene at the root of this node's tree, or null when the root is no scene.
     Scene* getScene() const;
     // Sorts the children by z-order, equal z-orders by arrival (the drawing order).
@@ -144,7 +144,7 @@ public:
     virtual void onExit();
     // Stops every action and callback of the node and its children for good.
     virtual void cleanup();
-    bool isRunning() const { return _running; }
+    bool isRunning() const { return running_; }
     // Pauses (resumes) the node's actions, scheduled callbacks and event listeners.
     virtual void pause();
     virtual void resume();
@@ -187,7 +187,7 @@ public:
     ~Node() override;
 
 protected:
-    void setParent(Node* parent) { _parent = parent; }
+    void setParent(Node* parent) { parent_ = parent; }
     void markTransformDirty();
     // Hook for subclasses that derive state from the content size (labels, widgets).
     virtual void onContentSizeChanged() {}
@@ -197,34 +197,34 @@ private:
     void detachChild(Node* child, bool cleanup);
     static unsigned long long nextArrival();
 
-    std::string _name;
-    int _tag = INVALID_TAG;
+    std::string name_;
+    int tag_ = INVALID_TAG;
 
-    Vec2 _position;
-    Vec2 _anchorPoint;
-    Size _contentSize;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _rotation = 0.0f;
-    bool _ignoreAnchorPointForPosition = false;
+    Vec2 position_;
+    Vec2 anchorPoint_;
+    Size contentSize_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    bool ignoreAnchorPointForPosition_ = false;
 
-    int _localZOrder = 0;
-    unsigned long long _orderOfArrival = 0;
+    int localZOrder_ = 0;
+    unsigned long long orderOfArrival_ = 0;
 
-    bool _visible = true;
-    uint8_t _realOpacity = 255;
-    Color3B _realColor;
-    bool _cascadeOpacityEnabled = false;
-    bool _cascadeColorEnabled = false;
+    bool visible_ = true;
+    uint8_t realOpacity_ = 255;
+    Color3B realColor_;
+    bool cascadeOpacityEnabled_ = false;
+    bool cascadeColorEnabled_ = false;
 
-    mutable AffineTransform _transform;
-    mutable bool _transformDirty = true;
+    mutable AffineTransform transform_;
+    mutable bool transformDirty_ = true;
 
-    std::vector<Node*> _children;
-    Node* _parent = nullptr;
-    bool _reorderChildDirty = false;
-    bool _running = false;
-    bool _updateScheduled = false;
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+    bool reorderChildDirty_ = false;
+    bool running_ = false;
+    bool updateScheduled_ = false;
 };
 
 }  // namespace engine

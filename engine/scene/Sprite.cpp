@@ -61,7 +61,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return make([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
-Sprite::~Sprite() { ENGINE_SAFE_RELEASE_NULL(_frame); }
+Sprite::~Sprite() { ENGINE_SAFE_RELEASE_NULL(frame_); }
 
 bool Sprite::init() {
     if (!Node::init()) {
@@ -80,7 +80,7 @@ bool Sprite::initWithFile(const std::string& file) {
     if (!init() || !resolveImageSize(file, size)) {
         return false;
     }
-    _textureFile = file;
+    textureFile_ = file;
     setTextureRect(Rect(Vec2::ZERO, size));
     return true;
 }
@@ -115,17 +115,17 @@ bool Sprite::setTexture(const std::string& file) {
     if (file.empty() || !resolveImageSize(file, size)) {
         return false;
     }
-    ENGINE_SAFE_RELEASE_NULL(_frame);
-    _frameName.clear();
-    _textureFile = file;
-    _rotated = false;
-    _frameOffset = Vec2::ZERO;
+    ENGINE_SAFE_RELEASE_NULL(frame_);
+    frameName_.clear();
+    textureFile_ = file;
+    rotated_ = false;
+    frameOffset_ = Vec2::ZERO;
     setTextureRect(Rect(Vec2::ZERO, size));
     return true;
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
-    _textureRect = rect;
+    textureRect_ = rect;
     setContentSize(rect.size);
 }
 
@@ -134,16 +134,16 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         log("Sprite::setSpriteFrame: null frame ignored");
         return;
     }
-    if (frame != _frame) {
+    if (frame != frame_) {
         frame->retain();
-        ENGINE_SAFE_RELEASE_NULL(_frame);
-        _frame = frame;
+        ENGINE_SAFE_RELEASE_NULL(frame_);
+        frame_ = frame;
     }
-    _frameName = frame->getName();
-    _textureFile = frame->getTextureFile();
-    _textureRect = frame->getRect();
-    _rotated = frame->isRotated();
-    _frameOffset = frame->getOffset();
+    frameName_ = frame->getName();
+    textureFile_ = frame->getTextureFile();
+    textureRect_ = frame->getRect();
+    rotated_ = frame->isRotated();
+    frameOffset_ = frame->getOffset();
     setContentSize(frame->getOriginalSize());
 }
 
@@ -154,15 +154,15 @@ void Sprite::setSpriteFrame(const std::string& name) {
 }
 
 SpriteFrame* Sprite::getSpriteFrame() {
-    if (!_frame) {
-        _frame = SpriteFrame::create(_textureFile, _textureRect);
-        _frame->retain();
+    if (!frame_) {
+        frame_ = SpriteFrame::create(textureFile_, textureRect_);
+        frame_->retain();
     }
-    return _frame;
+    return frame_;
 }
 
 void Sprite::draw(Renderer& renderer, const VisitState& state) {
-    if (_textureFile.empty()) {
+    if (textureFile_.empty()) {
         return;  // an empty sprite shows nothing
     }
     DrawCommand command;
@@ -171,14 +171,14 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
     command.contentSize = getContentSize();
     command.color = state.color;
     command.opacity = state.opacity;
-    command.texture = _textureFile;
-    command.frameName = _frameName;
-    command.textureRect = _textureRect;
-    command.rotated = _rotated;
-    command.frameOffset = _frameOffset;
-    command.flippedX = _flippedX;
-    command.flippedY = _flippedY;
-    command.repeatTexture = _repeat;
+    command.texture = textureFile_;
+    command.frameName = frameName_;
+    command.textureRect = textureRect_;
+    command.rotated = rotated_;
+    command.frameOffset = frameOffset_;
+    command.flippedX = flippedX_;
+    command.flippedY = flippedY_;
+    command.repeatTexture = repeat_;
     renderer.submit(command);
 }
 

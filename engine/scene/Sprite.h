@@ -35,13 +35,13 @@ public:
 
     // Shows the whole image file (false, and nothing changes, when it cannot be read).
     bool setTexture(const std::string& file);
-    const std::string& getTextureFile() const { return _textureFile; }
+    const std::string& getTextureFile() const { return textureFile_; }
     // Shows this area of the texture; the content size becomes the area's size.
     void setTextureRect(const Rect& rect);
-    const Rect& getTextureRect() const { return _textureRect; }
+    const Rect& getTextureRect() const { return textureRect_; }
     // Tiles the texture over a texture rectangle larger than the image.
-    void setTextureRepeat(bool repeat) { _repeat = repeat; }
-    bool isTextureRepeat() const { return _repeat; }
+    void setTextureRepeat(bool repeat) { repeat_ = repeat; }
+    bool isTextureRepeat() const { return repeat_; }
 
     virtual void setSpriteFrame(SpriteFrame* frame);
     // Logs and keeps the current frame when the name is unknown.
@@ -49,13 +49,13 @@ public:
     // The frame shown (for a file sprite, a frame made of the file and area).
     SpriteFrame* getSpriteFrame();
     // Name of the cached frame shown; empty for a file sprite.
-    const std::string& getSpriteFrameName() const { return _frameName; }
-    bool isFrameDisplayed(const SpriteFrame* frame) const { return frame && frame == _frame; }
+    const std::string& getSpriteFrameName() const { return frameName_; }
+    bool isFrameDisplayed(const SpriteFrame* frame) const { return frame && frame == frame_; }
 
-    void setFlippedX(bool flipped) { _flippedX = flipped; }
-    void setFlippedY(bool flipped) { _flippedY = flipped; }
-    bool isFlippedX() const { return _flippedX; }
-    bool isFlippedY() const { return _flippedY; }
+    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    bool isFlippedX() const { return flippedX_; }
+    bool isFlippedY() const { return flippedY_; }
 
     void draw(Renderer& renderer, const VisitState& state) override;
 
@@ -65,15 +65,15 @@ public:
 private:
     static bool resolveImageSize(const std::string& file, Size& size);
 
-    std::string _textureFile;
-    Rect _textureRect;
-    bool _rotated = false;
-    Vec2 _frameOffset;
-    bool _repeat = false;
-    bool _flippedX = false;
-    bool _flippedY = false;
-    SpriteFrame* _frame = nullptr;  // retained
-    std::string _frameName;
+    std::string textureFile_;
+    Rect textureRect_;
+    bool rotated_ = false;
+    Vec2 frameOffset_;
+    bool repeat_ = false;
+    bool flippedX_ = false;
+    bool flippedY_ = false;
+    SpriteFrame* frame_ = nullptr;  // retained
+    std::string frameName_;
 };
 
 }  // namespace engine

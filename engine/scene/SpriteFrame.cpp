@@ -12,11 +12,11 @@ SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rec
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
     auto* frame = new SpriteFrame();
-    frame->_textureFile = textureFile;
-    frame->_rect = rect;
-    frame->_rotated = rotated;
-    frame->_offset = offset;
-    frame->_originalSize = originalSize;
+    frame->textureFile_ = textureFile;
+    frame->rect_ = rect;
+    frame->rotated_ = rotated;
+    frame->offset_ = offset;
+    frame->originalSize_ = originalSize;
     frame->autorelease();
     return frame;
 }
@@ -45,41 +45,41 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
         return;
     }
     frame->retain();
-    auto it = _frames.find(name);
-    if (it != _frames.end()) {
+    auto it = frames_.find(name);
+    if (it != frames_.end()) {
         it->second->release();
         it->second = frame;
     } else {
-        _frames.emplace(name, frame);
+        frames_.emplace(name, frame);
     }
-    if (frame->_name.empty()) {
-        frame->_name = name;
+    if (frame->name_.empty()) {
+        frame->name_ = name;
     }
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
-    auto it = _frames.find(name);
-    if (it == _frames.end()) {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) {
         log("SpriteFrameCache: no sprite frame named \"%s\"", name.c_str());
         return nullptr;
     }
     return it->second;
 }
 
-bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const { return _frames.count(name) > 0; }
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const { return frames_.count(name) > 0; }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    auto it = _frames.find(name);
-    if (it != _frames.end()) {
+    auto it = frames_.find(name);
+    if (it != frames_.end()) {
         SpriteFrame* frame = it->second;
-        _frames.erase(it);
+        frames_.erase(it);
         frame->release();
     }
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     std::unordered_map<std::string, SpriteFrame*> frames;
-    frames.swap(_frames);
+    frames.swap(frames_);
     for (auto& entry : frames) {
         entry.second->release();
     }

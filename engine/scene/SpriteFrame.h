@@ -19,24 +19,24 @@ public:
     static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated, const Vec2& offset,
                                const Size& originalSize);
 
-    const std::string& getTextureFile() const { return _textureFile; }
-    const Rect& getRect() const { return _rect; }
-    bool isRotated() const { return _rotated; }
-    const Vec2& getOffset() const { return _offset; }
-    const Size& getOriginalSize() const { return _originalSize; }
+    const std::string& getTextureFile() const { return textureFile_; }
+    const Rect& getRect() const { return rect_; }
+    bool isRotated() const { return rotated_; }
+    const Vec2& getOffset() const { return offset_; }
+    const Size& getOriginalSize() const { return originalSize_; }
     // The name it is registered under in the cache (empty for unregistered frames).
-    const std::string& getName() const { return _name; }
+    const std::string& getName() const { return name_; }
 
 private:
     friend class SpriteFrameCache;
     SpriteFrame() = default;
 
-    std::string _textureFile;
-    Rect _rect;
-    bool _rotated = false;
-    Vec2 _offset;
-    Size _originalSize;
-    std::string _name;
+    std::string textureFile_;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+    std::string name_;
 };
 
 }  // namespace engine

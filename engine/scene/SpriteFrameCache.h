@@ -22,13 +22,13 @@ public:
     bool hasSpriteFrame(const std::string& name) const;
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
-    size_t getSpriteFrameCount() const { return _frames.size(); }
+    size_t getSpriteFrameCount() const { return frames_.size(); }
 
 private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
 
-    std::unordered_map<std::string, SpriteFrame*> _frames;
+    std::unordered_map<std::string, SpriteFrame*> frames_;
 };
 
 }  // namespace engine

@@ -79,34 +79,34 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
         log("ParticleSystem: a system needs room for at least one particle");
         return false;
     }
-    _config = config;
-    _batch.texture = textureFile;
-    _batch.additive = config.additive();
-    _random.seed(nextSeed()++);
-    _particles.reserve(static_cast<size_t>(config.maxParticles));
+    config_ = config;
+    batch_.texture = textureFile;
+    batch_.additive = config.additive();
+    random_.seed(nextSeed()++);
+    particles_.reserve(static_cast<size_t>(config.maxParticles));
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     resetSystem();
     return true;
 }
 
 void ParticleSystem::setTotalParticles(int count) {
-    _config.maxParticles = std::max(1, count);
-    if (_particles.size() > static_cast<size_t>(_config.maxParticles)) {
-        _particles.resize(static_cast<size_t>(_config.maxParticles));
+    config_.maxParticles = std::max(1, count);
+    if (particles_.size() > static_cast<size_t>(config_.maxParticles)) {
+        particles_.resize(static_cast<size_t>(config_.maxParticles));
     }
 }
 
 void ParticleSystem::stopSystem() {
-    _active = false;
-    _elapsed = _config.duration;
-    _emitCounter = 0.0f;
+    active_ = false;
+    elapsed_ = config_.duration;
+    emitCounter_ = 0.0f;
 }
 
 void ParticleSystem::resetSystem() {
-    _active = true;
-    _elapsed = 0.0f;
-    _emitCounter = 0.0f;
-    _particles.clear();
+    active_ = true;
+    elapsed_ = 0.0f;
+    emitCounter_ = 0.0f;
+    particles_.clear();
 }
 
 void ParticleSystem::onEnter() {
@@ -121,22 +121,22 @@ void ParticleSystem::onExit() {
 
 float ParticleSystem::random11() {
     // 24 random bits give an even spread over [-1, 1] with float precision.
-    return static_cast<float>(_random() >> 8) / static_cast<float>(1u << 23) - 1.0f;
+    return static_cast<float>(random_() >> 8) / static_cast<float>(1u << 23) - 1.0f;
 }
 
 Vec2 ParticleSystem::emitterOrigin() const {
-    if (_positionType == PositionType::FREE) {
+    if (positionType_ == PositionType::FREE) {
         return getNodeToWorldTransform().apply(Vec2::ZERO);
     }
     return Vec2::ZERO;
 }
 
 void ParticleSystem::emitParticle() {
-    const ParticleConfig& c = _config;
+    const ParticleConfig& c = config_;
     Particle p;
     p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * random11());
     Vec2 offset(c.sourcePositionVariance.x * random11(), c.sourcePositionVariance.y * random11());
-    if (_positionType == PositionType::FREE) {
+    if (positionType_ == PositionType::FREE) {
         const AffineTransform world = getNodeToWorldTransform();
         p.position = world.apply(offset);
     } else {
@@ -184,38 +184,38 @@ void ParticleSystem::emitParticle() {
         p.angle = angle;
         p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVariance * random11()) * kPi / 180.0f;
     }
-    _particles.push_back(p);
+    particles_.push_back(p);
 }
 
 void ParticleSystem::update(float dt) {
     if (dt < 0.0f) {
         return;
     }
-    if (_active && _config.emissionRate > 0.0f) {
-        float rate = 1.0f / _config.emissionRate;
-        if (_particles.size() < static_cast<size_t>(_config.maxParticles)) {
-            _emitCounter += dt;
+    if (active_ && config_.emissionRate > 0.0f) {
+        float rate = 1.0f / config_.emissionRate;
+        if (particles_.size() < static_cast<size_t>(config_.maxParticles)) {
+            emitCounter_ += dt;
         }
-        while (_particles.size() < static_cast<size_t>(_config.maxParticles) && _emitCounter > 0.0f) {
+        while (particles_.size() < static_cast<size_t>(config_.maxParticles) && emitCounter_ > 0.0f) {
             emitParticle();
-            _emitCounter -= rate;
+            emitCounter_ -= rate;
         }
-        _elapsed += dt;
-        if (_config.duration >= 0.0f && _elapsed >= _config.duration) {
+        elapsed_ += dt;
+        if (config_.duration >= 0.0f && elapsed_ >= config_.duration) {
             stopSystem();
         }
     }
 
     const Vec2 origin = emitterOrigin();
-    for (Particle& p : _particles) {
+    for (Particle& p : particles_) {
         p.timeToLive -= dt;
         if (p.timeToLive <= 0.0f) {
             continue;
         }
-        if (_config.mode == ParticleConfig::EmitterMode::Gravity) {
+        if (config_.mode == ParticleConfig::EmitterMode::Gravity) {
             Vec2 radial = (p.position - origin).getNormalized();
             Vec2 tangential(-radial.y, radial.x);
-            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + _config.gravity;
+            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + config_.gravity;
             p.direction += accel * dt;
             p.position += p.direction * dt;
         } else {
@@ -230,11 +230,11 @@ void ParticleSystem::update(float dt) {
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
     }
-    _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.timeToLive <= 0.0f; }),
-                     _particles.end());
+                     particles_.end());
 
-    if (_autoRemoveOnFinish && isFinished() && getParent()) {
+    if (autoRemoveOnFinish_ && isFinished() && getParent()) {
         // Kept alive until the frame ends: this call is still running on the node.
         retain();
         autorelease();
@@ -243,25 +243,24 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(Renderer& renderer, const VisitState& state) {
-    _batch.worldSpace = _positionType == PositionType::FREE;
-    _batch.quads.clear();
-    for (const Particle& p : _particles) {
+    batch_.worldSpace = positionType_ == PositionType::FREE;
+    batch_.quads.clear();
+    for (const Particle& p : particles_) {
         ParticleQuad q;
         q.position = p.position;
         q.size = p.size;
         q.rotation = p.rotation;
         q.color = Color4B(toByte(p.color.r), toByte(p.color.g), toByte(p.color.b), toByte(p.color.a));
-        _batch.quads.push_back(q);
+        batch_.quads.push_back(q);
     }
     DrawCommand command;
-    command.kind = DrawCommand::Kind::Custom;
+    command.kind = DrawCommand::Kind::Particles;
     command.transform = state.transform;
     command.contentSize = getContentSize();
     command.color = state.color;
     command.opacity = state.opacity;
-    command.texture = _batch.texture;
-    command.customType = ParticleBatch::TYPE;
-    command.customData = &_batch;
+    command.texture = batch_.texture;
+    command.particles = &batch_;
     renderer.submit(command);
 }
 

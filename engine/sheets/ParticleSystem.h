@@ -2,34 +2,18 @@
 // A particle emitter node configured from a particle plist. Every frame it emits, moves and
 // ages its particles (gravity or radius mode) with its own seeded generator, so a run with
 // the same seed shows the same particles. It records the live particles as textured, tinted
-// quads and hands them to the renderer in one Custom command of type "particles" (the data
-// is a ParticleBatch). With auto-remove on, the node leaves its parent once its emission time
-// is over and the last particle has died.
+// quads and hands them to the renderer in one Particles command (its ParticleBatch). With auto-remove on, the node
+// leaves its parent once its emission time is over and the last particle has died.
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/render/ParticleBatch.h"
 #include "engine/scene/Node.h"
 #include "engine/sheets/ParticleConfig.h"
 
 namespace engine {
-
-struct ParticleQuad {
-    Vec2 position;       // centre
-    float size = 0;      // side length
-    float rotation = 0;  // degrees, clockwise
-    Color4B color;
-};
-
-struct ParticleBatch {
-    static constexpr const char* TYPE = "particles";
-    std::string texture;  // image file; empty: plain squares
-    bool additive = false;
-    // World (design) coordinates when true, else the node's own space.
-    bool worldSpace = false;
-    std::vector<ParticleQuad> quads;
-};
 
 class ParticleSystem : public Node {
 public:
@@ -48,28 +32,28 @@ public:
     // run that creates systems in the same order sees the same particles.
     static void setRandomSeed(uint32_t seed);
 
-    void setAutoRemoveOnFinish(bool remove) { _autoRemoveOnFinish = remove; }
-    bool isAutoRemoveOnFinish() const { return _autoRemoveOnFinish; }
-    void setPositionType(PositionType type) { _positionType = type; }
-    PositionType getPositionType() const { return _positionType; }
-    void setDuration(float seconds) { _config.duration = seconds; }
-    float getDuration() const { return _config.duration; }
-    void setEmissionRate(float perSecond) { _config.emissionRate = perSecond; }
-    float getEmissionRate() const { return _config.emissionRate; }
+    void setAutoRemoveOnFinish(bool remove) { autoRemoveOnFinish_ = remove; }
+    bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
+    void setPositionType(PositionType type) { positionType_ = type; }
+    PositionType getPositionType() const { return positionType_; }
+    void setDuration(float seconds) { config_.duration = seconds; }
+    float getDuration() const { return config_.duration; }
+    void setEmissionRate(float perSecond) { config_.emissionRate = perSecond; }
+    float getEmissionRate() const { return config_.emissionRate; }
     void setTotalParticles(int count);
-    int getTotalParticles() const { return _config.maxParticles; }
-    const ParticleConfig& getConfig() const { return _config; }
-    const std::string& getTextureFile() const { return _batch.texture; }
-    void setTextureFile(const std::string& file) { _batch.texture = file; }
+    int getTotalParticles() const { return config_.maxParticles; }
+    const ParticleConfig& getConfig() const { return config_; }
+    const std::string& getTextureFile() const { return batch_.texture; }
+    void setTextureFile(const std::string& file) { batch_.texture = file; }
 
     // Stops emitting; living particles fade out their lives.
     void stopSystem();
     // Starts over: no particles, emission from the beginning.
     void resetSystem();
-    bool isActive() const { return _active; }
-    size_t getParticleCount() const { return _particles.size(); }
+    bool isActive() const { return active_; }
+    size_t getParticleCount() const { return particles_.size(); }
     // Emission time over and no particle left.
-    bool isFinished() const { return !_active && _particles.empty(); }
+    bool isFinished() const { return !active_ && particles_.empty(); }
 
     void onEnter() override;
     void onExit() override;
@@ -94,15 +78,15 @@ private:
     void emitParticle();
     Vec2 emitterOrigin() const;
 
-    ParticleConfig _config;
-    PositionType _positionType = PositionType::FREE;
-    bool _autoRemoveOnFinish = false;
-    bool _active = true;
-    float _elapsed = 0.0f;
-    float _emitCounter = 0.0f;
-    std::vector<Particle> _particles;
-    std::mt19937 _random;
-    ParticleBatch _batch;
+    ParticleConfig config_;
+    PositionType positionType_ = PositionType::FREE;
+    bool autoRemoveOnFinish_ = false;
+    bool active_ = true;
+    float elapsed_ = 0.0f;
+    float emitCounter_ = 0.0f;
+    std::vector<Particle> particles_;
+    std::mt19937 random_;
+    ParticleBatch batch_;
 };
 
 // The name game code knows the quad-drawn emitter by.

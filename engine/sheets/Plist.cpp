@@ -3,8 +3,10 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -15,54 +17,54 @@ namespace engine {
 
 PlistValue PlistValue::makeString(Type type, std::string text) {
     PlistValue v;
-    v._type = type;
-    v._text = std::move(text);
+    v.type_ = type;
+    v.text_ = std::move(text);
     return v;
 }
 
 PlistValue PlistValue::makeNumber(Type type, double number) {
     PlistValue v;
-    v._type = type;
-    v._number = number;
+    v.type_ = type;
+    v.number_ = number;
     return v;
 }
 
 PlistValue PlistValue::makeBoolean(bool value) {
     PlistValue v;
-    v._type = Type::Boolean;
-    v._bool = value;
+    v.type_ = Type::Boolean;
+    v.bool_ = value;
     return v;
 }
 
 std::string PlistValue::asString() const {
-    switch (_type) {
+    switch (type_) {
         case Type::String:
         case Type::Date:
         case Type::Data:
-            return _text;
+            return text_;
         case Type::Integer:
-            return std::to_string(static_cast<long long>(_number));
+            return std::to_string(static_cast<long long>(number_));
         case Type::Real: {
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%g", _number);
+            std::snprintf(buf, sizeof buf, "%g", number_);
             return buf;
         }
         case Type::Boolean:
-            return _bool ? "true" : "false";
+            return bool_ ? "true" : "false";
         default:
             return "";
     }
 }
 
 double PlistValue::asNumber(double fallback) const {
-    switch (_type) {
+    switch (type_) {
         case Type::Integer:
         case Type::Real:
-            return _number;
+            return number_;
         case Type::Boolean:
-            return _bool ? 1.0 : 0.0;
+            return bool_ ? 1.0 : 0.0;
         case Type::String: {
-            const char* begin = _text.c_str();
+            const char* begin = text_.c_str();
             char* end = nullptr;
             errno = 0;
             double value = std::strtod(begin, &end);
@@ -77,15 +79,15 @@ double PlistValue::asNumber(double fallback) const {
 }
 
 bool PlistValue::asBool(bool fallback) const {
-    switch (_type) {
+    switch (type_) {
         case Type::Boolean:
-            return _bool;
+            return bool_;
         case Type::Integer:
         case Type::Real:
-            return _number != 0.0;
+            return number_ != 0.0;
         case Type::String:
-            if (_text == "true" || _text == "YES" || _text == "1") return true;
-            if (_text == "false" || _text == "NO" || _text == "0") return false;
+            if (text_ == "true" || text_ == "YES" || text_ == "1") return true;
+            if (text_ == "false" || text_ == "NO" || text_ == "0") return false;
             return fallback;
         default:
             return fallback;
@@ -94,14 +96,14 @@ bool PlistValue::asBool(bool fallback) const {
 
 const PlistValue& PlistValue::operator[](const std::string& key) const {
     static const PlistValue null;
-    if (_type != Type::Dict) {
+    if (type_ != Type::Dict) {
         return null;
     }
-    auto it = _dict.find(key);
-    return it == _dict.end() ? null : it->second;
+    auto it = dict_.find(key);
+    return it == dict_.end() ? null : it->second;
 }
 
-bool PlistValue::has(const std::string& key) const { return _type == Type::Dict && _dict.count(key) > 0; }
+bool PlistValue::has(const std::string& key) const { return type_ == Type::Dict && dict_.count(key) > 0; }
 
 std::string PlistValue::getString(const std::string& key, const std::string& fallback) const {
     const PlistValue& v = (*this)[key];
@@ -109,6 +111,15 @@ std::string PlistValue::getString(const std::string& key, const std::string& fal
 }
 
 double PlistValue::getNumber(const std::string& key, double fallback) const { return (*this)[key].asNumber(fallback); }
+
+int PlistValue::getInt(const std::string& key, int fallback) const {
+    const double value = getNumber(key, fallback);
+    if (std::isnan(value)) return fallback;
+    // Converting a double outside the int range is undefined: a file may hold any number.
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 bool PlistValue::getBool(const std::string& key, bool fallback) const { return (*this)[key].asBool(fallback); }
 

@@ -18,19 +18,19 @@ public:
     static PlistValue makeBoolean(bool value);
     static PlistValue makeArray() {
         PlistValue v;
-        v._type = Type::Array;
+        v.type_ = Type::Array;
         return v;
     }
     static PlistValue makeDict() {
         PlistValue v;
-        v._type = Type::Dict;
+        v.type_ = Type::Dict;
         return v;
     }
 
-    Type getType() const { return _type; }
-    bool isNull() const { return _type == Type::Null; }
-    bool isDict() const { return _type == Type::Dict; }
-    bool isArray() const { return _type == Type::Array; }
+    Type getType() const { return type_; }
+    bool isNull() const { return type_ == Type::Null; }
+    bool isDict() const { return type_ == Type::Dict; }
+    bool isArray() const { return type_ == Type::Array; }
 
     // The value as text: strings as they are, numbers in decimal, booleans "true"/"false".
     std::string asString() const;
@@ -46,22 +46,23 @@ public:
     float getFloat(const std::string& key, float fallback = 0.0f) const {
         return static_cast<float>(getNumber(key, fallback));
     }
-    int getInt(const std::string& key, int fallback = 0) const { return static_cast<int>(getNumber(key, fallback)); }
+    // Numbers beyond an int are clamped to its range; one that is not a number gives fallback.
+    int getInt(const std::string& key, int fallback = 0) const;
     bool getBool(const std::string& key, bool fallback = false) const;
-    const std::map<std::string, PlistValue>& entries() const { return _dict; }
-    std::map<std::string, PlistValue>& entries() { return _dict; }
+    const std::map<std::string, PlistValue>& entries() const { return dict_; }
+    std::map<std::string, PlistValue>& entries() { return dict_; }
 
     // ---- arrays
-    const std::vector<PlistValue>& items() const { return _array; }
-    std::vector<PlistValue>& items() { return _array; }
+    const std::vector<PlistValue>& items() const { return array_; }
+    std::vector<PlistValue>& items() { return array_; }
 
 private:
-    Type _type = Type::Null;
-    std::string _text;
-    double _number = 0.0;
-    bool _bool = false;
-    std::vector<PlistValue> _array;
-    std::map<std::string, PlistValue> _dict;
+    Type type_ = Type::Null;
+    std::string text_;
+    double number_ = 0.0;
+    bool bool_ = false;
+    std::vector<PlistValue> array_;
+    std::map<std::string, PlistValue> dict_;
 };
 
 // Parses a property-list document; on failure `error` says what is wrong.

@@ -13,14 +13,14 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
     return b;
 }
 
-Button::~Button() { ENGINE_SAFE_RELEASE_NULL(_title); }
+Button::~Button() { ENGINE_SAFE_RELEASE_NULL(title_); }
 
 bool Button::init() {
     if (!Widget::init()) return false;
-    _title = Label::create();
-    if (!_title) return false;
-    _title->retain();
-    _title->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+    title_ = Label::create();
+    if (!title_) return false;
+    title_->retain();
+    title_->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
     Widget::ignoreContentAdaptWithSize(true);
     applyTouchEnabled(true);
     return true;
@@ -34,49 +34,49 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextureNormal(const std::string& name, TextureResType type) {
-    _normal.load(name, type, this, "Button");
+    normal_.load(name, type, this, "Button");
     updateSizeFromRenderer();
 }
 
 void Button::loadTexturePressed(const std::string& name, TextureResType type) {
-    _pressed.load(name, type, this, "Button");
+    pressed_.load(name, type, this, "Button");
 }
 
 void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
-    _disabled.load(name, type, this, "Button");
+    disabled_.load(name, type, this, "Button");
 }
 
 void Button::setTitleText(const std::string& text) {
-    _title->setString(Text::translate(text));
+    title_->setString(Text::translate(text));
     updateSizeFromRenderer();
     fitTitle();
 }
 
 void Button::setTitleFontSize(float size) {
     if (size <= 0.0f) return;
-    _titleFontSize = size;
+    titleFontSize_ = size;
     fitTitle();
 }
 
 void Button::setTitleFontName(const std::string& fontName) {
-    _title->setFontFile(fontName);
+    title_->setFontFile(fontName);
     fitTitle();
 }
 
 void Button::onSizeChanged() { fitTitle(); }
 
 void Button::fitTitle() {
-    if (!_title) return;
+    if (!title_) return;
     const float asked = getTitleFontSize();
-    _title->setFontSize(asked);
+    title_->setFontSize(asked);
     // A button without a picture of its own is as large as its title: nothing to fit.
-    if (isIgnoreContentAdaptWithSize() && _normal.getSize() == Size::ZERO) return;
+    if (isIgnoreContentAdaptWithSize() && normal_.getSize() == Size::ZERO) return;
     const float room = getContentSize().width * kTitleRoom;
-    const float width = _title->getContentSize().width;
-    if (room > 0.0f && width > room) _title->setFontSize(asked * room / width);
+    const float width = title_->getContentSize().width;
+    if (room > 0.0f && width > room) title_->setFontSize(asked * room / width);
 }
 
-void Button::setTitleColor(const Color3B& color) { _title->setTextColor(Color4B(color, _title->getTextColor().a)); }
+void Button::setTitleColor(const Color3B& color) { title_->setTextColor(Color4B(color, title_->getTextColor().a)); }
 
 int Button::getDisplayedState() const {
     if (!isBright() || !isEnabled()) return 2;
@@ -84,9 +84,9 @@ int Button::getDisplayedState() const {
 }
 
 Size Button::getVirtualRendererSize() const {
-    Size size = _normal.getSize();
-    if (size == Size::ZERO && _title) {
-        size = _title->getContentSize();  // a title-only button is as large as its title
+    Size size = normal_.getSize();
+    if (size == Size::ZERO && title_) {
+        size = title_->getContentSize();  // a title-only button is as large as its title
     }
     return size;
 }
@@ -95,23 +95,23 @@ void Button::draw(Renderer& renderer, const VisitState& state) {
     const Size size = getContentSize();
     VisitState shown = state;
     const int displayed = getDisplayedState();
-    if (displayed == 1 && _pressedAction) {
-        const float z = 1.0f + _zoomScale;
+    if (displayed == 1 && pressedAction_) {
+        const float z = 1.0f + zoomScale_;
         shown.transform = state.transform * AffineTransform::translation(size.width / 2, size.height / 2) *
                           AffineTransform::scaling(z, z) *
                           AffineTransform::translation(-size.width / 2, -size.height / 2);
     }
-    const ImageRenderer* picture = &_normal;
-    if (displayed == 1 && !_pressed.empty()) picture = &_pressed;
-    if (displayed == 2 && !_disabled.empty()) picture = &_disabled;
+    const ImageRenderer* picture = &normal_;
+    if (displayed == 1 && !pressed_.empty()) picture = &pressed_;
+    if (displayed == 2 && !disabled_.empty()) picture = &disabled_;
     picture->draw(renderer, shown, size);
 
-    if (!_title->getString().empty()) {
-        const Size t = _title->getContentSize();
+    if (!title_->getString().empty()) {
+        const Size t = title_->getContentSize();
         VisitState title = shown;
         title.transform = shown.transform *
                           AffineTransform::translation((size.width - t.width) / 2, (size.height - t.height) / 2);
-        _title->draw(renderer, title);
+        title_->draw(renderer, title);
     }
 }
 

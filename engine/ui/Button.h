@@ -24,32 +24,32 @@ public:
     void loadTextureNormal(const std::string& name, TextureResType type = TextureResType::LOCAL);
     void loadTexturePressed(const std::string& name, TextureResType type = TextureResType::LOCAL);
     void loadTextureDisabled(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    const std::string& getNormalTextureName() const { return _normal.getName(); }
-    const std::string& getPressedTextureName() const { return _pressed.getName(); }
-    const std::string& getDisabledTextureName() const { return _disabled.getName(); }
+    const std::string& getNormalTextureName() const { return normal_.getName(); }
+    const std::string& getPressedTextureName() const { return pressed_.getName(); }
+    const std::string& getDisabledTextureName() const { return disabled_.getName(); }
 
     // ---- title (its text passes through the translator; a title wider than the button's
     // room, kTitleRoom of its width, is shown at a smaller size until it fits)
     static constexpr float kTitleRoom = 0.9f;
     void setTitleText(const std::string& text);
-    const std::string& getTitleText() const { return _title->getString(); }
+    const std::string& getTitleText() const { return title_->getString(); }
     void setTitleColor(const Color3B& color);
-    Color3B getTitleColor() const { return _title->getTextColor().rgb(); }
+    Color3B getTitleColor() const { return title_->getTextColor().rgb(); }
     // The size asked for; the title may be shown smaller to fit (getTitleRenderer's size).
     void setTitleFontSize(float size);
-    float getTitleFontSize() const { return _titleFontSize > 0 ? _titleFontSize : _title->getFontSize(); }
+    float getTitleFontSize() const { return titleFontSize_ > 0 ? titleFontSize_ : title_->getFontSize(); }
     void setTitleFontName(const std::string& fontName);
-    const std::string& getTitleFontName() const { return _title->getFontFile(); }
-    Label* getTitleRenderer() const { return _title; }
+    const std::string& getTitleFontName() const { return title_->getFontFile(); }
+    Label* getTitleRenderer() const { return title_; }
 
     // ---- press feedback
-    void setPressedActionEnabled(bool enabled) { _pressedAction = enabled; }
-    bool isPressedActionEnabled() const { return _pressedAction; }
-    void setZoomScale(float scale) { _zoomScale = scale; }
-    float getZoomScale() const { return _zoomScale; }
+    void setPressedActionEnabled(bool enabled) { pressedAction_ = enabled; }
+    bool isPressedActionEnabled() const { return pressedAction_; }
+    void setZoomScale(float scale) { zoomScale_ = scale; }
+    float getZoomScale() const { return zoomScale_; }
     // Nine-slice settings are kept for layouts; the picture is stretched as a whole.
-    void setScale9Enabled(bool enabled) { _scale9 = enabled; }
-    bool isScale9Enabled() const { return _scale9; }
+    void setScale9Enabled(bool enabled) { scale9_ = enabled; }
+    bool isScale9Enabled() const { return scale9_; }
 
     // The state shown now: 0 normal, 1 pressed, 2 disabled.
     int getDisplayedState() const;
@@ -66,14 +66,14 @@ private:
     // Shows the title at the size asked for, or smaller when it would not fit the button.
     void fitTitle();
 
-    ImageRenderer _normal;
-    ImageRenderer _pressed;
-    ImageRenderer _disabled;
-    Label* _title = nullptr;  // retained, not a child
-    bool _pressedAction = false;
-    float _zoomScale = 0.1f;
-    float _titleFontSize = 0.0f;  // asked for; 0 until set
-    bool _scale9 = false;
+    ImageRenderer normal_;
+    ImageRenderer pressed_;
+    ImageRenderer disabled_;
+    Label* title_ = nullptr;  // retained, not a child
+    bool pressedAction_ = false;
+    float zoomScale_ = 0.1f;
+    float titleFontSize_ = 0.0f;  // asked for; 0 until set
+    bool scale9_ = false;
 };
 
 }  // namespace engine::ui

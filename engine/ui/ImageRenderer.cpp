@@ -10,8 +10,8 @@ namespace engine::ui {
 ImageRenderer::~ImageRenderer() { clear(); }
 
 void ImageRenderer::clear() {
-    ENGINE_SAFE_RELEASE_NULL(_sprite);
-    _name.clear();
+    ENGINE_SAFE_RELEASE_NULL(sprite_);
+    name_.clear();
 }
 
 bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, const Widget* owner, const char* kind) {
@@ -19,7 +19,7 @@ bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, c
         clear();
         return true;
     }
-    if (_sprite && name == _name && type == _type) {
+    if (sprite_ && name == name_ && type == type_) {
         return true;  // set every frame by screens; nothing to do
     }
     const bool hasFrame = SpriteFrameCache::getInstance()->hasSpriteFrame(name);
@@ -32,31 +32,31 @@ bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, c
         sprite = Sprite::create(name);
     }
     if (!sprite) {
-        if (name == _missing) return false;  // said once already
-        _missing = name;
+        if (name == missing_) return false;  // said once already
+        missing_ = name;
         log("%s \"%s\": no sprite frame or image named \"%s\"; the picture is unchanged", kind,
             owner ? owner->getName().c_str() : "", name.c_str());
         return false;
     }
     sprite->retain();
-    ENGINE_SAFE_RELEASE_NULL(_sprite);
-    _sprite = sprite;
-    _name = name;
-    _type = type;
-    _missing.clear();
+    ENGINE_SAFE_RELEASE_NULL(sprite_);
+    sprite_ = sprite;
+    name_ = name;
+    type_ = type;
+    missing_.clear();
     return true;
 }
 
-Size ImageRenderer::getSize() const { return _sprite ? _sprite->getContentSize() : Size::ZERO; }
+Size ImageRenderer::getSize() const { return sprite_ ? sprite_->getContentSize() : Size::ZERO; }
 
 void ImageRenderer::draw(Renderer& renderer, const VisitState& state, const Size& area) const {
-    if (!_sprite) return;
-    const Size own = _sprite->getContentSize();
+    if (!sprite_) return;
+    const Size own = sprite_->getContentSize();
     VisitState mine = state;
     if (own.width > 0 && own.height > 0) {
         mine.transform = state.transform * AffineTransform::scaling(area.width / own.width, area.height / own.height);
     }
-    _sprite->draw(renderer, mine);
+    sprite_->draw(renderer, mine);
 }
 
 }  // namespace engine::ui

@@ -30,22 +30,22 @@ public:
     // name clears.
     bool load(const std::string& name, Widget::TextureResType type, const Widget* owner, const char* kind);
     void clear();
-    bool empty() const { return _sprite == nullptr; }
+    bool empty() const { return sprite_ == nullptr; }
     // The name as loaded (empty when cleared).
-    const std::string& getName() const { return _name; }
-    Widget::TextureResType getType() const { return _type; }
+    const std::string& getName() const { return name_; }
+    Widget::TextureResType getType() const { return type_; }
     // The picture's own size (zero while unknown, for example without a rendering backend).
     Size getSize() const;
-    Sprite* getSprite() const { return _sprite; }
+    Sprite* getSprite() const { return sprite_; }
 
     // Draws the picture stretched over (0, 0, area) of the node space `state` describes.
     void draw(Renderer& renderer, const VisitState& state, const Size& area) const;
 
 private:
-    Sprite* _sprite = nullptr;  // retained
-    std::string _name;
-    std::string _missing;  // the last name that could not be found
-    Widget::TextureResType _type = Widget::TextureResType::LOCAL;
+    Sprite* sprite_ = nullptr;  // retained
+    std::string name_;
+    std::string missing_;  // the last name that could not be found
+    Widget::TextureResType type_ = Widget::TextureResType::LOCAL;
 };
 
 }  // namespace engine::ui

@@ -17,10 +17,10 @@ bool ImageView::init() {
 }
 
 void ImageView::loadTexture(const std::string& name, TextureResType type) {
-    _image.load(name, type, this, "ImageView");
+    image_.load(name, type, this, "ImageView");
     updateSizeFromRenderer();
 }
 
-void ImageView::draw(Renderer& renderer, const VisitState& state) { _image.draw(renderer, state, getContentSize()); }
+void ImageView::draw(Renderer& renderer, const VisitState& state) { image_.draw(renderer, state, getContentSize()); }
 
 }  // namespace engine::ui

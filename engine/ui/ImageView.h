@@ -16,19 +16,19 @@ public:
 
     // Logs and keeps the old picture when the name is unknown.
     void loadTexture(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    const std::string& getTextureName() const { return _image.getName(); }
+    const std::string& getTextureName() const { return image_.getName(); }
     // Nine-slice settings are kept for layouts; the picture is stretched as a whole.
-    void setScale9Enabled(bool enabled) { _scale9 = enabled; }
-    bool isScale9Enabled() const { return _scale9; }
+    void setScale9Enabled(bool enabled) { scale9_ = enabled; }
+    bool isScale9Enabled() const { return scale9_; }
 
-    Size getVirtualRendererSize() const override { return _image.getSize(); }
+    Size getVirtualRendererSize() const override { return image_.getSize(); }
     void draw(Renderer& renderer, const VisitState& state) override;
 
     ImageView() = default;
 
 private:
-    ImageRenderer _image;
-    bool _scale9 = false;
+    ImageRenderer image_;
+    bool scale9_ = false;
 };
 
 }  // namespace engine::ui

@@ -14,16 +14,16 @@ bool Layout::init() {
 }
 
 void Layout::setBackGroundColor(const Color3B& color) {
-    _backgroundColor = color;
-    _colorType = BackGroundColorType::SOLID;
+    backgroundColor_ = color;
+    colorType_ = BackGroundColorType::SOLID;
 }
 
 void Layout::setBackGroundImage(const std::string& name, TextureResType type) {
-    _backgroundImage.load(name, type, this, "Layout");
+    backgroundImage_.load(name, type, this, "Layout");
 }
 
 void Layout::visit(Renderer& renderer, const VisitState& parent) {
-    if (!_clipping || !isVisible()) {
+    if (!clipping_ || !isVisible()) {
         Widget::visit(renderer, parent);
         return;
     }
@@ -39,16 +39,16 @@ void Layout::visit(Renderer& renderer, const VisitState& parent) {
 }
 
 void Layout::draw(Renderer& renderer, const VisitState& state) {
-    if (_colorType == BackGroundColorType::SOLID) {
+    if (colorType_ == BackGroundColorType::SOLID) {
         DrawCommand fill;
         fill.kind = DrawCommand::Kind::SolidRect;
         fill.transform = state.transform;
         fill.contentSize = getContentSize();
-        fill.color = multiplyColors(_backgroundColor, state.color);
-        fill.opacity = static_cast<uint8_t>(_backgroundOpacity * state.opacity / 255);
+        fill.color = multiplyColors(backgroundColor_, state.color);
+        fill.opacity = static_cast<uint8_t>(backgroundOpacity_ * state.opacity / 255);
         renderer.submit(fill);
     }
-    _backgroundImage.draw(renderer, state, getContentSize());
+    backgroundImage_.draw(renderer, state, getContentSize());
 }
 
 }  // namespace engine::ui

@@ -18,20 +18,20 @@ public:
     static Layout* create();
     bool init() override;
 
-    void setBackGroundColorType(BackGroundColorType type) { _colorType = type; }
-    BackGroundColorType getBackGroundColorType() const { return _colorType; }
+    void setBackGroundColorType(BackGroundColorType type) { colorType_ = type; }
+    BackGroundColorType getBackGroundColorType() const { return colorType_; }
     // Also switches the background to SOLID.
     void setBackGroundColor(const Color3B& color);
-    const Color3B& getBackGroundColor() const { return _backgroundColor; }
-    void setBackGroundColorOpacity(uint8_t opacity) { _backgroundOpacity = opacity; }
-    uint8_t getBackGroundColorOpacity() const { return _backgroundOpacity; }
+    const Color3B& getBackGroundColor() const { return backgroundColor_; }
+    void setBackGroundColorOpacity(uint8_t opacity) { backgroundOpacity_ = opacity; }
+    uint8_t getBackGroundColorOpacity() const { return backgroundOpacity_; }
     void setBackGroundImage(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    void removeBackGroundImage() { _backgroundImage.clear(); }
-    const std::string& getBackGroundImageName() const { return _backgroundImage.getName(); }
+    void removeBackGroundImage() { backgroundImage_.clear(); }
+    const std::string& getBackGroundImageName() const { return backgroundImage_.getName(); }
 
-    void setClippingEnabled(bool enabled) { _clipping = enabled; }
-    bool isClippingEnabled() const { return _clipping; }
-    bool isClippingChildren() const override { return _clipping; }
+    void setClippingEnabled(bool enabled) { clipping_ = enabled; }
+    bool isClippingEnabled() const { return clipping_; }
+    bool isClippingChildren() const override { return clipping_; }
 
     void visit(Renderer& renderer, const VisitState& parent) override;
     void draw(Renderer& renderer, const VisitState& state) override;
@@ -39,11 +39,11 @@ public:
     Layout() = default;
 
 private:
-    BackGroundColorType _colorType = BackGroundColorType::NONE;
-    Color3B _backgroundColor;
-    uint8_t _backgroundOpacity = 255;
-    ImageRenderer _backgroundImage;
-    bool _clipping = false;
+    BackGroundColorType colorType_ = BackGroundColorType::NONE;
+    Color3B backgroundColor_;
+    uint8_t backgroundOpacity_ = 255;
+    ImageRenderer backgroundImage_;
+    bool clipping_ = false;
 };
 
 }  // namespace engine::ui

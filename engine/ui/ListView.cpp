@@ -22,9 +22,9 @@ bool ListView::init() {
 void ListView::setDirection(Direction direction) {
     ScrollView::setDirection(direction);
     if (direction == Direction::HORIZONTAL) {
-        if (_gravity != Gravity::TOP && _gravity != Gravity::BOTTOM) _gravity = Gravity::CENTER_VERTICAL;
-    } else if (_gravity != Gravity::RIGHT && _gravity != Gravity::CENTER_HORIZONTAL) {
-        _gravity = Gravity::LEFT;
+        if (gravity_ != Gravity::TOP && gravity_ != Gravity::BOTTOM) gravity_ = Gravity::CENTER_VERTICAL;
+    } else if (gravity_ != Gravity::RIGHT && gravity_ != Gravity::CENTER_HORIZONTAL) {
+        gravity_ = Gravity::LEFT;
     }
     if (getInnerContainer()) doLayout();
 }
@@ -35,22 +35,22 @@ void ListView::onSizeChanged() {
 }
 
 void ListView::setItemsMargin(float margin) {
-    _margin = margin;
+    margin_ = margin;
     doLayout();
 }
 
 void ListView::setGravity(Gravity gravity) {
-    _gravity = gravity;
+    gravity_ = gravity;
     doLayout();
 }
 
-void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, static_cast<ssize_t>(_items.size())); }
+void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, static_cast<ssize_t>(items_.size())); }
 
 void ListView::insertCustomItem(Widget* item, ssize_t index) {
     if (!item) return;
     if (index < 0) index = 0;
-    if (static_cast<size_t>(index) > _items.size()) index = static_cast<ssize_t>(_items.size());
-    _items.insert(static_cast<size_t>(index), item);
+    if (static_cast<size_t>(index) > items_.size()) index = static_cast<ssize_t>(items_.size());
+    items_.insert(static_cast<size_t>(index), item);
     if (item->getParent() != getInnerContainer()) getInnerContainer()->addChild(item);
     doLayout();
 }
@@ -59,79 +59,79 @@ void ListView::removeItem(ssize_t index) {
     Widget* item = getItem(index);
     if (!item) return;
     item->retain();
-    _items.erase(static_cast<size_t>(index));
+    items_.erase(static_cast<size_t>(index));
     if (item->getParent() == getInnerContainer()) getInnerContainer()->removeChild(item, true);
     item->release();
     doLayout();
 }
 
-void ListView::removeLastItem() { removeItem(static_cast<ssize_t>(_items.size()) - 1); }
+void ListView::removeLastItem() { removeItem(static_cast<ssize_t>(items_.size()) - 1); }
 
 void ListView::removeAllItems() {
-    _items.clear();
+    items_.clear();
     getInnerContainer()->removeAllChildrenWithCleanup(true);
     doLayout();
 }
 
 void ListView::removeAllChildrenWithCleanup(bool cleanup) {
-    _items.clear();
+    items_.clear();
     ScrollView::removeAllChildrenWithCleanup(cleanup);
     doLayout();
 }
 
 Widget* ListView::getItem(ssize_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= _items.size()) return nullptr;
-    return _items.at(static_cast<size_t>(index));
+    if (index < 0 || static_cast<size_t>(index) >= items_.size()) return nullptr;
+    return items_.at(static_cast<size_t>(index));
 }
 
 bool ListView::itemsChanged() const {
-    if (_laidOutSizes.size() != _items.size()) return true;
-    for (size_t i = 0; i < _items.size(); ++i) {
-        if (_items.at(i)->getParent() != getInnerContainer()) return true;
-        if (scaledSize(_items.at(i)) != _laidOutSizes[i]) return true;
+    if (laidOutSizes_.size() != items_.size()) return true;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_.at(i)->getParent() != getInnerContainer()) return true;
+        if (scaledSize(items_.at(i)) != laidOutSizes_[i]) return true;
     }
     return false;
 }
 
 void ListView::doLayout() {
-    _layoutDirty = false;
+    layoutDirty_ = false;
     // Items taken out of the container by other means (removeFromParent) leave the list.
-    for (size_t i = _items.size(); i-- > 0;) {
-        if (_items.at(i)->getParent() != getInnerContainer()) _items.erase(i);
+    for (size_t i = items_.size(); i-- > 0;) {
+        if (items_.at(i)->getParent() != getInnerContainer()) items_.erase(i);
     }
-    _laidOutSizes.clear();
+    laidOutSizes_.clear();
     const bool vertical = getDirection() != Direction::HORIZONTAL;
     float total = 0.0f;
-    for (Widget* item : _items) {
+    for (Widget* item : items_) {
         const Size s = scaledSize(item);
-        _laidOutSizes.push_back(s);
+        laidOutSizes_.push_back(s);
         total += vertical ? s.height : s.width;
     }
-    if (_items.size() > 1) total += _margin * static_cast<float>(_items.size() - 1);
+    if (items_.size() > 1) total += margin_ * static_cast<float>(items_.size() - 1);
 
     const Size view = getContentSize();
     setInnerContainerSize(vertical ? Size(view.width, total) : Size(total, view.height));
     const Size inner = getInnerContainerSize();
 
     float cursor = vertical ? inner.height : 0.0f;
-    for (size_t i = 0; i < _items.size(); ++i) {
-        Widget* item = _items.at(i);
-        const Size s = _laidOutSizes[i];
+    for (size_t i = 0; i < items_.size(); ++i) {
+        Widget* item = items_.at(i);
+        const Size s = laidOutSizes_[i];
         float left = 0.0f;
         float bottom = 0.0f;
         if (vertical) {
             bottom = cursor - s.height;
-            cursor = bottom - _margin;
-            if (_gravity == Gravity::RIGHT)
+            cursor = bottom - margin_;
+            if (gravity_ == Gravity::RIGHT)
                 left = inner.width - s.width;
-            else if (_gravity == Gravity::CENTER_HORIZONTAL)
+            else if (gravity_ == Gravity::CENTER_HORIZONTAL)
                 left = (inner.width - s.width) / 2;
         } else {
             left = cursor;
-            cursor = left + s.width + _margin;
-            if (_gravity == Gravity::TOP)
+            cursor = left + s.width + margin_;
+            if (gravity_ == Gravity::TOP)
                 bottom = inner.height - s.height;
-            else if (_gravity == Gravity::CENTER_VERTICAL)
+            else if (gravity_ == Gravity::CENTER_VERTICAL)
                 bottom = (inner.height - s.height) / 2;
         }
         const Vec2 anchor = item->isIgnoreAnchorPointForPosition() ? Vec2::ZERO : item->getAnchorPoint();
@@ -155,18 +155,18 @@ Vec2 ListView::itemTargetPosition(ssize_t index, const Vec2& ratio, const Vec2& 
 }
 
 void ListView::jumpToItem(ssize_t index, const Vec2& positionRatioInView, const Vec2& itemAnchor) {
-    if (_layoutDirty || itemsChanged()) doLayout();
+    if (layoutDirty_ || itemsChanged()) doLayout();
     stopAutoScroll();
     setInnerContainerPosition(itemTargetPosition(index, positionRatioInView, itemAnchor));
 }
 
 void ListView::scrollToItem(ssize_t index, const Vec2& positionRatioInView, const Vec2& itemAnchor, float time) {
-    if (_layoutDirty || itemsChanged()) doLayout();
+    if (layoutDirty_ || itemsChanged()) doLayout();
     scrollToPosition(itemTargetPosition(index, positionRatioInView, itemAnchor), time, true);
 }
 
 void ListView::visit(Renderer& renderer, const VisitState& parent) {
-    if (_layoutDirty || itemsChanged()) doLayout();
+    if (layoutDirty_ || itemsChanged()) doLayout();
     ScrollView::visit(renderer, parent);
 }
 

@@ -27,14 +27,14 @@ public:
     void removeAllItems();
     // Null when the index is out of range.
     Widget* getItem(ssize_t index) const;
-    const Vector<Widget*>& getItems() const { return _items; }
+    const Vector<Widget*>& getItems() const { return items_; }
     // -1 when the widget is no item of this list.
-    ssize_t getIndex(Widget* item) const { return _items.getIndex(item); }
+    ssize_t getIndex(Widget* item) const { return items_.getIndex(item); }
 
     void setItemsMargin(float margin);
-    float getItemsMargin() const { return _margin; }
+    float getItemsMargin() const { return margin_; }
     void setGravity(Gravity gravity);
-    Gravity getGravity() const { return _gravity; }
+    Gravity getGravity() const { return gravity_; }
     void setDirection(Direction direction) override;
 
     // Places the item so its point at `itemAnchor` (fractions of its size) shows at
@@ -44,7 +44,7 @@ public:
 
     // Lays the items out now (done by itself after changes).
     void doLayout();
-    void requestDoLayout() { _layoutDirty = true; }
+    void requestDoLayout() { layoutDirty_ = true; }
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void visit(Renderer& renderer, const VisitState& parent) override;
@@ -58,11 +58,11 @@ private:
     Vec2 itemTargetPosition(ssize_t index, const Vec2& ratio, const Vec2& anchor) const;
     bool itemsChanged() const;
 
-    Vector<Widget*> _items;
-    std::vector<Size> _laidOutSizes;  // the items' sizes at the last layout
-    float _margin = 0.0f;
-    Gravity _gravity = Gravity::LEFT;
-    bool _layoutDirty = false;
+    Vector<Widget*> items_;
+    std::vector<Size> laidOutSizes_;  // the items' sizes at the last layout
+    float margin_ = 0.0f;
+    Gravity gravity_ = Gravity::LEFT;
+    bool layoutDirty_ = false;
 };
 
 }  // namespace engine::ui

@@ -25,25 +25,25 @@ bool LoadingBar::init() {
 }
 
 void LoadingBar::loadTexture(const std::string& name, TextureResType type) {
-    _image.load(name, type, this, "LoadingBar");
+    image_.load(name, type, this, "LoadingBar");
     updateSizeFromRenderer();
 }
 
 void LoadingBar::setPercent(float percent) {
-    _percent = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
+    percent_ = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
 }
 
 Rect LoadingBar::getFilledRect() const {
     const Size size = getContentSize();
-    const float filled = size.width * _percent / 100.0f;
-    const float left = _direction == Direction::LEFT ? 0.0f : size.width - filled;
+    const float filled = size.width * percent_ / 100.0f;
+    const float left = direction_ == Direction::LEFT ? 0.0f : size.width - filled;
     return Rect(left, 0.0f, filled, size.height);
 }
 
 void LoadingBar::draw(Renderer& renderer, const VisitState& state) {
-    if (_image.empty() || _percent <= 0.0f) return;
-    if (_percent >= 100.0f) {
-        _image.draw(renderer, state, getContentSize());
+    if (image_.empty() || percent_ <= 0.0f) return;
+    if (percent_ >= 100.0f) {
+        image_.draw(renderer, state, getContentSize());
         return;
     }
     const Rect filled = getFilledRect();
@@ -52,7 +52,7 @@ void LoadingBar::draw(Renderer& renderer, const VisitState& state) {
     clip.transform = state.transform * AffineTransform::translation(filled.origin.x, filled.origin.y);
     clip.contentSize = filled.size;
     renderer.submit(clip);
-    _image.draw(renderer, state, getContentSize());
+    image_.draw(renderer, state, getContentSize());
     DrawCommand end;
     end.kind = DrawCommand::Kind::ClipEnd;
     renderer.submit(end);

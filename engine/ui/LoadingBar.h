@@ -19,28 +19,28 @@ public:
     bool init() override;
 
     void loadTexture(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    const std::string& getTextureName() const { return _image.getName(); }
+    const std::string& getTextureName() const { return image_.getName(); }
     // Clamped to 0..100.
     void setPercent(float percent);
-    float getPercent() const { return _percent; }
-    void setDirection(Direction direction) { _direction = direction; }
-    Direction getDirection() const { return _direction; }
-    void setScale9Enabled(bool enabled) { _scale9 = enabled; }
-    bool isScale9Enabled() const { return _scale9; }
+    float getPercent() const { return percent_; }
+    void setDirection(Direction direction) { direction_ = direction; }
+    Direction getDirection() const { return direction_; }
+    void setScale9Enabled(bool enabled) { scale9_ = enabled; }
+    bool isScale9Enabled() const { return scale9_; }
 
     // The part of the content rectangle the bar fills, in its own coordinates.
     Rect getFilledRect() const;
 
-    Size getVirtualRendererSize() const override { return _image.getSize(); }
+    Size getVirtualRendererSize() const override { return image_.getSize(); }
     void draw(Renderer& renderer, const VisitState& state) override;
 
     LoadingBar() = default;
 
 private:
-    ImageRenderer _image;
-    float _percent = 0.0f;
-    Direction _direction = Direction::LEFT;
-    bool _scale9 = false;
+    ImageRenderer image_;
+    float percent_ = 0.0f;
+    Direction direction_ = Direction::LEFT;
+    bool scale9_ = false;
 };
 
 }  // namespace engine::ui

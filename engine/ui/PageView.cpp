@@ -36,13 +36,13 @@ void PageView::removePage(Widget* page) { removePageAtIndex(getIndex(page)); }
 
 void PageView::removePageAtIndex(ssize_t index) {
     removeItem(index);
-    setCurrentPageIndex(clampIndex(_current));
+    setCurrentPageIndex(clampIndex(current_));
 }
 
 void PageView::removeAllPages() {
     removeAllItems();
-    _current = 0;
-    _reported = 0;
+    current_ = 0;
+    reported_ = 0;
 }
 
 ssize_t PageView::clampIndex(ssize_t index) const {
@@ -51,19 +51,19 @@ ssize_t PageView::clampIndex(ssize_t index) const {
     return std::clamp<ssize_t>(index, 0, count - 1);
 }
 
-ssize_t PageView::getCurrentPageIndex() const { return getItems().empty() ? -1 : _current; }
+ssize_t PageView::getCurrentPageIndex() const { return getItems().empty() ? -1 : current_; }
 
 void PageView::setCurrentPageIndex(ssize_t index) {
     if (getItems().empty()) return;
-    _current = clampIndex(index);
-    jumpToItem(_current, Vec2::ZERO, Vec2::ZERO);
+    current_ = clampIndex(index);
+    jumpToItem(current_, Vec2::ZERO, Vec2::ZERO);
     reportTurn();
 }
 
 void PageView::scrollToPage(ssize_t index, float time) {
     if (getItems().empty()) return;
-    _current = clampIndex(index);
-    scrollToItem(_current, Vec2::ZERO, Vec2::ZERO, time);
+    current_ = clampIndex(index);
+    scrollToItem(current_, Vec2::ZERO, Vec2::ZERO, time);
 }
 
 void PageView::handleReleaseLogic(Touch* touch) {
@@ -71,22 +71,22 @@ void PageView::handleReleaseLogic(Touch* touch) {
     ListView::handleReleaseLogic(touch);
     if (!wasDragging || getItems().empty()) return;
     // How far the current page's left edge has moved from the view's left edge.
-    Widget* page = getItem(_current);
+    Widget* page = getItem(current_);
     const float pageLeft = getInnerContainerPosition().x + page->getPositionX() -
                            page->getAnchorPoint().x * page->getContentSize().width;
     const float width = getContentSize().width;
-    ssize_t target = _current;
-    if (pageLeft < -width * kTurnShare) target = _current + 1;
-    if (pageLeft > width * kTurnShare) target = _current - 1;
+    ssize_t target = current_;
+    if (pageLeft < -width * kTurnShare) target = current_ + 1;
+    if (pageLeft > width * kTurnShare) target = current_ - 1;
     scrollToPage(target);
 }
 
 void PageView::onAutoScrollEnded() { reportTurn(); }
 
 void PageView::reportTurn() {
-    if (_current == _reported) return;
-    _reported = _current;
-    ccPageViewCallback callback = _pageCallback;
+    if (current_ == reported_) return;
+    reported_ = current_;
+    ccPageViewCallback callback = pageCallback_;
     if (callback) callback(this, EventType::TURNING);
 }
 

@@ -37,7 +37,7 @@ public:
     // Turns to the page over `time` seconds.
     void scrollToPage(ssize_t index, float time = kTurnTime);
 
-    void addEventListener(ccPageViewCallback callback) { _pageCallback = std::move(callback); }
+    void addEventListener(ccPageViewCallback callback) { pageCallback_ = std::move(callback); }
 
     PageView() = default;
 
@@ -50,9 +50,9 @@ private:
     ssize_t clampIndex(ssize_t index) const;
     void reportTurn();
 
-    ssize_t _current = 0;
-    ssize_t _reported = 0;
-    ccPageViewCallback _pageCallback;
+    ssize_t current_ = 0;
+    ssize_t reported_ = 0;
+    ccPageViewCallback pageCallback_;
 };
 
 }  // namespace engine::ui

@@ -15,11 +15,11 @@ ScrollView* ScrollView::create() { return createWidget<ScrollView>(); }
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
-    _inner = Layout::create();
-    if (!_inner) return false;
-    _inner->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    inner_ = Layout::create();
+    if (!inner_) return false;
+    inner_->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     // The two-argument form inserts directly; the others come back through the overrides.
-    Layout::addChild(_inner, 0);
+    Layout::addChild(inner_, 0);
     setClippingEnabled(true);
     applyTouchEnabled(true);
     return true;
@@ -27,30 +27,30 @@ bool ScrollView::init() {
 
 // ---------------------------------------------------------------- geometry
 
-void ScrollView::setDirection(Direction direction) { _direction = direction; }
+void ScrollView::setDirection(Direction direction) { direction_ = direction; }
 
-const Size& ScrollView::getInnerContainerSize() const { return _inner->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
 
-const Vec2& ScrollView::getInnerContainerPosition() const { return _inner->getPosition(); }
+const Vec2& ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
 
 void ScrollView::setInnerContainerSize(const Size& size) {
     const Size view = getContentSize();
-    const Size old = _inner->getContentSize();
+    const Size old = inner_->getContentSize();
     const Size fitted(std::max(size.width, view.width), std::max(size.height, view.height));
     // The top edge stays where it was: a list that grows grows downwards.
-    const float top = _inner->getPositionY() + old.height;
-    _inner->setContentSize(fitted);
-    _inner->setPosition(clampInnerPosition(Vec2(_inner->getPositionX(), top - fitted.height)));
+    const float top = inner_->getPositionY() + old.height;
+    inner_->setContentSize(fitted);
+    inner_->setPosition(clampInnerPosition(Vec2(inner_->getPositionX(), top - fitted.height)));
 }
 
 void ScrollView::onSizeChanged() {
     Layout::onSizeChanged();
-    if (_inner) setInnerContainerSize(_inner->getContentSize());
+    if (inner_) setInnerContainerSize(inner_->getContentSize());
 }
 
 Vec2 ScrollView::getMinInnerPosition() const {
     const Size view = getContentSize();
-    const Size inner = _inner->getContentSize();
+    const Size inner = inner_->getContentSize();
     return Vec2(std::min(0.0f, view.width - inner.width), std::min(0.0f, view.height - inner.height));
 }
 
@@ -60,10 +60,10 @@ Vec2 ScrollView::clampInnerPosition(const Vec2& position) const {
 }
 
 void ScrollView::placeInner(const Vec2& position) {
-    if (position == _inner->getPosition()) return;
+    if (position == inner_->getPosition()) return;
     const Vec2 low = getMinInnerPosition();
-    const Vec2 before = _inner->getPosition();
-    _inner->setPosition(position);
+    const Vec2 before = inner_->getPosition();
+    inner_->setPosition(position);
     onInnerMoved();
     fireEvent(EventType::SCROLLING);
     if (position.y <= low.y && before.y > low.y) fireEvent(EventType::SCROLL_TO_TOP);
@@ -75,7 +75,7 @@ void ScrollView::placeInner(const Vec2& position) {
 void ScrollView::setInnerContainerPosition(const Vec2& position) { placeInner(clampInnerPosition(position)); }
 
 void ScrollView::fireEvent(EventType type) {
-    ccScrollViewCallback callback = _eventCallback;
+    ccScrollViewCallback callback = eventCallback_;
     if (callback) callback(this, type);
 }
 
@@ -83,34 +83,34 @@ void ScrollView::fireEvent(EventType type) {
 
 void ScrollView::jumpToTop() {
     stopAutoScroll();
-    setInnerContainerPosition(Vec2(_inner->getPositionX(), getMinInnerPosition().y));
+    setInnerContainerPosition(Vec2(inner_->getPositionX(), getMinInnerPosition().y));
 }
 
 void ScrollView::jumpToBottom() {
     stopAutoScroll();
-    setInnerContainerPosition(Vec2(_inner->getPositionX(), 0.0f));
+    setInnerContainerPosition(Vec2(inner_->getPositionX(), 0.0f));
 }
 
 void ScrollView::jumpToLeft() {
     stopAutoScroll();
-    setInnerContainerPosition(Vec2(0.0f, _inner->getPositionY()));
+    setInnerContainerPosition(Vec2(0.0f, inner_->getPositionY()));
 }
 
 void ScrollView::jumpToRight() {
     stopAutoScroll();
-    setInnerContainerPosition(Vec2(getMinInnerPosition().x, _inner->getPositionY()));
+    setInnerContainerPosition(Vec2(getMinInnerPosition().x, inner_->getPositionY()));
 }
 
 void ScrollView::jumpToPercentVertical(float percent) {
     stopAutoScroll();
     const float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
-    setInnerContainerPosition(Vec2(_inner->getPositionX(), getMinInnerPosition().y * (1.0f - p)));
+    setInnerContainerPosition(Vec2(inner_->getPositionX(), getMinInnerPosition().y * (1.0f - p)));
 }
 
 void ScrollView::jumpToPercentHorizontal(float percent) {
     stopAutoScroll();
     const float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
-    setInnerContainerPosition(Vec2(getMinInnerPosition().x * p, _inner->getPositionY()));
+    setInnerContainerPosition(Vec2(getMinInnerPosition().x * p, inner_->getPositionY()));
 }
 
 void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
@@ -119,29 +119,29 @@ void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
 }
 
 void ScrollView::scrollToTop(float time, bool attenuated) {
-    scrollToPosition(Vec2(_inner->getPositionX(), getMinInnerPosition().y), time, attenuated);
+    scrollToPosition(Vec2(inner_->getPositionX(), getMinInnerPosition().y), time, attenuated);
 }
 
 void ScrollView::scrollToBottom(float time, bool attenuated) {
-    scrollToPosition(Vec2(_inner->getPositionX(), 0.0f), time, attenuated);
+    scrollToPosition(Vec2(inner_->getPositionX(), 0.0f), time, attenuated);
 }
 
 void ScrollView::scrollToLeft(float time, bool attenuated) {
-    scrollToPosition(Vec2(0.0f, _inner->getPositionY()), time, attenuated);
+    scrollToPosition(Vec2(0.0f, inner_->getPositionY()), time, attenuated);
 }
 
 void ScrollView::scrollToRight(float time, bool attenuated) {
-    scrollToPosition(Vec2(getMinInnerPosition().x, _inner->getPositionY()), time, attenuated);
+    scrollToPosition(Vec2(getMinInnerPosition().x, inner_->getPositionY()), time, attenuated);
 }
 
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
     const float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
-    scrollToPosition(Vec2(_inner->getPositionX(), getMinInnerPosition().y * (1.0f - p)), time, attenuated);
+    scrollToPosition(Vec2(inner_->getPositionX(), getMinInnerPosition().y * (1.0f - p)), time, attenuated);
 }
 
 void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
     const float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
-    scrollToPosition(Vec2(getMinInnerPosition().x * p, _inner->getPositionY()), time, attenuated);
+    scrollToPosition(Vec2(getMinInnerPosition().x * p, inner_->getPositionY()), time, attenuated);
 }
 
 void ScrollView::scrollToPosition(const Vec2& position, float time, bool attenuated) {
@@ -153,27 +153,27 @@ void ScrollView::scrollToPosition(const Vec2& position, float time, bool attenua
         onAutoScrollEnded();
         return;
     }
-    _autoScrolling = true;
-    _autoStart = _inner->getPosition();
-    _autoTarget = target;
-    _autoTime = time;
-    _autoElapsed = 0.0f;
-    _autoAttenuated = attenuated;
+    autoScrolling_ = true;
+    autoStart_ = inner_->getPosition();
+    autoTarget_ = target;
+    autoTime_ = time;
+    autoElapsed_ = 0.0f;
+    autoAttenuated_ = attenuated;
     schedule([this](float dt) { updateAutoScroll(dt); }, kAutoScrollKey);
 }
 
 void ScrollView::stopAutoScroll() {
-    if (!_autoScrolling) return;
-    _autoScrolling = false;
+    if (!autoScrolling_) return;
+    autoScrolling_ = false;
     unschedule(kAutoScrollKey);
 }
 
 void ScrollView::updateAutoScroll(float dt) {
-    _autoElapsed += dt;
-    float t = std::min(_autoElapsed / _autoTime, 1.0f);
-    if (_autoAttenuated) t = 1.0f - std::pow(1.0f - t, 3.0f);
-    const bool finished = _autoElapsed >= _autoTime;
-    placeInner(finished ? _autoTarget : _autoStart.lerp(_autoTarget, t));
+    autoElapsed_ += dt;
+    float t = std::min(autoElapsed_ / autoTime_, 1.0f);
+    if (autoAttenuated_) t = 1.0f - std::pow(1.0f - t, 3.0f);
+    const bool finished = autoElapsed_ >= autoTime_;
+    placeInner(finished ? autoTarget_ : autoStart_.lerp(autoTarget_, t));
     if (finished) {
         stopAutoScroll();
         fireEvent(EventType::AUTOSCROLL_ENDED);
@@ -186,7 +186,7 @@ void ScrollView::updateAutoScroll(float dt) {
 Vec2 ScrollView::dragDelta(Touch* touch, bool fromStart) const {
     const Vec2 from = convertToNodeSpace(fromStart ? touch->getStartLocation() : touch->getPreviousLocation());
     Vec2 delta = convertToNodeSpace(touch->getLocation()) - from;
-    switch (_direction) {
+    switch (direction_) {
         case Direction::NONE:
             return Vec2::ZERO;
         case Direction::VERTICAL:
@@ -201,29 +201,29 @@ Vec2 ScrollView::dragDelta(Touch* touch, bool fromStart) const {
 
 void ScrollView::handlePressLogic(Touch*) {
     stopAutoScroll();
-    _dragging = true;
-    _rawPosition = _inner->getPosition();
+    dragging_ = true;
+    rawPosition_ = inner_->getPosition();
 }
 
 void ScrollView::handleMoveLogic(Touch* touch) {
-    if (!_dragging) return;
-    _rawPosition += dragDelta(touch, false);
-    Vec2 shown = clampInnerPosition(_rawPosition);
-    if (_bounce) {
+    if (!dragging_) return;
+    rawPosition_ += dragDelta(touch, false);
+    Vec2 shown = clampInnerPosition(rawPosition_);
+    if (bounce_) {
         // Past an end the container follows at half speed.
-        shown = shown + (_rawPosition - shown) * 0.5f;
+        shown = shown + (rawPosition_ - shown) * 0.5f;
     } else {
-        _rawPosition = shown;
+        rawPosition_ = shown;
     }
     placeInner(shown);
 }
 
 void ScrollView::handleReleaseLogic(Touch*) {
-    if (!_dragging) return;
-    _dragging = false;
-    _claimed = false;
-    const Vec2 inside = clampInnerPosition(_inner->getPosition());
-    if (inside != _inner->getPosition()) {
+    if (!dragging_) return;
+    dragging_ = false;
+    claimed_ = false;
+    const Vec2 inside = clampInnerPosition(inner_->getPosition());
+    if (inside != inner_->getPosition()) {
         scrollToPosition(inside, kBounceBackTime, true);
     }
 }
@@ -232,7 +232,7 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     const bool taken = Layout::onTouchBegan(touch, event);
     if (taken) {
         handlePressLogic(touch);
-        _claimed = true;
+        claimed_ = true;
     }
     return taken;
 }
@@ -257,18 +257,18 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
     switch (event) {
         case TouchEventType::BEGAN:
             handlePressLogic(touch);
-            _claimed = false;
+            claimed_ = false;
             break;
         case TouchEventType::MOVED:
-            if (!_dragging) break;
-            if (!_claimed) {
+            if (!dragging_) break;
+            if (!claimed_) {
                 const Vec2 moved = dragDelta(touch, true);
                 if (moved.length() <= kDragThreshold) break;
                 // The drag is the list's now: the item's press ends as CANCELED, and the
                 // container catches up with the whole way the finger has come.
-                _claimed = true;
+                claimed_ = true;
                 sender->cancelPress();
-                _rawPosition += moved - dragDelta(touch, false);
+                rawPosition_ += moved - dragDelta(touch, false);
             }
             handleMoveLogic(touch);
             break;
@@ -281,37 +281,37 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
 
 // ---------------------------------------------------------------- children
 
-void ScrollView::addChild(Node* child) { _inner->addChild(child); }
+void ScrollView::addChild(Node* child) { inner_->addChild(child); }
 
-void ScrollView::addChild(Node* child, int localZOrder) { _inner->addChild(child, localZOrder); }
+void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
 
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { _inner->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
 
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
-    _inner->addChild(child, localZOrder, name);
+    inner_->addChild(child, localZOrder, name);
 }
 
 void ScrollView::removeChild(Node* child, bool cleanup) {
-    if (child && child->getParent() == _inner) {
-        _inner->removeChild(child, cleanup);
+    if (child && child->getParent() == inner_) {
+        inner_->removeChild(child, cleanup);
     } else {
         Layout::removeChild(child, cleanup);
     }
 }
 
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { _inner->removeAllChildrenWithCleanup(cleanup); }
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { inner_->removeAllChildrenWithCleanup(cleanup); }
 
-const std::vector<Node*>& ScrollView::getChildren() const { return _inner->getChildren(); }
+const std::vector<Node*>& ScrollView::getChildren() const { return inner_->getChildren(); }
 
-size_t ScrollView::getChildrenCount() const { return _inner->getChildrenCount(); }
+size_t ScrollView::getChildrenCount() const { return inner_->getChildrenCount(); }
 
 Node* ScrollView::getChildByName(const std::string& name) const {
-    if (Node* n = _inner->getChildByName(name)) return n;
+    if (Node* n = inner_->getChildByName(name)) return n;
     return Layout::getChildByName(name);
 }
 
 Node* ScrollView::getChildByTag(int tag) const {
-    if (Node* n = _inner->getChildByTag(tag)) return n;
+    if (Node* n = inner_->getChildByTag(tag)) return n;
     return Layout::getChildByTag(tag);
 }
 

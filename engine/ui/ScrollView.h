@@ -40,10 +40,10 @@ public:
     bool init() override;
 
     virtual void setDirection(Direction direction);
-    Direction getDirection() const { return _direction; }
+    Direction getDirection() const { return direction_; }
     void setInnerContainerSize(const Size& size);
     const Size& getInnerContainerSize() const;
-    Layout* getInnerContainer() const { return _inner; }
+    Layout* getInnerContainer() const { return inner_; }
     // Moves the inner container (clamped to the ends).
     void setInnerContainerPosition(const Vec2& position);
     const Vec2& getInnerContainerPosition() const;
@@ -67,18 +67,18 @@ public:
     // Scrolls the inner container to `position` (clamped).
     void scrollToPosition(const Vec2& position, float time, bool attenuated);
     void stopAutoScroll();
-    bool isAutoScrolling() const { return _autoScrolling; }
+    bool isAutoScrolling() const { return autoScrolling_; }
 
-    void setBounceEnabled(bool enabled) { _bounce = enabled; }
-    bool isBounceEnabled() const { return _bounce; }
+    void setBounceEnabled(bool enabled) { bounce_ = enabled; }
+    bool isBounceEnabled() const { return bounce_; }
     // Kept for layouts; scrolling stops when the finger lifts.
-    void setInertiaScrollEnabled(bool enabled) { _inertia = enabled; }
-    bool isInertiaScrollEnabled() const { return _inertia; }
-    void setScrollBarEnabled(bool enabled) { _scrollBar = enabled; }
-    bool isScrollBarEnabled() const { return _scrollBar; }
-    bool isDragging() const { return _dragging; }
+    void setInertiaScrollEnabled(bool enabled) { inertia_ = enabled; }
+    bool isInertiaScrollEnabled() const { return inertia_; }
+    void setScrollBarEnabled(bool enabled) { scrollBar_ = enabled; }
+    bool isScrollBarEnabled() const { return scrollBar_; }
+    bool isDragging() const { return dragging_; }
 
-    void addEventListener(ccScrollViewCallback callback) { _eventCallback = std::move(callback); }
+    void addEventListener(ccScrollViewCallback callback) { eventCallback_ = std::move(callback); }
 
     // ---- children live in the inner container
     void addChild(Node* child) override;
@@ -124,24 +124,24 @@ private:
     void updateAutoScroll(float dt);
     Vec2 dragDelta(Touch* touch, bool fromStart) const;
 
-    Layout* _inner = nullptr;  // a child of the view itself
-    Direction _direction = Direction::VERTICAL;
-    bool _bounce = false;
-    bool _inertia = false;
-    bool _scrollBar = false;
+    Layout* inner_ = nullptr;  // a child of the view itself
+    Direction direction_ = Direction::VERTICAL;
+    bool bounce_ = false;
+    bool inertia_ = false;
+    bool scrollBar_ = false;
 
-    bool _dragging = false;  // a touch is down on the view or one of its items
-    bool _claimed = false;   // that touch moves the container
-    Vec2 _rawPosition;       // where the drag would put the container without the ends
+    bool dragging_ = false;  // a touch is down on the view or one of its items
+    bool claimed_ = false;   // that touch moves the container
+    Vec2 rawPosition_;       // where the drag would put the container without the ends
 
-    bool _autoScrolling = false;
-    Vec2 _autoStart;
-    Vec2 _autoTarget;
-    float _autoTime = 0.0f;
-    float _autoElapsed = 0.0f;
-    bool _autoAttenuated = false;
+    bool autoScrolling_ = false;
+    Vec2 autoStart_;
+    Vec2 autoTarget_;
+    float autoTime_ = 0.0f;
+    float autoElapsed_ = 0.0f;
+    bool autoAttenuated_ = false;
 
-    ccScrollViewCallback _eventCallback;
+    ccScrollViewCallback eventCallback_;
 };
 
 }  // namespace engine::ui

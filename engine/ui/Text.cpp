@@ -30,33 +30,33 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
     return t;
 }
 
-Text::~Text() { ENGINE_SAFE_RELEASE_NULL(_label); }
+Text::~Text() { ENGINE_SAFE_RELEASE_NULL(label_); }
 
 bool Text::init() {
     if (!Widget::init()) return false;
-    _label = Label::create();
-    if (!_label) return false;
-    _label->retain();
+    label_ = Label::create();
+    if (!label_) return false;
+    label_->retain();
     Widget::ignoreContentAdaptWithSize(true);
     return true;
 }
 
 void Text::setString(const std::string& text) {
     std::string shown = translate(text);
-    if (shown == _label->getString()) return;
-    _label->setString(shown);
+    if (shown == label_->getString()) return;
+    label_->setString(shown);
     textChanged();
 }
 
 void Text::setFontSize(float size) {
-    if (size == _label->getFontSize()) return;
-    _label->setFontSize(size);
+    if (size == label_->getFontSize()) return;
+    label_->setFontSize(size);
     textChanged();
 }
 
 void Text::setFontName(const std::string& fontName) {
-    if (fontName == _label->getFontFile()) return;
-    _label->setFontFile(fontName);
+    if (fontName == label_->getFontFile()) return;
+    label_->setFontFile(fontName);
     textChanged();
 }
 
@@ -66,37 +66,37 @@ void Text::setTextAreaSize(const Size& size) {
 }
 
 void Text::ignoreContentAdaptWithSize(bool ignore) {
-    if (ignore) _label->setDimensions(0, 0);
+    if (ignore) label_->setDimensions(0, 0);
     Widget::ignoreContentAdaptWithSize(ignore);
 }
 
 void Text::onSizeChanged() {
     if (!isIgnoreContentAdaptWithSize()) {
         // The text wraps inside the widget's own box.
-        _label->setDimensions(getContentSize().width, getContentSize().height);
+        label_->setDimensions(getContentSize().width, getContentSize().height);
     }
 }
 
-Size Text::getVirtualRendererSize() const { return _label ? _label->getContentSize() : Size::ZERO; }
+Size Text::getVirtualRendererSize() const { return label_ ? label_->getContentSize() : Size::ZERO; }
 
 void Text::textChanged() { updateSizeFromRenderer(); }
 
 void Text::fitInit() {
-    _fitWidth = _label->getContentSize().width;
-    _fitLength = 0;
+    fitWidth_ = label_->getContentSize().width;
+    fitLength_ = 0;
 }
 
 void Text::fit() {
     const size_t length = getStringLength();
-    if (length <= _fitLength) return;  // a text that got shorter keeps its scale
-    const float width = _label->getContentSize().width;
+    if (length <= fitLength_) return;  // a text that got shorter keeps its scale
+    const float width = label_->getContentSize().width;
     // A text that was empty when loaded recorded no width: there is nothing to fit it to.
-    if (_fitWidth > 0.0f && width > 0.0f) {
-        setScale(std::min(_fitWidth / width, 1.0f));
+    if (fitWidth_ > 0.0f && width > 0.0f) {
+        setScale(std::min(fitWidth_ / width, 1.0f));
     }
-    _fitLength = length;
+    fitLength_ = length;
 }
 
-void Text::draw(Renderer& renderer, const VisitState& state) { _label->draw(renderer, state); }
+void Text::draw(Renderer& renderer, const VisitState& state) { label_->draw(renderer, state); }
 
 }  // namespace engine::ui

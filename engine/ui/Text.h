@@ -29,33 +29,33 @@ public:
 
     // Sets the translated text; the layout is redone only when the text changes.
     void setString(const std::string& text);
-    const std::string& getString() const { return _label->getString(); }
+    const std::string& getString() const { return label_->getString(); }
     // Length in characters (code points).
-    size_t getStringLength() const { return _label->getStringLength(); }
+    size_t getStringLength() const { return label_->getStringLength(); }
     void setFontSize(float size);
-    float getFontSize() const { return _label->getFontSize(); }
+    float getFontSize() const { return label_->getFontSize(); }
     void setFontName(const std::string& fontName);
-    const std::string& getFontName() const { return _label->getFontFile(); }
-    void setTextColor(const Color4B& color) { _label->setTextColor(color); }
-    const Color4B& getTextColor() const { return _label->getTextColor(); }
-    void enableOutline(const Color4B& color, int size = 1) { _label->enableOutline(color, size); }
-    void disableEffect() { _label->disableOutline(); }
-    void setTextHorizontalAlignment(TextHAlignment a) { _label->setHorizontalAlignment(a); }
-    void setTextVerticalAlignment(TextVAlignment a) { _label->setVerticalAlignment(a); }
-    TextHAlignment getTextHorizontalAlignment() const { return _label->getHorizontalAlignment(); }
-    TextVAlignment getTextVerticalAlignment() const { return _label->getVerticalAlignment(); }
+    const std::string& getFontName() const { return label_->getFontFile(); }
+    void setTextColor(const Color4B& color) { label_->setTextColor(color); }
+    const Color4B& getTextColor() const { return label_->getTextColor(); }
+    void enableOutline(const Color4B& color, int size = 1) { label_->enableOutline(color, size); }
+    void disableEffect() { label_->disableOutline(); }
+    void setTextHorizontalAlignment(TextHAlignment a) { label_->setHorizontalAlignment(a); }
+    void setTextVerticalAlignment(TextVAlignment a) { label_->setVerticalAlignment(a); }
+    TextHAlignment getTextHorizontalAlignment() const { return label_->getHorizontalAlignment(); }
+    TextVAlignment getTextVerticalAlignment() const { return label_->getVerticalAlignment(); }
     // A fixed box for the text (turns content adaptation off).
     void setTextAreaSize(const Size& size);
 
     void ignoreContentAdaptWithSize(bool ignore) override;
     Size getVirtualRendererSize() const override;
-    Label* getVirtualRenderer() const { return _label; }
+    Label* getVirtualRenderer() const { return label_; }
 
     // ---- fitting
     void fitInit();
     void fit();
-    float getFitWidth() const { return _fitWidth; }
-    size_t getFitLength() const { return _fitLength; }
+    float getFitWidth() const { return fitWidth_; }
+    size_t getFitLength() const { return fitLength_; }
 
     void draw(Renderer& renderer, const VisitState& state) override;
 
@@ -68,9 +68,9 @@ protected:
 private:
     void textChanged();
 
-    Label* _label = nullptr;  // retained, not a child
-    float _fitWidth = 0.0f;
-    size_t _fitLength = 0;
+    Label* label_ = nullptr;  // retained, not a child
+    float fitWidth_ = 0.0f;
+    size_t fitLength_ = 0;
 };
 
 }  // namespace engine::ui

@@ -18,11 +18,11 @@ std::function<void()>& buttonFunc() {
 // Keeps a widget alive while one of its callbacks runs: a handler may close the popup that
 // holds it.
 struct KeepAlive {
-    explicit KeepAlive(Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
+    explicit KeepAlive(Ref* ref) : ref_(ref) { ref_->retain(); }
+    ~KeepAlive() { ref_->release(); }
     KeepAlive(const KeepAlive&) = delete;
     KeepAlive& operator=(const KeepAlive&) = delete;
-    Ref* _ref;
+    Ref* ref_;
 };
 }  // namespace
 
@@ -48,69 +48,69 @@ Widget::~Widget() { unregisterListener(); }
 
 void Widget::onExit() {
     // A widget leaving the scene in the middle of a press is no longer pressed.
-    _highlighted = false;
+    highlighted_ = false;
     Node::onExit();
 }
 
 // ---------------------------------------------------------------- touch switch
 
 void Widget::registerListener() {
-    if (_listener) return;
-    _listener = EventListenerTouchOneByOne::create();
-    _listener->retain();
-    _listener->setSwallowTouches(_swallowTouches);
-    _listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    _listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    _listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    _listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+    if (listener_) return;
+    listener_ = EventListenerTouchOneByOne::create();
+    listener_->retain();
+    listener_->setSwallowTouches(swallowTouches_);
+    listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
 }
 
 void Widget::unregisterListener() {
-    if (!_listener) return;
+    if (!listener_) return;
     if (Director* director = Director::getInstanceIfExists()) {
-        director->getEventDispatcher()->removeEventListener(_listener);
+        director->getEventDispatcher()->removeEventListener(listener_);
     }
     // The dispatcher may hold the listener until its current delivery ends, but never calls
     // an unregistered listener again, so its callbacks (which may be running right now, when
     // a handler switches its own widget off) are left alone.
-    ENGINE_SAFE_RELEASE_NULL(_listener);
+    ENGINE_SAFE_RELEASE_NULL(listener_);
 }
 
 void Widget::applyTouchEnabled(bool enabled) {
-    if (enabled == _touchEnabled) return;
-    _touchEnabled = enabled;
+    if (enabled == touchEnabled_) return;
+    touchEnabled_ = enabled;
     if (enabled) {
         registerListener();
     } else {
         unregisterListener();
-        _highlighted = false;
+        highlighted_ = false;
     }
 }
 
 void Widget::setTouchEnabled(bool enabled) {
     applyTouchEnabled(enabled);
-    if (_gray) {
+    if (gray_) {
         setColor(enabled ? Color3B::WHITE : kGrayColor);
     }
 }
 
 void Widget::setSwallowTouches(bool swallow) {
-    _swallowTouches = swallow;
-    if (_listener) _listener->setSwallowTouches(swallow);
+    swallowTouches_ = swallow;
+    if (listener_) listener_->setSwallowTouches(swallow);
 }
 
 void Widget::setEnabled(bool enabled) {
-    _enabled = enabled;
+    enabled_ = enabled;
     setBright(enabled);
 }
 
-void Widget::setBright(bool bright) { _bright = bright; }
+void Widget::setBright(bool bright) { bright_ = bright; }
 
-void Widget::setHighlighted(bool highlighted) { _highlighted = highlighted; }
+void Widget::setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 
 void Widget::cancelPress() {
-    _pressCancelled = true;
+    pressCancelled_ = true;
     setHighlighted(false);
 }
 
@@ -150,7 +150,7 @@ Widget* Widget::getWidgetParent() const {
 // ---------------------------------------------------------------- touch events
 
 bool Widget::onTouchBegan(Touch* touch, Event*) {
-    if (!isVisible() || !_enabled || !isRunning() || !isAncestorsEnabledAndVisible()) {
+    if (!isVisible() || !enabled_ || !isRunning() || !isAncestorsEnabledAndVisible()) {
         return false;
     }
     const Vec2 location = touch->getLocation();
@@ -158,9 +158,9 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
         return false;
     }
     KeepAlive alive(this);
-    _touchBeganPosition = location;
-    _touchMovePosition = location;
-    _pressCancelled = false;
+    touchBeganPosition_ = location;
+    touchMovePosition_ = location;
+    pressCancelled_ = false;
     setHighlighted(true);
     propagateTouchEvent(TouchEventType::BEGAN, this, touch);
     pushDownEvent();
@@ -169,17 +169,17 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
 
 void Widget::onTouchMoved(Touch* touch, Event*) {
     KeepAlive alive(this);
-    _touchMovePosition = touch->getLocation();
+    touchMovePosition_ = touch->getLocation();
     propagateTouchEvent(TouchEventType::MOVED, this, touch);
-    setHighlighted(!_pressCancelled && hitTest(_touchMovePosition));
+    setHighlighted(!pressCancelled_ && hitTest(touchMovePosition_));
     moveEvent();
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
     KeepAlive alive(this);
-    _touchEndPosition = touch->getLocation();
+    touchEndPosition_ = touch->getLocation();
     propagateTouchEvent(TouchEventType::ENDED, this, touch);
-    const bool onWidget = _highlighted && !_pressCancelled;
+    const bool onWidget = highlighted_ && !pressCancelled_;
     setHighlighted(false);
     if (onWidget) {
         releaseUpEvent();
@@ -190,14 +190,14 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
 
 void Widget::onTouchCancelled(Touch* touch, Event*) {
     KeepAlive alive(this);
-    _touchEndPosition = touch->getLocation();
+    touchEndPosition_ = touch->getLocation();
     propagateTouchEvent(TouchEventType::CANCELED, this, touch);
     setHighlighted(false);
     cancelUpEvent();
 }
 
 void Widget::propagateTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
-    if (!_propagateTouchEvents) return;
+    if (!propagateTouchEvents_) return;
     if (Widget* parent = getWidgetParent()) {
         parent->interceptTouchEvent(event, sender, touch);
     }
@@ -209,14 +209,14 @@ void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* to
 
 void Widget::notify(TouchEventType type) {
     // A copy: the handler may replace itself.
-    ccWidgetTouchCallback callback = _touchCallback;
+    ccWidgetTouchCallback callback = touchCallback_;
     if (callback) callback(this, type);
 }
 
 void Widget::pushDownEvent() {
     notify(TouchEventType::BEGAN);
     // The press sound follows the widget's own handling of the press.
-    if (_button) {
+    if (button_) {
         std::function<void()> hook = buttonFunc();
         if (hook) hook();
     }
@@ -226,35 +226,35 @@ void Widget::moveEvent() { notify(TouchEventType::MOVED); }
 
 void Widget::releaseUpEvent() {
     // White first: a handler that switches the widget off leaves it grey.
-    if (_gray) setColor(Color3B::WHITE);
+    if (gray_) setColor(Color3B::WHITE);
     notify(TouchEventType::ENDED);
-    ccWidgetClickCallback click = _clickCallback;
+    ccWidgetClickCallback click = clickCallback_;
     if (click) click(this);
 }
 
 void Widget::cancelUpEvent() {
-    if (_gray) setColor(Color3B::WHITE);
+    if (gray_) setColor(Color3B::WHITE);
     notify(TouchEventType::CANCELED);
 }
 
 // ---------------------------------------------------------------- size
 
 void Widget::ignoreContentAdaptWithSize(bool ignore) {
-    if (ignore == _ignoreSize) return;
-    _ignoreSize = ignore;
+    if (ignore == ignoreSize_) return;
+    ignoreSize_ = ignore;
     if (ignore) {
         updateSizeFromRenderer();
     } else {
         // Without a size of its own the widget keeps the one its content gave it.
-        if (_customSize == Size::ZERO) _customSize = getContentSize();
-        Node::setContentSize(_customSize);
+        if (customSize_ == Size::ZERO) customSize_ = getContentSize();
+        Node::setContentSize(customSize_);
         onSizeChanged();
     }
 }
 
 void Widget::setContentSize(const Size& size) {
-    _customSize = size;
-    if (_ignoreSize) {
+    customSize_ = size;
+    if (ignoreSize_) {
         updateSizeFromRenderer();
         return;
     }
@@ -263,7 +263,7 @@ void Widget::setContentSize(const Size& size) {
 }
 
 void Widget::updateSizeFromRenderer() {
-    if (!_ignoreSize) return;
+    if (!ignoreSize_) return;
     Node::setContentSize(getVirtualRendererSize());
     onSizeChanged();
 }

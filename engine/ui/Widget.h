@@ -55,33 +55,33 @@ public:
     virtual void setTouchEnabled(bool enabled);
     // The same without the tint: for building a widget from a layout file.
     void applyTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return _touchEnabled; }
+    bool isTouchEnabled() const { return touchEnabled_; }
     void setSwallowTouches(bool swallow);
-    bool isSwallowTouches() const { return _swallowTouches; }
+    bool isSwallowTouches() const { return swallowTouches_; }
     // Whether touch events are handed up to the ancestor widgets (on by default).
-    void setPropagateTouchEvents(bool propagate) { _propagateTouchEvents = propagate; }
-    bool isPropagateTouchEvents() const { return _propagateTouchEvents; }
-    void addTouchEventListener(ccWidgetTouchCallback callback) { _touchCallback = std::move(callback); }
+    void setPropagateTouchEvents(bool propagate) { propagateTouchEvents_ = propagate; }
+    bool isPropagateTouchEvents() const { return propagateTouchEvents_; }
+    void addTouchEventListener(ccWidgetTouchCallback callback) { touchCallback_ = std::move(callback); }
     // Called after the touch callback when a press ends on the widget.
-    void addClickEventListener(ccWidgetClickCallback callback) { _clickCallback = std::move(callback); }
+    void addClickEventListener(ccWidgetClickCallback callback) { clickCallback_ = std::move(callback); }
 
     // A disabled widget ignores touches and shows its disabled look.
     virtual void setEnabled(bool enabled);
-    bool isEnabled() const { return _enabled; }
+    bool isEnabled() const { return enabled_; }
     // A widget that is not bright shows its disabled look (buttons).
     virtual void setBright(bool bright);
-    bool isBright() const { return _bright; }
+    bool isBright() const { return bright_; }
     // Highlighted while pressed with the finger on it.
     virtual void setHighlighted(bool highlighted);
-    bool isHighlighted() const { return _highlighted; }
+    bool isHighlighted() const { return highlighted_; }
 
     // Whether a point in world coordinates lies in the widget's content rectangle.
     virtual bool hitTest(const Vec2& worldPoint) const;
     // False when a clipping ancestor hides the point (an item scrolled out of its list).
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
-    const Vec2& getTouchBeganPosition() const { return _touchBeganPosition; }
-    const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
-    const Vec2& getTouchEndPosition() const { return _touchEndPosition; }
+    const Vec2& getTouchBeganPosition() const { return touchBeganPosition_; }
+    const Vec2& getTouchMovePosition() const { return touchMovePosition_; }
+    const Vec2& getTouchEndPosition() const { return touchEndPosition_; }
 
     // Hears the touch events of descendants (`sender`); the default hands them further up.
     virtual void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch);
@@ -92,7 +92,7 @@ public:
     // When ignored (the default for pictures and texts) the widget takes the size of what
     // it shows; otherwise the size set with setContentSize and the picture is stretched.
     virtual void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    bool isIgnoreContentAdaptWithSize() const { return ignoreSize_; }
     void setContentSize(const Size& size) override;
     // The size of what the widget shows (its picture or text).
     virtual Size getVirtualRendererSize() const { return getContentSize(); }
@@ -102,11 +102,11 @@ public:
 
     // ---- the game's additions
     // The press-sound flag (on by default).
-    void setButton(bool on) { _button = on; }
-    bool isButton() const { return _button; }
+    void setButton(bool on) { button_ = on; }
+    bool isButton() const { return button_; }
     // The grey flag (on by default).
-    void setGray(bool on) { _gray = on; }
-    bool isGray() const { return _gray; }
+    void setGray(bool on) { gray_ = on; }
+    bool isGray() const { return gray_; }
     // Starts the pulse (tag 255) unless it runs already.
     void setScaleAnimeStart();
     void setScaleAnimeStop();
@@ -127,7 +127,7 @@ protected:
     Widget* getWidgetParent() const;
     // Subclasses that follow their picture's size call this when it changes.
     void updateSizeFromRenderer();
-    const Size& getCustomSize() const { return _customSize; }
+    const Size& getCustomSize() const { return customSize_; }
     virtual void onSizeChanged() {}
 
 private:
@@ -140,23 +140,23 @@ private:
     void registerListener();
     void unregisterListener();
 
-    bool _touchEnabled = false;
-    bool _swallowTouches = true;
-    bool _propagateTouchEvents = true;
-    bool _enabled = true;
-    bool _bright = true;
-    bool _highlighted = false;
-    bool _pressCancelled = false;
-    bool _ignoreSize = false;
-    bool _button = true;
-    bool _gray = true;
-    Size _customSize;
-    Vec2 _touchBeganPosition;
-    Vec2 _touchMovePosition;
-    Vec2 _touchEndPosition;
-    ccWidgetTouchCallback _touchCallback;
-    ccWidgetClickCallback _clickCallback;
-    EventListenerTouchOneByOne* _listener = nullptr;  // retained while touch is enabled
+    bool touchEnabled_ = false;
+    bool swallowTouches_ = true;
+    bool propagateTouchEvents_ = true;
+    bool enabled_ = true;
+    bool bright_ = true;
+    bool highlighted_ = false;
+    bool pressCancelled_ = false;
+    bool ignoreSize_ = false;
+    bool button_ = true;
+    bool gray_ = true;
+    Size customSize_;
+    Vec2 touchBeganPosition_;
+    Vec2 touchMovePosition_;
+    Vec2 touchEndPosition_;
+    ccWidgetTouchCallback touchCallback_;
+    ccWidgetClickCallback clickCallback_;
+    EventListenerTouchOneByOne* listener_ = nullptr;  // retained while touch is enabled
 };
 
 // Builds a widget with `new`, runs `init` and hands it to the autorelease pool; null when

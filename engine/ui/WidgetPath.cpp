@@ -8,6 +8,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -99,18 +100,6 @@ Vec2 scrollIntoView(Widget* widget, Vec2 world) {
 
 }  // namespace
 
-Node* findByName(Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    std::deque<Node*> queue{root};
-    while (!queue.empty()) {
-        Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
-
 Node* findByPath(Node* root, const std::string& path) {
     Node* node = root;
     size_t start = 0;
@@ -120,7 +109,7 @@ Node* findByPath(Node* root, const std::string& path) {
         if (part.empty()) return nullptr;
         Node* found = nullptr;
         for (Node* child : node->getChildren())
-            if ((found = findByName(child, part))) break;
+            if ((found = findNodeByName(child, part))) break;
         node = found;
         if (slash == std::string::npos) break;
         start = slash + 1;

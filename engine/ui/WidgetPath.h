@@ -3,7 +3,7 @@
 // program's script lines, its state dump, the autoplay bot and the tests share.
 //
 // A path is a name, or names joined by '/': "buybutton" is the first node of that name under
-// the root (breadth first, so the nearest wins); "resetmenu/buybutton" is the first
+// the root (engine::findNodeByName: breadth first, so the nearest wins); "resetmenu/buybutton" is the first
 // "buybutton" under the first "resetmenu". Main thread only.
 #include <string>
 #include <vector>
@@ -18,8 +18,6 @@ namespace engine::ui {
 
 class Widget;
 
-// The first node called `name` under `root` (root included), breadth first; null when none.
-Node* findByName(Node* root, const std::string& name);
 // The node at `path` under `root` (each part is looked for below the node the part before
 // it found, never that node itself); null when a part of the path is missing or empty.
 Node* findByPath(Node* root, const std::string& path);

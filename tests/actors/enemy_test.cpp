@@ -98,7 +98,7 @@ TEST_F(EnemyTest, WithNoPigsAndNoCoinsItVisitsThePorkHouseAndLeavesEmptyHanded) 
 
 TEST_F(EnemyTest, ArrivalEndsInsideTheTapArea) {
     buildFarm();
-    placePig(0, kAreaCentres[0])->startAi(Pigs::kRest);
+    placePig(0, kAreaCentres[0])->startAi(kPigRest);
     const float halfX = (kTapWidth - kEnemySize) / 2, halfY = (kTapHeight - kEnemySize) / 2;
     const engine::Rect tap(kTapCentre.x - halfX, kTapCentre.y - halfY, 2 * halfX, 2 * halfY);
     for (int i = 0; i < 5; ++i) {
@@ -160,8 +160,8 @@ TEST_F(EnemyTest, OneDogStopsTheFirstAttack) {
     UserDefaultCache::getInstance()->setBoolForKey(gmkey::kMovieBone, true);
     Pigs* first = placePig(12, kAreaCentres[0]);
     Pigs* second = placePig(3, kAreaCentres[1]);
-    first->startAi(Pigs::kRest);
-    second->startAi(Pigs::kRest);
+    first->startAi(kPigRest);
+    second->startAi(kPigRest);
     Enemy* enemy = spawnEnemy(1);
 
     ASSERT_GT(framesUntil([&] { return enemy->getAi() == Enemy::kAttack; }, 4000), 0);
@@ -180,8 +180,8 @@ TEST_F(EnemyTest, OneDogStopsTheFirstAttack) {
     EXPECT_TRUE(enemy->isDefeated());
     EXPECT_EQ(enemy->getAi(), Enemy::kLeave);
     EXPECT_EQ(enemy->getValueEaten(), 0);
-    EXPECT_NE(first->getAi(), Pigs::kEaten);
-    EXPECT_NE(second->getAi(), Pigs::kEaten);
+    EXPECT_NE(first->getAi(), kPigEaten);
+    EXPECT_NE(second->getAi(), kPigEaten);
     EXPECT_EQ(manager()->getEnemyHistory(0), "撃退");
     EXPECT_FALSE(UserDefaultCache::getInstance()->getBoolForKey(gmkey::kMovieBone, true));
     EXPECT_EQ(UserDefaultCache::getInstance()->getIntegerForKey(gmkey::kDogCount, -1), 0);
@@ -196,7 +196,7 @@ TEST_F(EnemyTest, OneDogStopsTheFirstAttack) {
 TEST_F(EnemyTest, TheDogStillStrikesWhenTheEnemyIsGoneMeanwhile) {
     buildFarm();
     manager()->addDogCount();
-    placePig(0, kAreaCentres[0])->startAi(Pigs::kRest);
+    placePig(0, kAreaCentres[0])->startAi(kPigRest);
     Enemy* enemy = spawnEnemy(0);
     ASSERT_GT(framesUntil([&] { return enemy->getAi() == Enemy::kAttack; }, 4000), 0);
     // Driven off by taps while the dog runs in, and off the farm before the dog arrives.
@@ -228,11 +228,11 @@ TEST_P(EnemyRaidTest, AnAttackEatsEveryPigAtOnce) {
     std::vector<Pigs*> pigs;
     for (size_t i = 0; i < c.kinds.size(); ++i) {
         pigs.push_back(placePig(c.kinds[i], kAreaCentres[i]));
-        pigs.back()->startAi(Pigs::kRest);
+        pigs.back()->startAi(kPigRest);
     }
     Enemy* enemy = spawnEnemy(3);
     ASSERT_GT(framesUntil([&] { return enemy->getAi() == Enemy::kAttack; }, 4000), 0);
-    for (Pigs* pig : pigs) EXPECT_EQ(pig->getAi(), Pigs::kEaten);
+    for (Pigs* pig : pigs) EXPECT_EQ(pig->getAi(), kPigEaten);
     EXPECT_EQ(enemy->getValueEaten(), c.eaten);
 
     // The eaten pigs leave the farm; the enemy finds no more and goes to the pork house.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/platform/Clock.h"
@@ -13,7 +14,7 @@
 namespace actortest {
 namespace {
 
-bool isIdle(int ai) { return ai == Pigs::kWander || ai == Pigs::kRest || ai == Pigs::kHop; }
+bool isIdle(int ai) { return ai == kPigWander || ai == kPigRest || ai == kPigHop; }
 
 engine::Label* balloonText(Pigs* pig) {
     return dynamic_cast<engine::Label*>(pig->getChildByName("balloon")->getChildByName("text"));
@@ -99,7 +100,7 @@ TEST_F(PigTest, SpawnedPigFadesInAnnouncesItsKindAndWalksIntoItsArea) {
     // After the one-second fade the pig says "New" and starts walking down into area 0.
     ASSERT_GT(framesUntil([&] { return pig->getOpacity() == 255; }, 40), 0);
     frames(1);
-    EXPECT_EQ(pig->getAi(), Pigs::kEnterArea);
+    EXPECT_EQ(pig->getAi(), kPigEnterArea);
     EXPECT_EQ(pig->getMental(), Pigs::kMentalNew);
     EXPECT_TRUE(balloonShown(pig));
     EXPECT_EQ(balloonText(pig)->getString(), "New");
@@ -110,7 +111,7 @@ TEST_F(PigTest, SpawnedPigFadesInAnnouncesItsKindAndWalksIntoItsArea) {
     EXPECT_TRUE(isIdle(pig->getNextAi()));
 
     // Six seconds of walking, no growth meanwhile; it grows from the frame it arrives.
-    int walked = framesUntil([&] { return pig->getAi() != Pigs::kEnterArea; }, 400);
+    int walked = framesUntil([&] { return pig->getAi() != kPigEnterArea; }, 400);
     EXPECT_NEAR(walked, 360, 2);
     EXPECT_TRUE(isIdle(pig->getAi()));
     EXPECT_TRUE(areaRect(0).containsPoint(pig->getPosition()));
@@ -124,9 +125,9 @@ TEST_F(PigTest, PigFromThePigHouseHopsInAtOnce) {
     EXPECT_TRUE(pig->getTap());
     frames(2);
     EXPECT_EQ(pig->getOpacity(), 255);
-    EXPECT_EQ(pig->getAi(), Pigs::kEnterArea);
+    EXPECT_EQ(pig->getAi(), kPigEnterArea);
     // One second in the air, then it is in its area.
-    int hopped = framesUntil([&] { return pig->getAi() != Pigs::kEnterArea; }, 120);
+    int hopped = framesUntil([&] { return pig->getAi() != kPigEnterArea; }, 120);
     EXPECT_NEAR(hopped, 60, 2);
     EXPECT_TRUE(areaRect(0).containsPoint(pig->getPosition()));
 }
@@ -152,16 +153,16 @@ TEST_F(PigTest, IdlePigsStayInsideTheirAreas) {
         }
     }
     // Every idle state comes up.
-    EXPECT_GT(seen[Pigs::kWander], 0);
-    EXPECT_GT(seen[Pigs::kRest], 0);
-    EXPECT_GT(seen[Pigs::kHop], 0);
+    EXPECT_GT(seen[kPigWander], 0);
+    EXPECT_GT(seen[kPigRest], 0);
+    EXPECT_GT(seen[kPigHop], 0);
 }
 
 TEST_F(PigTest, WithoutPastureAreasPigsRoamTheTapArea) {
     withAreas = false;
     buildFarm(1);
     Pigs* pig = spawnPig(0);
-    ASSERT_GT(framesUntil([&] { return pig->getAi() != Pigs::kEnterArea; }, 500), 0);
+    ASSERT_GT(framesUntil([&] { return pig->getAi() != kPigEnterArea; }, 500), 0);
     const float halfX = (kTapWidth - kPigSize) / 2, halfY = (kTapHeight - kPigSize) / 2;
     const engine::Rect tap(kTapCentre.x - halfX, kTapCentre.y - halfY, 2 * halfX, 2 * halfY);
     EXPECT_TRUE(tap.containsPoint(pig->getPosition()));
@@ -190,7 +191,7 @@ TEST_P(PigGrowthTest, UnfedPigGrowsRipensAndIsShipped) {
     buildFarm();
     if (c.boost) manager()->shareBoost();
     Pigs* pig = placePig(12, kAreaCentres[0]);
-    pig->startAi(Pigs::kRest);
+    pig->startAi(kPigRest);
 
     frames(c.growingFramesToFull - 1);
     EXPECT_LT(pig->getWeight(), 5000);
@@ -204,15 +205,15 @@ TEST_P(PigGrowthTest, UnfedPigGrowsRipensAndIsShipped) {
     frames(c.framesToLeave - 1);
     EXPECT_EQ(pig->getWeight(), c.fullWeight);
     EXPECT_GE(pig->getRipeness(), 80);
-    EXPECT_LT(pig->getAi(), Pigs::kGoToShip);
+    EXPECT_LT(pig->getAi(), kPigGoToShip);
     frames(1);
-    EXPECT_EQ(pig->getAi(), Pigs::kGoToShip);
-    EXPECT_EQ(pig->getNextAi(), Pigs::kShipped);
+    EXPECT_EQ(pig->getAi(), kPigGoToShip);
+    EXPECT_EQ(pig->getNextAi(), kPigShipped);
     EXPECT_EQ(pig->getMental(), Pigs::kMentalHide);
     EXPECT_FALSE(balloonShown(pig));
 
     // The walk to the pork house door (half as long in a boost), then the payout.
-    int walked = framesUntil([&] { return pig->getAi() == Pigs::kShipped; }, 400);
+    int walked = framesUntil([&] { return pig->getAi() == kPigShipped; }, 400);
     EXPECT_NEAR(walked, c.shipWalkFrames, 1);
     EXPECT_NEAR(pig->getPositionX(), kPorkHouseBefore.x, 0.01f);
     EXPECT_NEAR(pig->getPositionY(), kPorkHouseBefore.y, 0.01f);
@@ -271,7 +272,7 @@ TEST_F(PigTest, TutorialPigGrowsOnlyByFeedingAndShipsAt6600) {
     buildFarm(0);
     for (int i = 0; i < 6; ++i) manager()->addSubTutorial();
     Pigs* pig = placePig(12, kAreaCentres[0]);
-    pig->startAi(Pigs::kRest);
+    pig->startAi(kPigRest);
     frames(600);
     EXPECT_EQ(pig->getWeight(), 3000);
     EXPECT_EQ(pig->getRipeness(), 0);
@@ -282,9 +283,9 @@ TEST_F(PigTest, TutorialPigGrowsOnlyByFeedingAndShipsAt6600) {
     EXPECT_EQ(pig->getWeight(), 6600);
     frames(1);
     EXPECT_EQ(pig->getRipeness(), 80);
-    EXPECT_LT(pig->getAi(), Pigs::kGoToShip);
+    EXPECT_LT(pig->getAi(), kPigGoToShip);
     frames(1);
-    EXPECT_EQ(pig->getAi(), Pigs::kGoToShip);
+    EXPECT_EQ(pig->getAi(), kPigGoToShip);
 
     ASSERT_GT(framesUntil([&] { return pig->getDie(); }, 400), 0);
     EXPECT_EQ(manager()->getStockCoin(), Coin(13200));
@@ -295,10 +296,10 @@ TEST_F(PigTest, TutorialPigGrowsOnlyByFeedingAndShipsAt6600) {
 TEST_F(PigTest, NoGrowthWhileAnEnemyIsHereButRipeningGoesOn) {
     buildFarm();
     Pigs* growing = placePig(0, kAreaCentres[0]);
-    growing->startAi(Pigs::kRest);
+    growing->startAi(kPigRest);
     Pigs* grown = placePig(0, kAreaCentres[1]);
     grown->setWeight(5000);
-    grown->startAi(Pigs::kRest);
+    grown->startAi(kPigRest);
     idleEnemyAt(manager(), kTapCentre);
 
     frames(50);
@@ -327,20 +328,20 @@ TEST_P(PigFeedTest, PigRunsToTheFeedEatsAPortionAndMore) {
     const engine::Vec2 start(320, 500);
     Pigs* pig = placePig(0, start);
     pig->setWeight(1000);  // far from full grown, so it grows on every frame here
-    pig->startAi(Pigs::kRest);
+    pig->startAi(kPigRest);
     manager()->touch = start + engine::Vec2(150, 0);
 
-    pig->startAi(Pigs::kGoToFeed);
+    pig->startAi(kPigGoToFeed);
     EXPECT_EQ(pig->getDirection(), Pigs::kRight);
     EXPECT_EQ(pig->getMental(), Pigs::kMentalToFeed);
-    EXPECT_EQ(pig->getNextAi(), Pigs::kEat);
+    EXPECT_EQ(pig->getNextAi(), kPigEat);
     EXPECT_EQ(pig->getNextMental(), Pigs::kMentalEating);
 
     // 100 from the feed is close enough: it eats before its walk is over.
     int64_t before = pig->getWeight();
     int arrived = framesUntil(
             [&] {
-                if (pig->getAi() == Pigs::kEat) return true;
+                if (pig->getAi() == kPigEat) return true;
                 before = pig->getWeight();
                 return false;
             },
@@ -357,7 +358,7 @@ TEST_P(PigFeedTest, PigRunsToTheFeedEatsAPortionAndMore) {
     EXPECT_EQ(pig->getWeight() - eating, c.portion);
 
     // Half a second of eating, then back to idling.
-    int ate = framesUntil([&] { return pig->getAi() != Pigs::kEat; }, 60);
+    int ate = framesUntil([&] { return pig->getAi() != kPigEat; }, 60);
     EXPECT_NEAR(ate, 30, 1);
     EXPECT_TRUE(isIdle(pig->getAi()));
 }
@@ -406,7 +407,7 @@ TEST_F(PigTest, WalkFacesItsTargetAndTheBoostDashTrailsBehind) {
 TEST_F(PigTest, DashShowsOnlyDuringABoost) {
     buildFarm();
     Pigs* pig = placePig(0, kAreaCentres[0]);
-    pig->startAi(Pigs::kWander);
+    pig->startAi(kPigWander);
     frames(2);
     EXPECT_FALSE(pig->getChildByName("dash")->isVisible());
     manager()->shareBoost();
@@ -417,7 +418,7 @@ TEST_F(PigTest, DashShowsOnlyDuringABoost) {
 TEST_F(PigTest, PausedPigStandsStillAndResumes) {
     buildFarm();
     Pigs* pig = placePig(0, kAreaCentres[0]);
-    pig->startAi(Pigs::kWander);
+    pig->startAi(kPigWander);
     frames(10);
     const engine::Vec2 at = pig->getPosition();
     const std::string frame = pig->getBody()->getSpriteFrameName();
@@ -483,7 +484,7 @@ TEST_F(PigTest, BalloonHidesAfterASecondUnlessTheNextStateCancelsIt) {
     pig->ballon("♥", {255, 0, 0});
     frames(30);
     manager()->touch = pig->getPosition() + engine::Vec2(1000, 0);
-    pig->startAi(Pigs::kGoToFeed);
+    pig->startAi(kPigGoToFeed);
     frames(40);
     EXPECT_TRUE(balloonShown(pig));
     EXPECT_EQ(balloonText(pig)->getString(), "♥");
@@ -496,14 +497,14 @@ TEST_F(PigTest, NextMoodFollowsTheComingState) {
         int expected;
     };
     const Row rows[] = {
-            {0, Pigs::kGoToShip, Pigs::kMentalHide},
-            {0, Pigs::kShipped, Pigs::kMentalHide},
-            {0, Pigs::kEaten, 2},
-            {0, Pigs::kEat, Pigs::kMentalEating},
-            {1, Pigs::kEat, Pigs::kMentalEating},
-            {10, Pigs::kEaten, 10},
-            {11, Pigs::kGoToShip, 11},
-            {10, Pigs::kWander, 10},
+            {0, kPigGoToShip, Pigs::kMentalHide},
+            {0, kPigShipped, Pigs::kMentalHide},
+            {0, kPigEaten, 2},
+            {0, kPigEat, Pigs::kMentalEating},
+            {1, kPigEat, Pigs::kMentalEating},
+            {10, kPigEaten, 10},
+            {11, kPigGoToShip, 11},
+            {10, kPigWander, 10},
     };
     buildFarm();
     for (const Row& row : rows) {
@@ -520,7 +521,7 @@ TEST_F(PigTest, NewBalloonComesBackUntilTheKindIsDiscovered) {
     buildFarm();
     Pigs* pig = placePig(7, kAreaCentres[0]);
     pig->setNextMental(Pigs::kMentalNew);
-    pig->setNextAi(Pigs::kEat);  // would bring mood 5 otherwise
+    pig->setNextAi(kPigEat);  // would bring mood 5 otherwise
     pig->changeMental();
     EXPECT_EQ(pig->getNextMental(), Pigs::kMentalNew);
     pig->changeMental();
@@ -589,7 +590,7 @@ TEST_P(BonusPigTest, AlwaysShowsItsBalloonAndVibratesTwiceAsItEnters) {
 
     // The first vibration as it starts into its area after the fade, the second 0.5 s later.
     EXPECT_NEAR(framesUntil([&] { return recorder->count("feedBack") > 0; }, 70), 60, 1);
-    EXPECT_EQ(pig->getAi(), Pigs::kEnterArea);
+    EXPECT_EQ(pig->getAi(), kPigEnterArea);
     EXPECT_EQ(pig->getMental(), c.mood);
     EXPECT_EQ(balloonText(pig)->getString(), c.text);
     EXPECT_EQ(balloonText(pig)->getTextColor(), engine::Color4B(c.colour, 255));
@@ -634,12 +635,12 @@ TEST_F(PigTest, NoVibrationWhenThePlayerTurnedItOff) {
 TEST_F(PigTest, EatenPigSlidesIntoTheEnemyAndVanishes) {
     buildFarm();
     Pigs* pig = placePig(5, kAreaCentres[2]);
-    pig->startAi(Pigs::kRest);
+    pig->startAi(kPigRest);
     const engine::Vec2 enemyAt(400, 420);
     idleEnemyAt(manager(), enemyAt);
 
-    pig->startAi(Pigs::kEaten);
-    EXPECT_EQ(pig->getNextAi(), Pigs::kShipped);
+    pig->startAi(kPigEaten);
+    EXPECT_EQ(pig->getNextAi(), kPigShipped);
     const int64_t weight = pig->getWeight();
     int moved = framesUntil([&] { return pig->getPosition().distance(enemyAt) < 0.01f; }, 60);
     EXPECT_NEAR(moved, 30, 1);
@@ -657,10 +658,10 @@ TEST_F(PigTest, EatenPigSlidesIntoTheEnemyAndVanishes) {
 
 TEST_F(PigTest, FarmProductionSendsPigsThroughTheirWholeLife) {
     int made = 0;  // of kind 0, the only kind a fresh farm produces
-    GameManager::setPigFactory([&made](int kind, bool fromTap) -> FarmActor* {
+    GameParts::get().pig = [&made](int kind, bool fromTap) -> FarmActor* {
         if (kind == 0) ++made;
         return Pigs::createOnFarm(kind, fromTap);
-    });
+    };
     buildFarm(kTutorialFinished, true);
     // A fresh farm makes about one kind-0 pig a second; each needs 1 s to fade in, 6 s to
     // walk in, 223 + 80 frames to grow and ripen and 3.5 s to reach the pork house.

@@ -160,11 +160,11 @@ TEST_F(AudioManagerTest, EffectsAreSkippedWhileThirteenChannelsPlay) {
         recorded_.log.clear();
         start();
         if (c.withMusic) audio()->playBackgroundMusic("daytime", -1, 1.0f);
-        for (int i = 0; i < c.requests; ++i) audio()->playSe(9, 1.5f, false);
+        for (int i = 0; i < c.requests; ++i) audio()->playSe(SoundEffect::Esa, 1.5f, false);
         EXPECT_EQ(audio()->getChannelsPlaying(), c.playing) << c.name;
         step(31);  // the effects end
         EXPECT_EQ(audio()->getChannelsPlaying(), c.withMusic ? 1 : 0) << c.name;
-        audio()->playSe(1);
+        audio()->playSe(SoundEffect::Button);
         EXPECT_EQ(audio()->getChannelsPlaying(), c.withMusic ? 2 : 1) << c.name;
     }
     ASSERT_FALSE(recorded_.log.empty());
@@ -175,21 +175,21 @@ TEST_F(AudioManagerTest, EffectsAreSkippedWhileThirteenChannelsPlay) {
 TEST_F(AudioManagerTest, SeSwitchOffOrBadIndexPlaysNothing) {
     start();
     UserDefaultCache::getInstance()->setBoolForKey("se", false);
-    audio()->playSe(3);
+    audio()->playSe(SoundEffect::Charin);
     EXPECT_EQ(audio()->getChannelsPlaying(), 0);
     UserDefaultCache::getInstance()->setBoolForKey("se", true);
-    audio()->playSe(16);
-    audio()->playSe(-1);
+    audio()->playSe(SoundEffect::Count);
+    audio()->playSe(static_cast<SoundEffect>(-1));
     EXPECT_EQ(audio()->getChannelsPlaying(), 0);
     EXPECT_EQ(gameLogWith("playSe").size(), 2u);
-    audio()->playSe(3);
+    audio()->playSe(SoundEffect::Charin);
     EXPECT_EQ(recorded_.started(), std::vector<std::string>{"event:/charin"});
 }
 
 TEST_F(AudioManagerTest, StopSparesEffectsAndForgetsTheMusic) {
     start();
     audio()->playBackgroundMusicNotPause("kouhai", 0, 1.0f);
-    audio()->playSe(13);
+    audio()->playSe(SoundEffect::Popup);
     ASSERT_EQ(recorded_.log.size(), 4u);  // stop, stop (BGM and NOTPAUSE), start kouhai, start popup
     EXPECT_EQ(recorded_.log[2].bus, "bus:/NOTPAUSE_BGM");
     audio()->stop();
@@ -201,7 +201,7 @@ TEST_F(AudioManagerTest, StopSparesEffectsAndForgetsTheMusic) {
 
 TEST_F(AudioManagerTest, SuspendHoldsTheMixerUntilResume) {
     start();
-    audio()->playSe(0);
+    audio()->playSe(SoundEffect::Battle);
     audio()->suspned();
     step(60);
     EXPECT_EQ(audio()->getChannelsPlaying(), 1);
@@ -215,7 +215,7 @@ TEST_F(AudioManagerTest, SuspendHoldsTheMixerUntilResume) {
 TEST_F(AudioManagerTest, DestroyTwiceDoesNothingTheSecondTime) {
     start();
     audio()->playBackgroundMusic("daytime", -1, 1.0f);
-    audio()->playSe(10);
+    audio()->playSe(SoundEffect::Pig0);
     audio()->destroy();
     EXPECT_TRUE(AudioManager::s_die);
     EXPECT_TRUE(audio()->isDestroyed());
@@ -225,7 +225,7 @@ TEST_F(AudioManagerTest, DestroyTwiceDoesNothingTheSecondTime) {
     audio()->destroy();
     EXPECT_TRUE(AudioManager::s_die);
     // Everything after shut-down is silent and harmless.
-    audio()->playSe(10);
+    audio()->playSe(SoundEffect::Pig0);
     audio()->playBackgroundMusic("enemy", -1, 1.0f);
     audio()->setBackgroundMusicVolume(0.5f);
     audio()->suspned();
@@ -255,7 +255,7 @@ TEST_F(AudioManagerTest, MissingBanksAreLoggedWithTheirCodesAndLaterCallsAreSile
 
     size_t lines = recorder_->count("clash_log");
     audio()->playBackgroundMusic("daytime", -1, 1.0f);
-    audio()->playSe(1);
+    audio()->playSe(SoundEffect::Button);
     audio()->setBackgroundMusicVolume(0.0f);
     audio()->stop();
     step(3);
@@ -280,9 +280,9 @@ TEST_F(AudioManagerTest, AMissingEventOrBusFailsOnlyItself) {
     EXPECT_EQ(gameLogWith("fmoderror m_system->getEvent event:/pig1 Result: 9").size(), 1u);
     EXPECT_EQ(gameLogWith("fmoderror m_system->getBus bus:/NOTPAUSE_BGM Result: 9").size(), 1u);
     EXPECT_EQ(gameLogWith("fmoderror").size(), 2u);
-    audio()->playSe(11);
+    audio()->playSe(SoundEffect::Pig1);
     EXPECT_EQ(audio()->getChannelsPlaying(), 0);
-    audio()->playSe(10);
+    audio()->playSe(SoundEffect::Pig0);
     audio()->playBackgroundMusicNotPause("kouhai", 0, 1.0f);
     EXPECT_EQ(recorded_.started(), (std::vector<std::string>{"event:/pig0", "event:/kouhai"}));
 }

@@ -4,6 +4,7 @@
 
 #include "audio/Mixer.h"
 #include "audio/Studio.h"
+#include "audio/sdl/SdlDevice.h"
 #include "tests/audio/AudioTestSupport.h"
 
 namespace {
@@ -338,7 +339,24 @@ TEST(Backend, AutomaticChoiceHonoursTheDummyDriver) {
     EXPECT_TRUE(lines.empty());
 }
 
+TEST(Backend, AProgramWithoutSdlAudioPlaysOnTheNullDevice) {
+    // The SDL device is a target of its own: a program that does not install it gets the
+    // null device, silently when it let the runtime choose, with one line when it asked for SDL.
+    audio::setSoundDeviceMaker(nullptr);
+    audio::Mixer mixer(4);
+    std::vector<std::string> lines;
+    auto sink = [&](const std::string& line) { lines.push_back(line); };
+    auto automatic = audio::openOutputDevice(audio::Backend::Automatic, &mixer, 44100, 2, sink);
+    EXPECT_STREQ(automatic->name(), "null");
+    EXPECT_TRUE(lines.empty());
+    auto sdl = audio::openOutputDevice(audio::Backend::Sdl, &mixer, 44100, 2, sink);
+    EXPECT_STREQ(sdl->name(), "null");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no SDL audio"), std::string::npos);
+}
+
 TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine) {
+    audio::useSdlAudio();
     // On a machine without a sound card SDL cannot open a device: the null device takes
     // over with one line. Where a device exists, SDL plays and nothing is reported.
     audio::Mixer mixer(4);
@@ -356,6 +374,7 @@ TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine) {
 }
 
 TEST(Backend, SdlThreadMixesWhileTheMainThreadChangesVoices) {
+    audio::useSdlAudio();
     // SDL's dummy driver runs a real audio thread without hardware: the callback mixes
     // while this thread starts, levels and stops voices (a race shows under TSan).
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

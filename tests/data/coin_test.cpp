@@ -1,4 +1,5 @@
 #include "Classes/Pigs/Coin.h"
+#include "Classes/Pigs/DecFloat.h"
 #include "Classes/System/Data/LocalizeManager.h"
 
 #include <gtest/gtest.h>
@@ -57,33 +58,25 @@ TEST_F(CoinDisplay, SeventyTwoDigitsUseEveryUnitOnce) {
     EXPECT_EQ(shown.find("無"), 4u);  // the largest unit names the second group
 }
 
-TEST_F(CoinDisplay, GroupsBeyondTheLastUnitGetNone) {
-    struct Case {
-        std::size_t digits;
-        std::size_t unitsExpected;
-    };
-    // 73 to 76 digits: still 17 units; 100 and 400 digits too, and nothing past the table.
-    const Case cases[] = {{73, 17}, {76, 17}, {77, 17}, {100, 17}, {400, 17}};
-    for (const Case& c : cases) {
-        const std::string digits = repeatDigits("1234567890", c.digits);
-        const std::string shown = numSeparate(coinFromString(digits));
-        std::string stripped;
-        std::size_t units = 0;
-        for (std::size_t i = 0; i < shown.size();) {
-            if (static_cast<unsigned char>(shown[i]) < 0x80) {
-                stripped += shown[i++];
-            } else {
-                ++units;
-                i += 3;  // every unit is one three-byte character
-            }
-        }
-        EXPECT_EQ(stripped, digits) << c.digits;
-        EXPECT_EQ(units, c.unitsExpected) << c.digits;
-        // The unit of the highest named group stands 72 digits from the right.
-        const std::size_t firstUnit = shown.find("無");
-        ASSERT_NE(firstUnit, std::string::npos);
-        EXPECT_EQ(firstUnit, c.digits - 68) << c.digits;
+TEST_F(CoinDisplay, AmountsPastTheLargestUnitShowTheLargestAmount) {
+    // 72 nines: 9999無9999不...9999, every unit once.
+    const std::string largest = numSeparate(coinFromString(std::string(72, '9')));
+    std::string expected = "9999";
+    for (int unit = kKetaCount - 1; unit >= 0; --unit) {
+        expected += keta[unit];
+        expected += "9999";
     }
+    ASSERT_EQ(largest, expected);
+    // Past it the counter tops out, whatever the digits: 73 digits up to a damaged file's
+    // 100,000.
+    for (std::size_t digits : {73u, 76u, 77u, 100u, 400u, 100000u}) {
+        EXPECT_EQ(numSeparate(coinFromString(repeatDigits("1234567890", digits))), largest) << digits;
+        EXPECT_EQ(numSeparate(-coinFromString(repeatDigits("1234567890", digits))),
+                  insertKeta("-" + std::string(72, '9')))
+                << digits;
+    }
+    // 10^72 is the first amount past it.
+    EXPECT_EQ(numSeparate(coinFromString("1" + std::string(72, '0'))), largest);
 }
 
 TEST_F(CoinDisplay, FormatComesFromTheLanguageTable) {
@@ -114,13 +107,15 @@ TEST_F(CoinDisplay, BrokenTranslatedFormatDoesNotThrow) {
 }
 
 TEST_F(CoinDisplay, VeryLongFormattedTextIsCutAt4095Bytes) {
-    const Coin huge = coinFromString(std::string(5000, '7'));
-    const std::string shown = numSeparate(huge);
-    std::size_t digits = 0;
+    // Only a translated format makes the text this long: amounts top out at 72 digits.
+    LocalizeManager::getInstance()->initMap({{"%s", std::string(5000, 'x') + "%s"}});
+    const std::string shown = numSeparate(Coin(7));
+    std::size_t plain = 0;
     for (char c : shown) {
-        digits += c == '7' ? 1 : 0;
+        plain += static_cast<unsigned char>(c) < 0x80 ? 1 : 0;
     }
-    EXPECT_EQ(digits, 4095u);
+    EXPECT_EQ(plain, 4095u);
+    EXPECT_EQ(shown.find('7'), std::string::npos);  // the amount was past the cut
 }
 
 // ---------------------------------------------------------------------------------------------

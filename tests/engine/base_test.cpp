@@ -12,11 +12,11 @@ namespace {
 // Counts destructions so a test can see exactly when an object dies.
 class Tracked : public engine::Ref {
 public:
-    explicit Tracked(int* deaths) : _deaths(deaths) {}
-    ~Tracked() override { ++*_deaths; }
+    explicit Tracked(int* deaths) : deaths_(deaths) {}
+    ~Tracked() override { ++*deaths_; }
 
 private:
-    int* _deaths;
+    int* deaths_;
 };
 
 using BaseTest = enginetest::EngineTest;

@@ -75,14 +75,14 @@ public:
         auto* s = new WatchedScene();
         s->init();
         s->setName(name);
-        s->_journal = journal;
+        s->journal_ = journal;
         s->autorelease();
         return s;
     }
-    ~WatchedScene() override { _journal->push_back("destroy " + getName()); }
+    ~WatchedScene() override { journal_->push_back("destroy " + getName()); }
 
 private:
-    std::vector<std::string>* _journal = nullptr;
+    std::vector<std::string>* journal_ = nullptr;
 };
 
 TEST_F(DirectorTest, ReplacedSceneIsDestroyedAtTheStartOfTheNextFrame) {

@@ -9,6 +9,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -25,7 +26,7 @@ class JournalNode : public Node {
 public:
     static JournalNode* create(std::vector<std::string>* journal, const std::string& name) {
         auto* n = new JournalNode();
-        n->_journal = journal;
+        n->journal_ = journal;
         n->setName(name);
         n->init();
         n->autorelease();
@@ -33,20 +34,20 @@ public:
     }
     void onEnter() override {
         Node::onEnter();
-        _journal->push_back("enter " + getName());
+        journal_->push_back("enter " + getName());
     }
     void onExit() override {
         Node::onExit();
-        _journal->push_back("exit " + getName());
+        journal_->push_back("exit " + getName());
     }
     void cleanup() override {
         Node::cleanup();
-        _journal->push_back("cleanup " + getName());
+        journal_->push_back("cleanup " + getName());
     }
-    ~JournalNode() override { _journal->push_back("destroy " + getName()); }
+    ~JournalNode() override { journal_->push_back("destroy " + getName()); }
 
 private:
-    std::vector<std::string>* _journal = nullptr;
+    std::vector<std::string>* journal_ = nullptr;
 };
 
 std::vector<std::string> namesInOrder(Node* parent) {
@@ -102,6 +103,31 @@ TEST_F(NodeTest, ChildLookupAndRemoval) {
 
     parent->removeAllChildren();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
+// The search by name the layouts' owners use: the shallowest match wins over a deeper one
+// met first in sibling order, the root itself counts, and a skipped subtree is not entered.
+TEST_F(NodeTest, SearchByNameIsBreadthFirstAndSkipsTheGivenSubtree) {
+    Node* root = Node::create();
+    root->setName("root");
+    Node* first = Node::create();
+    Node* deep = Node::create();
+    first->addChild(deep, 0, "target");
+    root->addChild(first, 0, "first");
+    Node* shallow = Node::create();
+    root->addChild(shallow, 0, "target");
+    Node* layer = Node::create();
+    Node* hidden = Node::create();
+    layer->addChild(hidden, 0, "inside");
+    root->addChild(layer, 0, "layer");
+
+    EXPECT_EQ(engine::findNodeByName(root, "target"), shallow);
+    EXPECT_EQ(engine::findNodeByName(root, "root"), root);
+    EXPECT_EQ(engine::findNodeByName(root, "inside"), hidden);
+    EXPECT_EQ(engine::findNodeByName(root, "inside", layer), nullptr);
+    EXPECT_EQ(engine::findNodeByName(root, "layer", layer), layer);
+    EXPECT_EQ(engine::findNodeByName(root, "missing"), nullptr);
+    EXPECT_EQ(engine::findNodeByName(nullptr, "target"), nullptr);
 }
 
 TEST_F(NodeTest, AddingANodeThatHasAParentIsRefusedAndLogged) {

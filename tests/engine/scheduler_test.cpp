@@ -24,18 +24,18 @@ public:
         auto* t = new Ticker();
         t->init();
         t->setName(name);
-        t->_journal = journal;
+        t->journal_ = journal;
         t->autorelease();
         return t;
     }
     void update(float dt) override {
-        _journal->push_back(getName());
+        journal_->push_back(getName());
         lastDelta = dt;
     }
     float lastDelta = 0.0f;
 
 private:
-    std::vector<std::string>* _journal = nullptr;
+    std::vector<std::string>* journal_ = nullptr;
 };
 
 TEST_F(SchedulerTest, UpdatesRunByPriorityThenByArrival) {

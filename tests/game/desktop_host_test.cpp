@@ -83,6 +83,57 @@ TEST_F(DesktopHostTest, AlertDialogClickComesBackThroughTheCallback) {
     EXPECT_EQ(scene->getChildByName("host_alert"), nullptr);
 }
 
+// Alerts that come while one is up stack: the newest shows over the darkened game, each is
+// answered in turn (the back key gives the last button, a click the button clicked), the one
+// under shows again once the one above is answered, and the game hears neither the touches
+// nor the back key meanwhile.
+TEST_F(DesktopHostTest, StackedAlertsShowTheNewestAndAreAnsweredInTurnByBackKeyAndClick) {
+    GameManager* gm = bareFarm();
+    hostFrames(1);
+    std::vector<std::pair<char, int>> answers;
+    AlertViewManager* alerts = AlertViewManager::getInstance();
+    alerts->showAlertView(
+            "first", "the first alert", [&](AlertViewManager::ButtonType b) { answers.emplace_back('a', b); },
+            AlertViewManager::TWO, "yes", "no");
+    alerts->showAlertView(
+            "second",
+            "a message long enough to need more than one line in the dialog box, which it must wrap inside "
+            "the box and never cut at the screen's edges",
+            [&](AlertViewManager::ButtonType b) { answers.emplace_back('b', b); }, AlertViewManager::TWO, "go", "stay");
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    auto shown = [scene] {
+        std::vector<engine::Node*> nodes;
+        for (engine::Node* child : scene->getChildren())
+            if (child->getName() == "host_alert") nodes.push_back(child);
+        return nodes;
+    };
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_FALSE(shown()[0]->isVisible());
+    EXPECT_TRUE(shown()[1]->isVisible());
+    // Every label of the dialog shown lies inside the screen.
+    const engine::Size size = director->getVisibleSize();
+    for (engine::Node* child : shown()[1]->getChildren()) {
+        const engine::Rect box = child->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0.0f) << child->getName();
+        EXPECT_LE(box.getMaxX(), size.width) << child->getName();
+    }
+
+    director->dispatchKeyTap(engine::KeyCode::KEY_BACK);
+    hostFrames(3);
+    EXPECT_EQ(answers, (std::vector<std::pair<char, int>>{{'b', 1}}));
+    EXPECT_FALSE(gm->getBackKeyReleasedRequest()) << "the game heard the back key meant for the alert";
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(shown()[0]->isVisible());
+
+    const engine::Vec2 first(size.width / 3, size.height / 3);
+    director->dispatchTouchBegan(1, first);
+    director->dispatchTouchEnded(1, first);
+    hostFrames(3);
+    EXPECT_EQ(answers, (std::vector<std::pair<char, int>>{{'b', 1}, {'a', 0}}));
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(DesktopHostTest, ServicesWriteTheirFiles) {
     bareFarm();
     AdUtils::sendEvent("start", false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Popup/PopupBase.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -171,10 +172,10 @@ TEST_F(ManagerTest, ReleaseListIsPaddedToSixtyAndShuffled) {
 TEST_F(ManagerTest, FinishedTutorialQueuesPigsEverySecondAndReleasesThem) {
     store()->setIntegerForKey(gmkey::kTutorial, 2);
     std::vector<int> created;
-    GameManager::setPigFactory([&](int kind, bool) {
+    GameParts::get().pig = [&](int kind, bool) {
         created.push_back(kind);
         return TestActor::create(kind);
-    });
+    };
     GameManager* gm = bareFarm();
     gm->setEsaNum(0, 30);  // production well above 60 pigs of kind 0 a second
     frames(61);

@@ -1,6 +1,7 @@
 // The desktop program: its options, the script parser, and whole headless runs of the
 // built binary with the state it writes at exit.
 #include <sys/wait.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstdio>
@@ -262,9 +263,15 @@ TEST_F(ProgramTest, UnknownFlagPrintsTheUsage) {
 }
 
 TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
-    // A fresh farm opens the tutorial's first four hints one after the other: four backs
+    // A fresh farm of a player who signed up before (no sign-up, so no network alert takes
+    // the back key) opens the tutorial's first four hints one after the other: four backs
     // close them, the fifth asks whether to quit. The quit dialog's first button ("はい")
     // sits at a third of the width and height.
+    const std::string data = seededDataDir();
+    ASSERT_EQ(std::system((std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data +
+                           " set string login_user_id program-test >/dev/null")
+                                  .c_str()),
+              0);
     const std::string script = write("quit.txt",
                                      "100 back\n"
                                      "103 back\n"
@@ -274,7 +281,7 @@ TEST_F(ProgramTest, ScriptedBackKeyAndQuitEndTheRunEarly) {
                                      "115 back\n"
                                      "140 tap 213.3 378.6\n");
     const std::string out = dataDir + "/quit.json";
-    Run r = run("--headless --frames 600 --seed 1 --data-dir " + seededDataDir() + " --settings " + offlineSettings() +
+    Run r = run("--headless --frames 600 --seed 1 --data-dir " + data + " --settings " + offlineSettings() +
                 " --script " + script + " --state-json " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("quit.txt:3:"), std::string::npos) << r.output;

@@ -1,12 +1,11 @@
 #include "MenuFixture.h"
 
-#include <deque>
-
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Scene/MainScene.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "host/RecordingHost.h"
@@ -17,18 +16,6 @@ namespace menutest {
 namespace {
 testsupport::HeadlessGameEnvironment environment;
 }  // namespace
-
-engine::Node* findNode(engine::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->getName() == name) return node;
-        for (engine::Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
-}
 
 void MenuTest::SetUp() {
     testsupport::HeadlessOptions options;
@@ -64,7 +51,7 @@ GameManager* MenuTest::farm(int tutorial, int coins) {
     if (!scene) return nullptr;
     director->runWithScene(scene);
     frames(1);
-    menu_ = dynamic_cast<GUIMenu*>(findNode(scene, "menu"));
+    menu_ = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
     return menu_ ? manager() : nullptr;
 }
 
@@ -82,7 +69,9 @@ Esa* MenuTest::row(int index) const {
     return dynamic_cast<Esa*>(wrapper->getChildren().front());
 }
 
-engine::Node* MenuTest::rowNode(int index, const std::string& name) const { return findNode(row(index), name); }
+engine::Node* MenuTest::rowNode(int index, const std::string& name) const {
+    return engine::findNodeByName(row(index), name);
+}
 
 std::vector<engine::Node*> MenuTest::popups() const {
     GameManager* gm = manager();
@@ -93,7 +82,7 @@ std::vector<engine::Node*> MenuTest::popups() const {
 engine::Node* MenuTest::popupNode(const std::string& name) const {
     std::vector<engine::Node*> open = popups();
     for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if (engine::Node* node = findNode(*it, name)) return node;
+        if (engine::Node* node = engine::findNodeByName(*it, name)) return node;
     return nullptr;
 }
 
@@ -139,6 +128,13 @@ void MenuTest::press(engine::Node* widget) {
         break;
     }
     tap(widget);
+}
+
+int MenuTest::gameLogCount(const std::string& part) const {
+    int n = 0;
+    for (const auto& call : environment.recorder()->callsTo("clash_log"))
+        if (std::get<std::string>(call.args.at(1)).find(part) != std::string::npos) ++n;
+    return n;
 }
 
 bool MenuTest::logged(const std::string& part) const {

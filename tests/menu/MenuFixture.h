@@ -11,6 +11,7 @@
 #include "Classes/Menu/GUIMenu.h"
 #include "Classes/Pigs/GameManager.h"
 #include "engine/math/Vec2.h"
+#include "engine/scene/NodeSearch.h"
 
 namespace host {
 class RecordingHost;
@@ -59,6 +60,8 @@ protected:
     bool logged(const std::string& part) const;
     // The host the game calls (every call recorded).
     host::RecordingHost* recorder() const;
+    // Lines of the game's log (the host's crash log) that contain `part`.
+    int gameLogCount(const std::string& part) const;
 
     // Presses a widget the way a finger does: when it lies in a list of the tab window, the
     // list is first scrolled so the widget's item shows; then a tap at its centre, one frame.
@@ -71,8 +74,5 @@ private:
     GUIMenu* menu_ = nullptr;
     int nextTouch_ = 1;
 };
-
-// The first node called `name` under `root`, breadth first.
-engine::Node* findNode(engine::Node* root, const std::string& name);
 
 }  // namespace menutest

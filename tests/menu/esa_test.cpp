@@ -91,7 +91,7 @@ TEST_F(MenuTest, ElevenRowsThenTheBlankSpacer) {
         EXPECT_EQ(row(esa)->getIndex(), esa);
     }
     EXPECT_EQ(row(kEsaCount), nullptr);
-    EXPECT_NE(findNode(menuNode("scroll_0"), "blank_bottom"), nullptr);
+    EXPECT_NE(engine::findNodeByName(menuNode("scroll_0"), "blank_bottom"), nullptr);
 }
 
 TEST_F(MenuTest, AnUnboughtFeedHidesBehindShuttersWithItsFirstPrice) {
@@ -303,7 +303,7 @@ TEST_F(MenuTest, ATutorialPurchaseOpensTheNextHintAndAdvancesTheStep) {
     // Close the phase's first hint as the player would.
     frames(2);
     for (engine::Node* popup : popups())
-        if (engine::Node* stamp = findNode(popup, "tutorial_stamp")) tap(stamp);
+        if (engine::Node* stamp = engine::findNodeByName(popup, "tutorial_stamp")) tap(stamp);
     const int step = gm->getSubTutorial();
     tap(menuNode("food"));
     tap(rowNode(0, "firstbuy"));
@@ -314,6 +314,37 @@ TEST_F(MenuTest, ATutorialPurchaseOpensTheNextHintAndAdvancesTheStep) {
     EXPECT_EQ(gm->getSubTutorial(), step + 1);
     ASSERT_EQ(popups().size(), 1u);
     EXPECT_EQ(popups().back()->getName(), "tutorial_popup10");
+}
+
+}  // namespace
+}  // namespace menutest
+
+namespace menutest {
+namespace {
+
+// A feed never bought shows what it is, greyed on its shutter, and its first price in a
+// colour that says whether the coins pay for it; the open screen's button carries a mark.
+TEST_F(MenuTest, UnboughtFeedsShowWhatTheyAreAndWhetherTheCoinsPayAndTheOpenTabIsMarked) {
+    ASSERT_NE(farm(kTutorialFinished, 300), nullptr);
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(rowNode(0, "secret_foodname"))->getString(),
+              engine::ui::Text::translate("小麦"));
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(rowNode(0, "secret_foodeffect"))->getString(), "+2");
+    EXPECT_NE(rowNode(0, "secret_foodpicture"), nullptr);
+    auto colour = [this](int row) {
+        return dynamic_cast<engine::ui::Text*>(rowNode(row, "secret_foodprice"))->getTextColor();
+    };
+    // 300 coins pay for the first feed (273), not for the second (1820).
+    EXPECT_GT(colour(0).g, colour(0).r) << "an affordable price is not green";
+    EXPECT_GT(colour(1).r, colour(1).g) << "a price out of reach is not red";
+
+    EXPECT_EQ(menuNode("food")->getChildByName("tab_mark"), nullptr);
+    tap(menuNode("food"));
+    EXPECT_NE(menuNode("food")->getChildByName("tab_mark"), nullptr);
+    tap(menuNode("shop"));
+    EXPECT_EQ(menuNode("food")->getChildByName("tab_mark"), nullptr);
+    EXPECT_NE(menuNode("shop")->getChildByName("tab_mark"), nullptr);
+    tap(menuNode("closebutton"));
+    EXPECT_EQ(menuNode("shop")->getChildByName("tab_mark"), nullptr);
 }
 
 }  // namespace

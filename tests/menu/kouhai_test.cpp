@@ -12,8 +12,10 @@
 #include "Classes/Popup/PopupNewPig.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "MenuFixture.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -114,7 +116,7 @@ TEST_F(KouhaiTest, MatingIsOfferedOnceADayAndAgainAfterMidnight) {
     EXPECT_FALSE(pulsing());
     EXPECT_EQ(button()->getColor(), engine::ui::Widget::kGrayColor);
     EXPECT_FALSE(pressMovie()) << "a grey button asks for nothing";
-    EXPECT_EQ(text("kouhai_hint"), actors::localized("今日の交配はおしまい。また明日!"));
+    EXPECT_EQ(text("kouhai_hint"), localized("今日の交配はおしまい。また明日!"));
 
     // The show, then the new kind's popup, answered with its cancel button.
     frames(200);
@@ -176,13 +178,13 @@ TEST_F(KouhaiTest, WithoutAVideoTheButtonIsGreyEvenBeforeToday_sMating) {
     EXPECT_FALSE(button()->isTouchEnabled());
     EXPECT_FALSE(pulsing());
     EXPECT_FALSE(pressMovie());
-    EXPECT_EQ(text("kouhai_hint"), actors::localized("動画の準備中です。少し待ってね"));
+    EXPECT_EQ(text("kouhai_hint"), localized("動画の準備中です。少し待ってね"));
     // The host has a video again: the button comes alive on the next frame.
     recorder()->answer("isMovie", true);
     frames(1);
     EXPECT_TRUE(button()->isTouchEnabled());
     EXPECT_TRUE(pulsing());
-    EXPECT_EQ(text("kouhai_hint"), actors::localized("1日1回、動画を見て交配しよう!"));
+    EXPECT_EQ(text("kouhai_hint"), localized("1日1回、動画を見て交配しよう!"));
 }
 
 TEST_F(KouhaiTest, TheButtonBlinksEveryHalfSecond) {

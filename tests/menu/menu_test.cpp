@@ -2,6 +2,7 @@
 // button, the counters, the buttons by tutorial phase and the header picture.
 #include "MenuFixture.h"
 
+#include "engine/director/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -112,6 +113,43 @@ TEST_F(MenuTest, DraggingTheHeaderStopsAtItsBoundsAndRemembersTheHeight) {
     EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
     EXPECT_FALSE(m->isOpen(GUIMenu::ESA));
     EXPECT_FLOAT_EQ(m->getOpenHeight(GUIMenu::ESA), GUIMenu::kOpenY);
+}
+
+// A drag whose moves stop short of where the touch is lifted, as a fast mouse or the script's
+// drag gives: the window closes where the finger ends, and the menu buttons keep working.
+TEST_F(MenuTest, AHeaderDraggedDownClosesWhereItIsLiftedAndTheButtonsStillOpenTheirScreens) {
+    ASSERT_NE(farm(), nullptr);
+    GUIMenu* m = menu();
+    engine::Director* director = engine::Director::getInstance();
+    struct Case {
+        const char* opener;
+        GUIMenu::UI screen;
+    };
+    for (const Case& c : {Case{"food", GUIMenu::ESA}, Case{"shop", GUIMenu::SHOP}}) {
+        tap(menuNode(c.opener));
+        ASSERT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY) << c.opener;
+        const engine::Vec2 from = menuPoint(m, headerY(m) - 20);
+        director->dispatchTouchBegan(90, from);
+        director->dispatchTouchMoved(90, menuPoint(m, 400));
+        director->dispatchTouchMoved(90, menuPoint(m, 200));
+        director->dispatchTouchEnded(90, menuPoint(m, 20));
+        frames(1);
+        EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY) << c.opener;
+        EXPECT_FALSE(m->isOpen(c.screen)) << c.opener;
+
+        tap(menuNode("food"));
+        EXPECT_EQ(m->getCurrentUI(), GUIMenu::ESA) << c.opener;
+        EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY) << "the feed screen opens after " << c.opener;
+        EXPECT_TRUE(menuNode("scroll_0")->isVisible());
+        tap(menuNode("food"));
+        EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    }
+    // Let go just above the bottom: the window snaps shut.
+    tap(menuNode("food"));
+    drag(menuPoint(m, headerY(m) - 20), menuPoint(m, GUIMenu::kClosedY + 10));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    tap(menuNode("food"));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY);
 }
 
 // ---------------------------------------------------------------------------------------------

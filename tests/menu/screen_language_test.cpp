@@ -9,6 +9,7 @@
 #include "Classes/System/Data/LocalizeManager.h"
 #include "MenuFixture.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/Text.h"
 #include "host/RecordingHost.h"
 
@@ -70,7 +71,7 @@ TEST_P(ScreenLanguageTest, TheMatingScreenReadsInTheLanguageAndFitsItsCard) {
             {"kouhai_hint", "1日1回、動画を見て交配しよう!"},
     };
     for (const auto& [name, key] : captions) {
-        EXPECT_EQ(textOf(screen.find(name)), actors::localized(key)) << name;
+        EXPECT_EQ(textOf(screen.find(name)), localized(key)) << name;
         EXPECT_EQ(LocalizeManager::getInstance()->getMap().count(key), 1u) << key << " has no row";
     }
     expectTextsInside(screen.find("moviebutton")->getParent(), "kouhai", 16.0f);
@@ -82,7 +83,7 @@ TEST_P(ScreenLanguageTest, TheAlbumHeaderReadsInTheLanguageAndFitsItsRibbon) {
     Zukolo& album = menu()->getZukolo();
     for (const auto& [name, key] :
          {std::pair<const char*, const char*>{"piglist_title", "ブタ図鑑"}, {"Text_2", "コンプリート率"}}) {
-        EXPECT_EQ(textOf(findNode(album.header(), name)), actors::localized(key)) << name;
+        EXPECT_EQ(textOf(engine::findNodeByName(album.header(), name)), localized(key)) << name;
         EXPECT_EQ(LocalizeManager::getInstance()->getMap().count(key), 1u) << key << " has no row";
     }
     expectTextsInside(album.header(), "piglisthead", 4.0f);

@@ -15,10 +15,10 @@
 
 #include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Popup/PopupBonus.h"
 #include "Classes/Popup/PopupDoghouse.h"
 #include "Classes/Popup/PopupEnemy.h"
-#include "Classes/Popup/PopupFactories.h"
 #include "Classes/Popup/PopupGoldPig.h"
 #include "Classes/Popup/PopupPig.h"
 #include "Classes/Popup/PopupPighouse.h"
@@ -167,11 +167,11 @@ const std::vector<ScreenRow>& screens() {
                  if (popup) popup->Setting(1);
                  t.show(popup);
              }},
-            {"popup_newpig", [](ScreensTest& t) { t.show(popupfactories::makePigPopup("PopupNewPig", 5, false)); }},
+            {"popup_newpig", [](ScreensTest& t) { t.show(GameParts::get().pigPopups.at("PopupNewPig")(5, false)); }},
             {"popup_newpig_mated",
-             [](ScreensTest& t) { t.show(popupfactories::makePigPopup("PopupNewPig", 4, true)); }},
-            {"popup_gold", [](ScreensTest& t) { t.show(popupfactories::makePigPopup("PopupGold", 49, false)); }},
-            {"popup_silver", [](ScreensTest& t) { t.show(popupfactories::makePigPopup("PopupSilver", 48, false)); }},
+             [](ScreensTest& t) { t.show(GameParts::get().pigPopups.at("PopupNewPig")(4, true)); }},
+            {"popup_gold", [](ScreensTest& t) { t.show(GameParts::get().pigPopups.at("PopupGold")(49, false)); }},
+            {"popup_silver", [](ScreensTest& t) { t.show(GameParts::get().pigPopups.at("PopupSilver")(48, false)); }},
             {"popup_goldpig",
              [](ScreensTest& t) {
                  PopupGoldPig* popup = PopupGoldPig::create();

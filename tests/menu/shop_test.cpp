@@ -24,7 +24,7 @@ class ShopTest : public MenuTest {
 protected:
     Shop* shop() const { return menu() ? menu()->getShop() : nullptr; }
     engine::Node* slotNode(int item, const char* pattern, int slot) const {
-        return findNode(shop()->getSection(item), sret(pattern, slot));
+        return engine::findNodeByName(shop()->getSection(item), sret(pattern, slot));
     }
     bool shown(int item, const char* pattern, int slot) const {
         engine::Node* node = slotNode(item, pattern, slot);
@@ -41,7 +41,7 @@ protected:
         return text->getString();
     }
     std::string titleOf(int item) const {
-        auto* text = dynamic_cast<engine::ui::Text*>(findNode(shop()->getSection(item), "shop_text"));
+        auto* text = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(shop()->getSection(item), "shop_text"));
         return text ? text->getString() : "<none>";
     }
     bool pulsing(int item, int slot) const {
@@ -99,7 +99,7 @@ TEST_F(ShopTest, TheListHoldsBothHousesElevenFeedsAndTheSpacer) {
     EXPECT_EQ(shop()->getSection(Shop::kDogHouseItem)->getName(), "doghouse");
     for (int feed = 0; feed < kEsaCount; ++feed)
         EXPECT_EQ(shop()->getSection(Shop::kFirstFeedItem + feed)->getName(), "itemshop") << feed;
-    EXPECT_NE(findNode(shop()->getList(), "blank_bottom"), nullptr);
+    EXPECT_NE(engine::findNodeByName(shop()->getList(), "blank_bottom"), nullptr);
     EXPECT_EQ(titleOf(Shop::kPigHouseItem), "[ボロい厩舎]");
     EXPECT_EQ(titleOf(Shop::kDogHouseItem), "[ボロい小屋]");
     EXPECT_EQ(titleOf(Shop::kFirstFeedItem + 10), "おにくのえさのグレードアップ");
@@ -109,10 +109,10 @@ TEST_F(ShopTest, TheListHoldsBothHousesElevenFeedsAndTheSpacer) {
     for (const char* pattern : {"shopitembutton%02d", "bg_shopitem%02d", "purchased%02d", "closeditem%02d"})
         EXPECT_FALSE(shown(dog, pattern, 5)) << pattern;
     for (int i = 0; i < Shop::kHouseSlots; ++i) {
-        EXPECT_FALSE(findNode(shop()->getSection(dog), sret("star%02d_5", i))->isVisible()) << i;
-        EXPECT_FALSE(findNode(shop()->getSection(dog), sret("star05_%d", i))->isVisible()) << i;
+        EXPECT_FALSE(engine::findNodeByName(shop()->getSection(dog), sret("star%02d_5", i))->isVisible()) << i;
+        EXPECT_FALSE(engine::findNodeByName(shop()->getSection(dog), sret("star05_%d", i))->isVisible()) << i;
     }
-    EXPECT_TRUE(findNode(shop()->getSection(Shop::kPigHouseItem), "star05_5")->isVisible());
+    EXPECT_TRUE(engine::findNodeByName(shop()->getSection(Shop::kPigHouseItem), "star05_5")->isVisible());
 }
 
 TEST_F(ShopTest, HouseRanksAreOwnedNextOrClosed) {
@@ -223,12 +223,12 @@ TEST_F(ShopTest, EveryLineAndTitleFitsItsBox) {
     for (int item = 0; item < Shop::kSectionCount; ++item) {
         engine::Node* section = shop()->getSection(item);
         for (int slot = 0; slot < Shop::kHouseSlots; ++slot) {
-            auto* line = dynamic_cast<engine::ui::Text*>(findNode(section, sret("shopinfo%02d", slot)));
+            auto* line = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(section, sret("shopinfo%02d", slot)));
             if (!line || !line->isVisible()) continue;
             EXPECT_LE(line->getContentSize().width * line->getScaleX(), line->getFitWidth() + 0.5f)
                     << item << " " << slot << " " << line->getString();
         }
-        auto* title = dynamic_cast<engine::ui::Text*>(findNode(section, "shop_text"));
+        auto* title = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(section, "shop_text"));
         ASSERT_NE(title, nullptr);
         EXPECT_LE(title->getContentSize().width * title->getScaleX(), section->getContentSize().width - 40.0f) << item;
     }
@@ -260,13 +260,12 @@ TEST_F(ShopTest, StoredRanksOutOfRangeShowASaneShopAndSaySo) {
     EXPECT_EQ(frameOf(Shop::kDogHouseItem, 1), "ui_shopframe00.png");
     for (int l = 0; l < kEsaRankCount; ++l) EXPECT_EQ(frameOf(Shop::kFirstFeedItem + 3, l), "ui_shopframe01.png") << l;
     EXPECT_EQ(lineOf(Shop::kFirstFeedItem + 4, 1), "あと1個で解放");
-    EXPECT_TRUE(logged("pig-house rank 9 is out of range"));
-    EXPECT_TRUE(logged("dog-house rank -2 is out of range"));
-    EXPECT_TRUE(logged("feed rank 7 is out of range"));
-    // Said once, not every frame.
-    const size_t lines = logs.size();
+    // The farm's range check said so when it read them, once, not every frame.
     frames(5);
-    EXPECT_EQ(logs.size(), lines);
+    EXPECT_EQ(gameLogCount("stored pig_house = 9 lies outside 0 to 5; 5 is used"), 1);
+    EXPECT_EQ(gameLogCount("stored dog_house = -2 lies outside 0 to 4; 0 is used"), 1);
+    EXPECT_EQ(gameLogCount("stored rank_3 = 7 lies outside 0 to 3; 3 is used"), 1);
+    EXPECT_EQ(gameLogCount("stored num_4 = -5 lies outside 0 to 1000; 0 is used"), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,8 +308,8 @@ TEST_F(ShopTest, BuyingHouseRanksSetsTheRankAndTakesThePrice) {
     EXPECT_EQ(frameOf(Shop::kPigHouseItem, 2), "ui_shopframe01.png");
     EXPECT_EQ(frameOf(Shop::kPigHouseItem, 3), "ui_shopframe00.png");
     // The farm draws the pig house at its new rank.
-    auto* house =
-            dynamic_cast<engine::ui::Button*>(findNode(engine::Director::getInstance()->getRunningScene(), "pighouse"));
+    auto* house = dynamic_cast<engine::ui::Button*>(
+            engine::findNodeByName(engine::Director::getInstance()->getRunningScene(), "pighouse"));
     ASSERT_NE(house, nullptr);
     EXPECT_NE(house->getNormalTextureName().find("pighouse02"), std::string::npos) << house->getNormalTextureName();
 

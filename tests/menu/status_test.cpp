@@ -12,6 +12,7 @@
 #include "Classes/System/SQLite/DataManager.h"
 #include "MenuFixture.h"
 #include "engine/director/Director.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetPath.h"
@@ -140,7 +141,7 @@ TEST_F(StatusTest, ConfirmedResetCallsTheResetOnceAndLeavesNoPopup) {
         if (std::get<std::string>(call.args.at(0)).rfind("reset_", 0) == 0) ++resets;
     EXPECT_EQ(resets, 1u);
     EXPECT_TRUE(openPopups().empty());
-    EXPECT_EQ(engine::ui::findByName(engine::Director::getInstance()->getRunningScene(), "PopupReset"), nullptr);
+    EXPECT_EQ(engine::findNodeByName(engine::Director::getInstance()->getRunningScene(), "PopupReset"), nullptr);
 }
 
 TEST_F(StatusTest, EveryOtherWayOutOfTheResetPopupOnlyClosesIt) {

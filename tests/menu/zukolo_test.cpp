@@ -7,7 +7,9 @@
 #include "Classes/Popup/PopupPig.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "MenuFixture.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "host/RecordingHost.h"
@@ -28,7 +30,7 @@ protected:
     }
     Zukolo& album() { return menu()->getZukolo(); }
     std::string percentShown() {
-        auto* text = dynamic_cast<engine::ui::Text*>(findNode(album().header(), "collection_percent"));
+        auto* text = dynamic_cast<engine::ui::Text*>(engine::findNodeByName(album().header(), "collection_percent"));
         return text ? text->getString() : "<none>";
     }
     PopupPig* openedPopup() {
@@ -60,7 +62,7 @@ class ZukoloHeaderTest : public ZukoloTest, public ::testing::WithParamInterface
 TEST_P(ZukoloHeaderTest, ShowsTheShareOfKindsFoundBesideItsCaption) {
     ASSERT_NE(openAlbum(GetParam().stored), nullptr);
     EXPECT_EQ(percentShown(), GetParam().shown);
-    engine::Node* caption = findNode(album().header(), "Text_2");
+    engine::Node* caption = engine::findNodeByName(album().header(), "Text_2");
     ASSERT_NE(caption, nullptr);
     EXPECT_FLOAT_EQ(caption->getAnchorPoint().x, 1.0f);
     EXPECT_FLOAT_EQ(caption->getPositionX(), 541.5f);
@@ -89,8 +91,8 @@ TEST_F(ZukoloTest, FoundKindsShowInColourTheOthersAsSilhouettesAndTheLuckyPigsHa
     }
     // Row 9 holds kinds 45 to 47; its last two slots stay hidden with their cards.
     for (int slot : {3, 4}) {
-        EXPECT_FALSE(findNode(album().row(9), sret("listpig%02d", slot))->isVisible());
-        EXPECT_FALSE(findNode(album().row(9), sret("bg_piglist%02d", slot))->isVisible());
+        EXPECT_FALSE(engine::findNodeByName(album().row(9), sret("listpig%02d", slot))->isVisible());
+        EXPECT_FALSE(engine::findNodeByName(album().row(9), sret("bg_piglist%02d", slot))->isVisible());
     }
     // A kind found while the album is open shows on the next frame.
     gm->setPigHistory(20);
@@ -110,8 +112,7 @@ TEST_F(ZukoloTest, EverySlotOpensItsKind_sPopupFoundOrNot) {
         auto* name = popup->findAs<engine::ui::Text>("itemname");
         ASSERT_NE(name, nullptr);
         if (gm->isPigHistory(kind))
-            EXPECT_EQ(name->getString(), engine::ui::Text::translate(PopupBase::localize(pigsTable[kind].name)))
-                    << kind;
+            EXPECT_EQ(name->getString(), engine::ui::Text::translate(localized(pigsTable[kind].name))) << kind;
         else
             EXPECT_EQ(name->getString(), "?") << kind;
         press(popup->findNode("cancelbutton"));

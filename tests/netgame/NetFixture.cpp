@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/DB/DBData.h"
 #include "Classes/System/Network/NetworkSetup.h"
+#include "Classes/System/Network/NtpChecker.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -55,10 +55,6 @@ void NetTest::SetUp() {
     deviceTime = environment.clock();
 
     DBData::setRetryCount(0);
-    DBData::setWaiter([this](double seconds) {
-        ++waits;
-        waitedSeconds += seconds;
-    });
 
     devserver::Options options;
     options.httpsPort = 0;
@@ -91,7 +87,6 @@ void NetTest::TearDown() {
     environment.tearDown([this] {
         if (server) server->stop();
         server.reset();
-        DBData::setWaiter(nullptr);
         ServerSettings::getInstance()->reset();
     });
 }
@@ -106,12 +101,16 @@ bool NetTest::pumpUntil(const std::function<bool()>& done, std::chrono::millisec
         // Replies on their way arrive before the next frame, as in a headless run.
         NetworkSetup::awaitResponses(left);
         director->mainLoop();
+        ++pumpedFrames;
     }
     return true;
 }
 
 void NetTest::frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop();
+    for (int i = 0; i < n; ++i) {
+        engine::Director::getInstance()->mainLoop();
+        ++pumpedFrames;
+    }
 }
 
 std::vector<ShownAlert> NetTest::alerts() const {

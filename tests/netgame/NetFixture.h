@@ -63,9 +63,8 @@ protected:
     std::string dataDir;
     std::shared_ptr<host::RecordingHost> recorder;
     std::unique_ptr<devserver::DevServer> server;
-    int waits = 0;             // resend pauses asked for
-    double waitedSeconds = 0;  // and their total length
-    double deviceTime = 0;     // the fixed device clock
+    long pumpedFrames = 0;  // frames run by pumpUntil and frames()
+    double deviceTime = 0;  // the fixed device clock
 };
 
 }  // namespace nettest

@@ -69,7 +69,8 @@ protected:
     }
     bool idle() const { return manager->getQueue().empty(); }
     size_t alertCount() const { return alerts().size(); }
-    int sends(const std::string& script) const { return gameLogCount("/master/" + script); }
+    // Requests the game server received (a resend is not logged, so the log cannot count them).
+    int sends(const std::string& script) const { return server->requestCount(script); }
 
     DBManager* manager = nullptr;
     Outcomes outcomes;
@@ -149,8 +150,12 @@ TEST_F(DBManagerTest, TwoByteReplyIsAFailedTransferResentEightTimesThenRetryOnly
     pushSignup("user-a", "A");
     ASSERT_TRUE(pumpUntil([&] { return alertCount() == 1; }));
     EXPECT_EQ(sends("signup.js"), 9);
-    EXPECT_EQ(waits, 8);
-    EXPECT_NEAR(waitedSeconds, 0.8, 1e-9);
+    // Pauses doubling from 0.1 s, as frames of the scheduler: 0.1 + 0.2 + ... + 12.8 = 25.5 s.
+    EXPECT_GE(pumpedFrames, 1525);
+    EXPECT_LT(pumpedFrames, 1600);
+    // The first try is logged, its eight resends are not.
+    EXPECT_EQ(gameLogCount("/master/signup.js"), 1);
+    EXPECT_EQ(gameLogCount("error code 200"), 1);
     EXPECT_EQ(DBData::getRetryCount(), 0);
     const ShownAlert alert = alerts()[0];
     EXPECT_EQ(alert.title, "通信エラー:200");
@@ -186,7 +191,7 @@ TEST_F(DBManagerTest, RepeatedTransportFailuresEndInTheAlertOfTheirKind) {
         SCOPED_TRACE(c.name);
         recorder->clear();
         AlertViewManager::getInstance()->resetForTests();
-        waits = 0;
+        pumpedFrames = 0;
         outcomes.events.clear();
         ServerSettings::getInstance()->setGameServer({"https", "127.0.0.1", server->httpsPort()});
         if (c.reply)
@@ -197,7 +202,7 @@ TEST_F(DBManagerTest, RepeatedTransportFailuresEndInTheAlertOfTheirKind) {
         manager->pushScriptApi("signup.js", signupBody(std::string("user-") + c.name), 1, outcomes.success("A"),
                                outcomes.failure("A"), true, false, c.retryOnly);
         ASSERT_TRUE(pumpUntil([&] { return alertCount() == 1; }));
-        EXPECT_EQ(waits, 8);
+        EXPECT_GE(pumpedFrames, 1525);  // eight growing pauses
         const ShownAlert alert = alerts()[0];
         EXPECT_EQ(alert.title, c.title);
         EXPECT_EQ(alert.buttons, c.buttons);
@@ -230,7 +235,6 @@ TEST_F(DBManagerTest, QuietCommandIsSkippedAtOnceAndTheNextIsSent) {
     ASSERT_EQ(outcomes.events.size(), 2u);
     EXPECT_EQ(outcomes.events[0], "A failed 0");
     EXPECT_EQ(outcomes.events[1].rfind("B ok", 0), 0u);
-    EXPECT_EQ(waits, 0);
     EXPECT_EQ(sends("log.js"), 1);
     EXPECT_EQ(alertCount(), 0u);
 }
@@ -240,7 +244,7 @@ TEST_F(DBManagerTest, QuietRetryOnlyCommandIsResentLikeAnyOther) {
     manager->pushScriptApi("log.js", logBody("user-a"), 1, outcomes.success("A"), outcomes.failure("A"), false, true,
                            true);
     ASSERT_TRUE(pumpUntil([&] { return idle(); }));
-    EXPECT_EQ(waits, 2);
+    EXPECT_GE(pumpedFrames, 18);  // 0.1 s and 0.2 s
     EXPECT_EQ(sends("log.js"), 3);
     ASSERT_EQ(outcomes.events.size(), 1u);
     EXPECT_EQ(outcomes.events[0].rfind("A ok", 0), 0u);
@@ -252,11 +256,42 @@ TEST_F(DBManagerTest, RepliesThatAreNoObjectAreResentUntilOneReads) {
     pushSignup("user-a", "A");
     ASSERT_TRUE(pumpUntil([&] { return idle(); }));
     EXPECT_EQ(sends("signup.js"), 4);
-    EXPECT_EQ(waits, 3);
-    EXPECT_EQ(gameLogCount("parse error!!"), 2);
-    EXPECT_EQ(gameLogCount("invalid!"), 1);
+    EXPECT_GE(pumpedFrames, 42);  // 0.1 + 0.2 + 0.4 s
+    // The failing run is logged at its first failure and when it ends.
+    EXPECT_EQ(gameLogCount("parse error!!"), 1);
+    EXPECT_EQ(gameLogCount("invalid!"), 0);
+    EXPECT_EQ(gameLogCount("signup.js went through after 3 resends"), 1);
     EXPECT_EQ(alertCount(), 0u);
     EXPECT_EQ(outcomes.events.size(), 1u);
+}
+
+TEST_F(DBManagerTest, CaptivePortalPageIsResentAfterGrowingPausesAndLoggedOnce) {
+    // A portal answers every request with its own page, "200 OK" in HTML.
+    ASSERT_TRUE(server->queueReply("signup.js", "not-json", 13));
+    pushSignup("user-a", "A");
+    ASSERT_TRUE(pumpUntil([&] { return sends("signup.js") == 1 && manager->isResending(); }));
+    const size_t linesAfterFirstFailure = gameLogs().size();
+    std::vector<long> sentAt = {pumpedFrames};
+    for (int n = 2; n <= 14; ++n) {
+        ASSERT_TRUE(pumpUntil([&] { return sends("signup.js") == n; })) << n;
+        sentAt.push_back(pumpedFrames);
+        // Frames go on between tries: the main thread never waits for the pause.
+        EXPECT_EQ(alertCount(), 0u);
+    }
+    // Each pause doubles from 0.1 s until it stops at a minute.
+    const double expected[] = {0.1, 0.2, 0.4, 0.8, 1.6, 3.2, 6.4, 12.8, 25.6, 51.2, 60, 60, 60};
+    for (size_t i = 0; i + 1 < sentAt.size(); ++i) {
+        const long gap = sentAt[i + 1] - sentAt[i];
+        EXPECT_GE(gap, static_cast<long>(expected[i] * 60) - 1) << i;
+        EXPECT_LE(gap, static_cast<long>(expected[i] * 60) + 4) << i;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return idle(); }));
+    // Thirteen failed tries wrote no more lines than the first one did: only the closing line.
+    EXPECT_EQ(gameLogs().size(), linesAfterFirstFailure + 2);  // "went through", "スクリプトの実行に成功"
+    EXPECT_EQ(gameLogCount("parse error!!"), 1);
+    EXPECT_EQ(gameLogCount("res:<html>"), 1);
+    EXPECT_EQ(outcomes.events.size(), 1u);
+    EXPECT_EQ(server->records().count("signup"), 1);
 }
 
 TEST_F(DBManagerTest, ReplyForAReplacedManagerIsIgnored) {
@@ -316,7 +351,6 @@ struct DocumentCase {
     std::string document;
     bool handled;
     std::vector<std::vector<std::string>> alerts;  // title, message, buttons...
-    int resends;                                   // pauses before a resend
 };
 
 std::vector<std::string> flatten(const ShownAlert& alert) {
@@ -329,53 +363,44 @@ TEST_F(DBManagerTest, ErrorCheckReadsEachDocumentByItsRules) {
     const std::vector<std::string> retry{"キャンセル", "リトライ"};
     const std::string statusMessage = "データのダウンロードに失敗しました\n電波を確認してみてください\n";
     const DocumentCase cases[] = {
-            {"success", R"({"result":"ok","id":1})", false, {}, 0},
-            {"message null",
-             R"({"message":null})",
-             true,
-             {{"通信エラー", "Unknown Error", "キャンセル", "リトライ"}},
-             0},
-            {"message string", R"({"message":"down"})", true, {{"エラー", "down", "OK"}}, 0},
+            {"success", R"({"result":"ok","id":1})", false, {}},
+            {"message null", R"({"message":null})", true, {{"通信エラー", "Unknown Error", "キャンセル", "リトライ"}}},
+            {"message string", R"({"message":"down"})", true, {{"エラー", "down", "OK"}}},
             {"duplicate",
              R"({"code":"ER_DUP_ENTRY","sqlMessage":"dup"})",
              true,
-             {{"通信エラー:ER_DUP_ENTRY", "dup", "OK"}},
-             0},
-            {"code without detail", R"({"code":"ER_X"})", true, {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}}, 0},
+             {{"通信エラー:ER_DUP_ENTRY", "dup", "OK"}}},
+            {"code without detail", R"({"code":"ER_X"})", true, {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}}},
             {"status and message",
              R"({"message":"m","status":503})",
              true,
-             {{"通信エラー:503", statusMessage, "キャンセル", "リトライ"}, {"エラー", "m", "OK"}},
-             0},
-            {"nulls are absent", R"({"status":null,"code":null})", false, {}, 0},
-            {"status as text", R"({"status":"500"})", false, {}, 0},
-            {"status beyond int", R"({"status":2147483648})", false, {}, 0},
-            {"status fraction", R"({"status":1.5})", false, {}, 0},
-            {"code as number, message as array", R"({"code":7,"message":[1]})", false, {}, 0},
+             {{"通信エラー:503", statusMessage, "キャンセル", "リトライ"}, {"エラー", "m", "OK"}}},
+            {"nulls are absent", R"({"status":null,"code":null})", false, {}},
+            {"status as text", R"({"status":"500"})", false, {}},
+            {"status beyond int", R"({"status":2147483648})", false, {}},
+            {"status fraction", R"({"status":1.5})", false, {}},
+            {"code as number, message as array", R"({"code":7,"message":[1]})", false, {}},
             {"detail as number",
              R"({"code":"ER_X","sqlMessage":5})",
              true,
-             {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}},
-             0},
-            {"not JSON", "<html>busy</html>", true, {}, 1},
-            {"not an object", "[1,2,3]", true, {}, 1},
-            {"text after the object", R"({"message":"m"} x)", true, {}, 1},
-            {"invalid UTF-8", "{\"message\":\"\xff\xfe\"}", true, {}, 1},
-            {"NUL inside", std::string("{\"message\":\"a\0b\"}", 17), true, {}, 1},
-            {"deep nesting", std::string(200000, '[') + std::string(200000, ']'), true, {}, 1},
-            {"unterminated nesting", std::string(200000, '{'), true, {}, 1},
-            {"empty", "", true, {}, 1},
+             {{"通信エラー:ER_X", "", "キャンセル", "リトライ"}}},
+            {"not JSON", "<html>busy</html>", true, {}},
+            {"not an object", "[1,2,3]", true, {}},
+            {"text after the object", R"({"message":"m"} x)", true, {}},
+            {"invalid UTF-8", "{\"message\":\"\xff\xfe\"}", true, {}},
+            {"NUL inside", std::string("{\"message\":\"a\0b\"}", 17), true, {}},
+            {"deep nesting", std::string(200000, '[') + std::string(200000, ']'), true, {}},
+            {"unterminated nesting", std::string(200000, '{'), true, {}},
+            {"empty", "", true, {}},
     };
     for (const DocumentCase& c : cases) {
         SCOPED_TRACE(c.name);
         recorder->clear();
         AlertViewManager::getInstance()->resetForTests();
-        waits = 0;
         EXPECT_EQ(manager->errorCheck(c.document), c.handled);
         std::vector<std::vector<std::string>> shown;
         for (const ShownAlert& alert : alerts()) shown.push_back(flatten(alert));
         EXPECT_EQ(shown, c.alerts);
-        EXPECT_EQ(waits, c.resends);
     }
 }
 

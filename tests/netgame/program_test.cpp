@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "apps/desktop/DesktopHost.h"
 #include "tests/netgame/NetFixture.h"
 #include "tests/support/ChildProcess.h"
 
@@ -165,6 +166,154 @@ TEST_F(ProgramTest, ADeviceClockOffTheWorldTimeStopsAtTheSplashAndSaysByHowMuch)
             << output;
     // The run's frames and the time the start took move the device clock by a few seconds.
     EXPECT_NEAR(std::stod(found[1]), -86400.0, 60.0) << output;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile input: settings files, legacy stored values and saves a tester prepared
+// ---------------------------------------------------------------------------------------------
+
+// Whether `text` holds `part` exactly `times` times.
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+TEST_F(ProgramTest, SettingsFileThatCannotBeReadIsAUsageError) {
+    std::filesystem::create_directories(dir + "/a-directory");
+    const struct {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+            {"directory", dir + "/a-directory", "Is a directory"},
+            {"missing", dir + "/missing.json", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        EXPECT_EQ(run({kBinaryDir + "/pigfarm", "--headless", "--frames", "1", "--data-dir", dir + "/data",
+                       "--settings", c.path},
+                      output),
+                  2);
+        EXPECT_EQ(output, "pigfarm: settings file \"" + c.path + "\" cannot be read: " + c.reason + "\n");
+        EXPECT_EQ(
+                run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "--settings", c.path, "dump"}, output),
+                2);
+        EXPECT_EQ(output, "pigfarm-save: settings file \"" + c.path + "\" cannot be read: " + c.reason + "\n");
+    }
+}
+
+TEST_F(ProgramTest, DeeplyNestedDocumentsAreUnreadableAndNeverFatal) {
+    const std::string deep(1000000, '[');
+    // A settings file: refused by both programs with a log line, no crash.
+    const std::string deepSettings = dir + "/deep.json";
+    std::ofstream(deepSettings) << deep;
+    std::string output;
+    EXPECT_EQ(run({kBinaryDir + "/pigfarm", "--headless", "--frames", "1", "--data-dir", dir + "/data", "--settings",
+                   deepSettings},
+                  output),
+              1)
+            << output;
+    EXPECT_NE(output.find("nested deeper than 100 levels"), std::string::npos) << output;
+    EXPECT_EQ(run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "--settings", deepSettings, "set", "int",
+                   "a", "1"},
+                  output),
+              1)
+            << output;
+
+    // A legacy stored value of an older installation: the migration skips it, once, and the
+    // game plays; its other documents still move over.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir + "/data", ignored);
+    std::filesystem::create_directories(dir + "/data");
+    std::ofstream(dir + "/data/UserDefault.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><userDefaultRoot><int_json>" << deep
+            << "</int_json><string_json>{\"kouhai_time\":\"2026-01-01\"}</string_json></userDefaultRoot>";
+    rapidjson::Document state;
+    play(settings(httpsPort, httpsPort, httpPort), state);
+    EXPECT_STREQ(state["scene"].GetString(), "main");
+    const std::string gameLog = fileText(dir + "/data/" + desktop::DesktopHost::kGameLogFile);
+    EXPECT_EQ(occurrences(gameLog, "int_json is nested deeper than 100 levels; skipped"), 1) << gameLog;
+    run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "string", "kouhai_time"}, output);
+    EXPECT_EQ(output, "2026-01-01\n");
+
+    // A saved settings document that deep, with no network to replace it: the splash asks
+    // for a retry instead of crashing.
+    std::ofstream(dir + "/data/init.json", std::ios::trunc) << deep;
+    const int nowhere = closedPort();
+    play(settings(nowhere, nowhere, nowhere), state);
+    EXPECT_STREQ(state["scene"].GetString(), "splash");
+    EXPECT_NE(fileText(dir + "/data/" + desktop::DesktopHost::kGameLogFile).find("nested deeper than 100 levels"),
+              std::string::npos);
+}
+
+TEST_F(ProgramTest, StoredNumbersOutsideTheirRangeAreClampedAndLogged) {
+    const struct {
+        const char* key;
+        const char* stored;
+        long low, high;  // what the file may hold after the run: the bot may buy or meet enemies
+    } cases[] = {
+            {"num_0", "2147483647", 1000, 1000},
+            {"rank_0", "2147483647", 3, 3},
+            {"num_3", "-4", 0, 1000},
+            {"rank_3", "-1", 0, 3},
+            {"tutorial", "2147483647", 2, 2},
+            {"pig_house", "99", 5, 5},
+            {"dog_house", "-3", 0, 4},
+            {"dog_count", "2147483647", 0, 10},
+            {"enemy_count", "-8", 0, 100},
+    };
+    std::string output;
+    for (const auto& c : cases)
+        ASSERT_EQ(
+                run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "set", "int", c.key, c.stored}, output),
+                0)
+                << output;
+    ASSERT_EQ(run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "set", "string", "stock_coin_true", "-5"},
+                  output),
+              0);
+    // The bot plays: it looks up what the next feed rank needs, buys and ships.
+    const std::string stateFile = dir + "/state.json";
+    ASSERT_EQ(run({kBinaryDir + "/pigfarm", "--headless", "--autoplay", "--frames", "900", "--data-dir", dir + "/data",
+                   "--settings", settings(httpsPort, httpsPort, httpPort), "--state-json", stateFile},
+                  output),
+              0)
+            << output;
+    rapidjson::Document state;
+    state.Parse(fileText(stateFile).c_str());
+    ASSERT_TRUE(state.IsObject());
+    EXPECT_STREQ(state["scene"].GetString(), "main");
+    EXPECT_EQ(state["tutorial"].GetInt(), 2);
+    const std::string gameLog = fileText(dir + "/data/" + desktop::DesktopHost::kGameLogFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(occurrences(gameLog, std::string("stored ") + c.key + " = " + c.stored + " lies outside"), 1)
+                << gameLog;
+        run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "int", c.key}, output);
+        const long after = std::stol(output);
+        EXPECT_GE(after, c.low);
+        EXPECT_LE(after, c.high);
+    }
+    // Negative money is kept aside, not lost, and the farm starts from nothing.
+    run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "string", "stock_coin_true_unreadable"},
+        output);
+    EXPECT_EQ(output, "-5\n");
+    EXPECT_EQ(occurrences(gameLog, "stock_coin_true is negative"), 1);
+}
+
+TEST_F(ProgramTest, HugeStoredCoinPlaysAndIsKept) {
+    const std::string coin(100000, '9');
+    std::string output;
+    ASSERT_EQ(run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "set", "string", "coin_true", coin},
+                  output),
+              0);
+    rapidjson::Document state;
+    play(settings(httpsPort, httpsPort, httpPort), state, 600);
+    EXPECT_STREQ(state["scene"].GetString(), "main");
+    EXPECT_EQ(std::string(state["coin"].GetString()).size(), coin.size());
+    run({kBinaryDir + "/pigfarm-save", "--data-dir", dir + "/data", "get", "string", "coin_true"}, output);
+    EXPECT_EQ(output, coin + "\n");
 }
 
 }  // namespace

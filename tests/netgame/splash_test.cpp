@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "Classes/Pigs/GameManager.h"
-#include "Classes/Scene/NtpChecker.h"
 #include "Classes/Scene/SplashScene.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/Data/GameData.h"
 #include "Classes/System/Network/NetworkSetup.h"
+#include "Classes/System/Network/NtpChecker.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"

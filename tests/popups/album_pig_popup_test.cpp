@@ -7,6 +7,7 @@
 #include "Classes/Popup/PopupPig.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Data/GameData.h"
+#include "Classes/System/Data/LocalizeManager.h"
 #include "PopupFixture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Text.h"
@@ -39,12 +40,10 @@ TEST_F(AlbumPigTest, AFoundKindShowsItsPictureNameTextsAndShareButtons) {
         EXPECT_EQ(takeHeard(), std::vector<std::string>{"popup@1.0"});
         EXPECT_EQ(pictureOf(popup, "itemsilhouette"), sret("pigicon_%03d.png", kind));
         EXPECT_EQ(popup->findNode("itemsilhouette")->getColor(), engine::Color3B(255, 255, 255));
-        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(PopupBase::localize(pigsTable[kind].name)));
-        const std::string price =
-                sret(PopupBase::localize("%s円分の出荷価格のブタ"), numSeparate(Coin(moneyKindTable[kind])));
+        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(localized(pigsTable[kind].name)));
+        const std::string price = sret(localized("%s円分の出荷価格のブタ"), numSeparate(Coin(moneyKindTable[kind])));
         EXPECT_EQ(textOf(popup, "popuptext00"), engine::ui::Text::translate(price));
-        EXPECT_EQ(textOf(popup, "popuptext02"),
-                  engine::ui::Text::translate(PopupBase::localize(pigsTable[kind].description)));
+        EXPECT_EQ(textOf(popup, "popuptext02"), engine::ui::Text::translate(localized(pigsTable[kind].description)));
         // The separator follows the main line's length.
         auto* line = popup->findAs<engine::ui::Text>("popuptext00");
         EXPECT_EQ(visible(popup, "blueline01"), line->getStringLength() >= 20u) << kind;
@@ -71,7 +70,7 @@ TEST_F(AlbumPigTest, AnUnknownKindShowsASilhouetteQuestionMarksAndNoShare) {
     // it opened.
     gm->setPigHistory(30);
     frames(1);
-    EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(PopupBase::localize(pigsTable[30].name)));
+    EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(localized(pigsTable[30].name)));
 }
 
 TEST_F(AlbumPigTest, SharesGoToTheHostWithTheKind_sCardAndPayNothing) {
@@ -90,9 +89,8 @@ TEST_F(AlbumPigTest, SharesGoToTheHostWithTheKind_sCardAndPayNothing) {
         ASSERT_EQ(recorder->count("share"), shares + 1) << c.button;
         const host::Args share = recorder->callsTo("share").back().args;
         EXPECT_EQ(std::get<int32_t>(share[0]), c.type);
-        const std::string name = PopupBase::localize(pigsTable[9].name);
-        EXPECT_EQ(std::get<std::string>(share[1]),
-                  sret(PopupBase::localize("%sを発見!\n超可愛い豚をもっと出荷しよう！"), name));
+        const std::string name = localized(pigsTable[9].name);
+        EXPECT_EQ(std::get<std::string>(share[1]), sret(localized("%sを発見!\n超可愛い豚をもっと出荷しよう！"), name));
         EXPECT_EQ(std::get<std::string>(share[2]), GameData::getInstance()->getSnsurl());
         EXPECT_EQ(std::get<std::string>(share[3]),
                   engine::FileUtils::getInstance()->fullPathForFilename("pigsnsicon_009.png"));
@@ -142,7 +140,7 @@ TEST_F(AlbumPigTest, AKindThatDoesNotExistIsLoggedAndShowsKindZero) {
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->getKind(), 0);
         EXPECT_TRUE(logged(sret("PopupPig: no pig kind %d", kind))) << kind;
-        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(PopupBase::localize(pigsTable[0].name)));
+        EXPECT_EQ(textOf(popup, "itemname"), engine::ui::Text::translate(localized(pigsTable[0].name)));
         tap(popup, "cancelbutton");
     }
 }

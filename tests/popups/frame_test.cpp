@@ -170,3 +170,62 @@ TEST_F(FrameTest, TheBackKeyLeavesATag255PopupOpen) {
 
 }  // namespace
 }  // namespace popuptest
+
+namespace popuptest {
+namespace {
+
+// Two new kinds found at once, then an alert over the top one: only the topmost popup shows
+// and takes touches, each is answered in turn (by its button, then by the back key), and the
+// one under it shows again as soon as the one above has closed.
+TEST_F(PopupTest, StackedPopupsShowOnlyTheTopmostAndAreAnsweredInTurn) {
+    GameManager* gm = openFarm();
+    gm->openPopupNewPig(3, false);
+    gm->openPopupNewPig(4, false);
+    frames(1);
+    std::vector<engine::Node*> open = popups();
+    ASSERT_EQ(open.size(), 2u);
+    auto* lower = dynamic_cast<PopupBase*>(open[0]);
+    auto* upper = dynamic_cast<PopupBase*>(open[1]);
+    ASSERT_TRUE(lower && upper);
+    EXPECT_FALSE(lower->isVisible()) << "the first popup draws under the second";
+    EXPECT_TRUE(upper->isVisible());
+
+    // A touch where the lower popup's button lies reaches only the upper one: the upper one
+    // asks its question (an alert), the lower one does nothing.
+    tap(lower, "next");
+    EXPECT_EQ(recorder->count("showAlert"), 1u);
+    EXPECT_EQ(popups().size(), 2u);
+
+    // The upper one answered by the back key: the lower one shows and reacts to a touch.
+    backKey();
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups().front(), lower);
+    EXPECT_TRUE(lower->isVisible());
+    tap(lower, "next");
+    EXPECT_EQ(recorder->count("showAlert"), 2u);
+    backKey();
+    EXPECT_TRUE(popups().empty());
+}
+
+// A popup that is not the newest stays hidden while a popup of another kind covers it, and
+// a background tap on the top one closes only that one.
+TEST_F(PopupTest, APopupOpenedOverAnotherHidesItUntilItCloses) {
+    GameManager* gm = openFarm();
+    gm->openDogPopup();
+    frames(1);
+    auto* dog = top<PopupBase>();
+    ASSERT_NE(dog, nullptr);
+    gm->openPopupNewPig(5, false);
+    frames(1);
+    auto* pig = top<PopupBase>();
+    ASSERT_NE(pig, dog);
+    EXPECT_FALSE(dog->isVisible());
+    backKey();
+    EXPECT_EQ(top<PopupBase>(), dog);
+    EXPECT_TRUE(dog->isVisible());
+    tapCorner(dog, "PageView_1");
+    EXPECT_TRUE(popups().empty());
+}
+
+}  // namespace
+}  // namespace popuptest

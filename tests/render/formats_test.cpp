@@ -258,6 +258,15 @@ TEST(ParticleConfigTest, ReadsTheCommonKeys) {
     EXPECT_FLOAT_EQ(c.startRadius, 30.0f);
     EXPECT_EQ(c.textureFileName, "dot.png");
 
+    // A count far beyond an int (a damaged file) is clamped, then held to the particle limit.
+    ASSERT_TRUE(parsePlist(plist("<key>maxParticles</key><string>7777777777777777777777777777777777777</string>"
+                                 "<key>particleLifespan</key><real>1</real>"),
+                           root, error));
+    ParticleConfig huge;
+    ASSERT_TRUE(readParticleConfig(root, huge, error)) << error;
+    EXPECT_GT(huge.maxParticles, 0);
+    EXPECT_LT(huge.maxParticles, 100000);
+
     for (const std::string& body :
          {std::string("<key>maxParticles</key><integer>0</integer>"), std::string("<key>angle</key><real>3</real>")}) {
         ASSERT_TRUE(parsePlist(plist(body), root, error));

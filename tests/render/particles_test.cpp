@@ -56,8 +56,8 @@ protected:
         for (int i = 0; i < frames; ++i) director->mainLoop();
         std::vector<Vec2> out;
         for (const DrawCommand& c : recorder.getLastFrameCommands()) {
-            if (c.kind == DrawCommand::Kind::Custom && c.customType == ParticleBatch::TYPE) {
-                for (const ParticleQuad& q : static_cast<const ParticleBatch*>(c.customData)->quads) {
+            if (c.kind == DrawCommand::Kind::Particles && c.particles) {
+                for (const ParticleQuad& q : c.particles->quads) {
                     out.push_back(q.position);
                 }
             }

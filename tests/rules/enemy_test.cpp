@@ -8,6 +8,7 @@
 
 #include "Classes/Pigs/Enemy.h"
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -27,8 +28,6 @@ using rulestest::RulesTest;
 using rulestest::TestPig;
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 // An enemy stand-in that remembers the states it was told to start.
 class TestEnemy : public FarmActor {
@@ -118,10 +117,10 @@ protected:
 
     // Fake enemies through the factory, each at `position` once made.
     void useTestEnemies() {
-        GameManager::setEnemyFactory([this](int kind) -> FarmActor* {
+        GameParts::get().enemy = [this](int kind) -> FarmActor* {
             madeEnemyKinds.push_back(kind);
             return TestEnemy::create(kind);
-        });
+        };
     }
     TestEnemy* testEnemy(GameManager* gm, int kind, const engine::Vec2& position) {
         gm->createEnemy(kind);
@@ -187,7 +186,7 @@ TEST_F(EnemyTest, AnEnemyComesEvery7200FramesWhenNoneIsOnTheFarm) {
     EXPECT_EQ(madeEnemyKinds.size(), 1u);
     EXPECT_TRUE(gm->getSpawnQueue().empty());
     EXPECT_TRUE(takeMadeKinds().empty());
-    GameManager::setPigFactory(nullptr);  // more pigs would only slow the long run below
+    GameParts::get().pig = nullptr;  // more pigs would only slow the long run below
 
     // Once it has gone the next comes at the next multiple of 7200.
     gm->getEnemies().front()->setDie(true);
@@ -689,16 +688,16 @@ TEST_F(EnemyTest, TheDogPopupOpensThroughItsFactory) {
     EXPECT_TRUE(logged("no dog popup"));
     EXPECT_EQ(gm->getPopupLayer()->getChildrenCount(), 0u);
 
-    GameManager::setDogPopupFactory([] {
+    GameParts::get().dogPopup = [] {
         engine::Node* popup = engine::Node::create();
         popup->setName("popupdog");
         return popup;
-    });
+    };
     gm->openDogPopup();
     ASSERT_EQ(gm->getPopupLayer()->getChildrenCount(), 1u);
     EXPECT_EQ(gm->getPopupLayer()->getChildren().back()->getName(), "popupdog");
     EXPECT_EQ(takeHeard(), (std::vector<Heard>{{"popup", 1.0f}}));
-    GameManager::setDogPopupFactory(nullptr);
+    GameParts::get().dogPopup = nullptr;
 }
 
 }  // namespace

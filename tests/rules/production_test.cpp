@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/System/Common/Random.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -123,10 +124,18 @@ TEST_F(ProductionTest, DamagedFeedNumbersAreLoggedAndNeverCrash) {
     store()->setIntegerForKey("num_1", 1);
     store()->setIntegerForKey("rank_1", 9);
     GameManager* gm = farm();
-    // -5 units count as none, rank 9 as rank 0: 1 + 1 * ceil(1.03 * 5).
-    EXPECT_EQ(gm->getMps(), 7);
-    EXPECT_TRUE(logged("feed 0 has -5 units"));
-    EXPECT_TRUE(logged("feed 1 has rank 9"));
+    // Read through their range check: -5 units as none, rank 9 as the top rank 3, both
+    // written back: 1 + 1 * ceil(1.03 * 5 * 200).
+    EXPECT_EQ(gm->getMps(), 1031);
+    auto gameLogged = [&](const std::string& part) {
+        for (const auto& call : recorder->callsTo("clash_log"))
+            if (std::get<std::string>(call.args.at(1)).find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(gameLogged("stored num_0 = -5 lies outside 0 to 1000; 0 is used"));
+    EXPECT_TRUE(gameLogged("stored rank_1 = 9 lies outside 0 to 3; 3 is used"));
+    EXPECT_EQ(store()->getIntegerForKey("num_0", 7), 0);
+    EXPECT_EQ(store()->getIntegerForKey("rank_1", 7), 3);
     // So many units that the double overflows: a finite, huge figure and one log line.
     gm->setEsaNum(0, 2000000000);
     Coin huge = gm->getMps();
@@ -430,16 +439,18 @@ TEST_F(ProductionTest, LuckyPigsLeaveWithTheirOfferAndAreNeverRecorded) {
 
 TEST_F(ProductionTest, PigPopupsOpenThroughTheirFactoryWhenOneIsRegistered) {
     std::vector<std::string> asked;
-    GameManager::setPigPopupFactory([&asked](const std::string& popup, int kind, bool fromMating) {
-        asked.push_back(popup + ":" + std::to_string(kind) + (fromMating ? ":mating" : ""));
-        engine::Node* node = engine::Node::create();
-        node->setName(popup);
-        return node;
-    });
+    for (const char* popup : {"PopupNewPig", "PopupGold"}) {
+        GameParts::get().pigPopups[popup] = [&asked, name = std::string(popup)](int kind, bool fromMating) {
+            asked.push_back(name + ":" + std::to_string(kind) + (fromMating ? ":mating" : ""));
+            engine::Node* node = engine::Node::create();
+            node->setName(name);
+            return node;
+        };
+    }
     GameManager* gm = farm();
     gm->openPopupNewPig(12, true);
     gm->openPopupGold();
-    GameManager::setPigPopupFactory(nullptr);
+    GameParts::get().pigPopups.clear();
     EXPECT_EQ(asked, (std::vector<std::string>{"PopupNewPig:12:mating", "PopupGold:49"}));
     ASSERT_EQ(gm->getPopupLayer()->getChildrenCount(), 2u);
     EXPECT_EQ(gm->getPopupLayer()->getChildren().back()->getName(), "PopupGold");
@@ -627,8 +638,9 @@ TEST_F(ProductionTest, ShippedPigsAddTheirWeightedWorthToTheStockAndTheTruckPays
             {0, 5007, "1"},
     };
     // Real pigs for the taps only: the pigs of each second would ship too and blur the sums.
-    GameManager::setPigFactory(
-            [](int kind, bool fromTap) -> FarmActor* { return fromTap ? Pigs::createOnFarm(kind, fromTap) : nullptr; });
+    GameParts::get().pig = [](int kind, bool fromTap) -> FarmActor* {
+        return fromTap ? Pigs::createOnFarm(kind, fromTap) : nullptr;
+    };
     GameManager* gm = farm();
     Coin total = 0;
     for (const ShipCase& c : cases) {
@@ -800,10 +812,10 @@ TEST_F(ProductionTest, ThePigHouseButtonTapsOnRelease) {
 
 TEST_F(ProductionTest, OnTheFarmLayoutPigsComeOutGetFedAreShippedAndTheTruckPaysThem) {
     std::vector<int> made;
-    GameManager::setPigFactory([&made](int kind, bool fromTap) -> FarmActor* {
+    GameParts::get().pig = [&made](int kind, bool fromTap) -> FarmActor* {
         made.push_back(kind);
         return Pigs::createOnFarm(kind, fromTap);
-    });
+    };
     GameManager* gm = layoutFarm();
     // The layout ships in res/layouts: a farm without it is a fault, not a reason to skip.
     ASSERT_NE(gm, nullptr) << "the farm layout \"MainScene\" cannot be loaded";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/TimeLook.h"
 #include "Classes/Scene/GameApp.h"
 #include "Classes/System/Advertising/ShareUtils.h"
@@ -51,10 +52,10 @@ class TimeTest : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        GameManager::setAwayBonusFactory(nullptr);
+        GameParts::get().awayBonus = nullptr;
     }
     void TearDown() override {
-        GameManager::setAwayBonusFactory(nullptr);
+        GameParts::get().awayBonus = nullptr;
         RulesTest::TearDown();
     }
 
@@ -352,12 +353,12 @@ TEST_F(TimeTest, AwayBonusIsATenthOfAnHoursProductionForAnySize) {
 
 TEST_F(TimeTest, AwayBonusOpensTheEarningsPopupWithTheAmount) {
     std::vector<Coin> built;
-    GameManager::setAwayBonusFactory([&built](const Coin& amount) -> engine::Node* {
+    GameParts::get().awayBonus = [&built](const Coin& amount) -> engine::Node* {
         built.push_back(amount);
         engine::Node* popup = engine::Node::create();
         popup->setName("popupbackground");
         return popup;
-    });
+    };
     store()->setIntegerForKey(gmkey::kBackgroundTime, static_cast<int>(onTheDay(8, 0, 0)));
     GameManager* gm = farmAt(onTheDay(10, 0, 0));
     ASSERT_EQ(built.size(), 1u);
@@ -375,7 +376,7 @@ TEST_F(TimeTest, AwayBonusWithoutAPopupIsRecordedAndLogged) {
     EXPECT_EQ(gm->getPopupLayer()->getChildrenCount(), 0u);
 
     // A factory that fails to build the popup loses nothing but the popup.
-    GameManager::setAwayBonusFactory([](const Coin&) -> engine::Node* { return nullptr; });
+    GameParts::get().awayBonus = [](const Coin&) -> engine::Node* { return nullptr; };
     engine::Clock::setFixed(static_cast<double>(onTheDay(11, 0, 0)));
     gm->setBackgroundTime();
     EXPECT_EQ(gm->getAwayBonusOffers().size(), 2u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/Pigs.h"
 #include "Classes/Popup/PopupTutorial.h"
 #include "Classes/System/Alert/AlertViewManager.h"
@@ -28,8 +29,6 @@ namespace rulestest {
 namespace {
 
 UserDefaultCache* store() { return UserDefaultCache::getInstance(); }
-
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
 
 std::string hintName(int step) { return "tutorial_popup" + std::to_string(step); }
 
@@ -180,11 +179,13 @@ TEST_F(TutorialTest, TheFirstHintsOpenOneAfterAnotherWhenTheLastCloses) {
         EXPECT_EQ(openHints(), std::vector<int>{step + 1});
         EXPECT_EQ(gm->getSubTutorial(), step + 2);
     }
-    // Hint 3 comes with the hand over the pig house, on the farm.
+    // Hint 3 comes with the hand on the pig house, on the farm: its fingertip (the test hand
+    // has no picture, so its tip is its position) a little above the house's middle, on the
+    // picture and not over the sky above the house's 160-high box.
     engine::Node* hand = handOf(farmRoot);
     ASSERT_NE(hand, nullptr);
     EXPECT_FLOAT_EQ(hand->getPositionX(), kPigHouse.x);
-    EXPECT_FLOAT_EQ(hand->getPositionY(), kPigHouse.y + 80.0f);
+    EXPECT_FLOAT_EQ(hand->getPositionY(), kPigHouse.y + 20.0f);
     EXPECT_EQ(stepEvents(), (std::vector<std::string>{"tutorial_0_0", "tutorial_0_1", "tutorial_0_2", "tutorial_0_3"}));
     // Step 4 waits for a pig-house tap, not for a hint.
     frames(60);
@@ -225,7 +226,7 @@ TEST_F(TutorialTest, APigHouseTapWithHint3OpenMakesAPigButDoesNotAdvance) {
     engine::Node* hand = handOf(pigs[1]);
     ASSERT_NE(hand, nullptr);
     EXPECT_FLOAT_EQ(hand->getPositionX(), 40.0f);
-    EXPECT_FLOAT_EQ(hand->getPositionY(), 80.0f);
+    EXPECT_FLOAT_EQ(hand->getPositionY(), 60.0f);  // on the pig's head, not over its middle
 
     // Later taps only make pigs.
     tapNode("pighouse");
@@ -276,7 +277,7 @@ TEST_F(TutorialTest, TheTrucksRideEndsPhase0WithTheMiddleBonus) {
     engine::Node* hand = handOf(farmRoot);
     ASSERT_NE(hand, nullptr);
     EXPECT_FLOAT_EQ(hand->getPositionX(), kTruck.x);
-    EXPECT_FLOAT_EQ(hand->getPositionY(), kTruck.y + 50.0f);
+    EXPECT_FLOAT_EQ(hand->getPositionY(), kTruck.y + 20.0f);
     EXPECT_EQ(stepEvents().back(), "tutorial_0_7");
 
     // Touching the truck takes the hand away; hint 8 opens when the ride is over.
@@ -314,6 +315,23 @@ TEST_F(TutorialTest, TheTrucksRideEndsPhase0WithTheMiddleBonus) {
     frames(1);
     EXPECT_EQ(openHints(), std::vector<int>{9});
     EXPECT_EQ(stepEvents().back(), "tutorial_1_0");
+}
+
+// The truck sent off while hint 5 is still read: the hand of step 7 comes while it drives, and
+// the ride's end finishes the step. The hand must not stay behind where the truck was.
+TEST_F(TutorialTest, ARideBegunBeforeTheTrucksHandTakesTheHandAwayWhenItEnds) {
+    useTestPigs();
+    GameManager* gm = farm(0);
+    toStep6();
+    closeHint(5);
+    tapNode("track");
+    gm->tutorialPigEnd();
+    closeHint(6);
+    EXPECT_EQ(gm->getSubTutorial(), 8);
+    ASSERT_NE(handOf(farmRoot), nullptr);
+    frames(180);
+    EXPECT_EQ(gm->getSubTutorial(), 9);
+    EXPECT_EQ(handOf(farmRoot), nullptr) << "a hand stays on the farm after the truck's step";
 }
 
 TEST_F(TutorialTest, ABonusAlertClosedAnyOtherWayPaysNothingAndTheNextStartRepeatsThePhase) {
@@ -429,10 +447,10 @@ TEST_F(TutorialTest, DuringTheTutorialNothingComesOnItsOwn) {
     // would bring pigs every second, enemies, lucky pigs and an away bonus.
     useTestPigs();
     std::vector<int> enemies;
-    GameManager::setEnemyFactory([&enemies](int kind) -> FarmActor* {
+    GameParts::get().enemy = [&enemies](int kind) -> FarmActor* {
         enemies.push_back(kind);
         return TestPig::create(0, false);
-    });
+    };
     recorder->answer("isMovie", true);
     store()->setIntegerForKey(gmkey::storedKey(gmkey::kEsaNum, 0), 100);
     store()->setIntegerForKey(gmkey::kBackgroundTime, static_cast<int>(kMorning) - 7200);

@@ -170,9 +170,11 @@ TEST_F(SoakTest, EightMinutesOfAutoplayAreBoundedAndReproducible) {
     EXPECT_GT(number(done[0], "purchases"), 0);
     EXPECT_GE(number(done[0], "videos"), 1);
     EXPECT_EQ(number(done[0], "resets"), 0);
-    // Production grew from the purchases, and enemies came and went.
+    // Production grew from the purchases, and enemies came and went. (Enemies come by the
+    // farm's own clock, which stands still while a new kind's popup waits for its answer; a
+    // bot that feeds the pigs in front of the dog house finds more kinds and sees fewer.)
     EXPECT_GT(std::stoll(lines.back().at("mps")), 1);
-    EXPECT_GE(number(lines.back(), "enemy_count"), 2);
+    EXPECT_GE(number(lines.back(), "enemy_count"), 1);
 }
 
 // Two game hours: a reset every twenty minutes of a farm (interstitials from the second one on),

@@ -22,10 +22,14 @@ TEST_F(DataManagerTest, SelectsBeforeTheTablesExistAreEmpty) {
     EXPECT_TRUE(data()->selectStringDataList().empty());
     EXPECT_TRUE(data()->selectBoolDataList().empty());
     EXPECT_TRUE(data()->selectDoubleDataList().empty());
-    // Opening created the file; a write before createTable is lost without harm.
+    // Opening created the file; a write that finds no tables creates them, says so once,
+    // and stores its value.
     EXPECT_TRUE(fs::exists(dbPath()));
-    data()->insertOrUpdateIntData("tutorial", 1);
-    EXPECT_TRUE(data()->selectIntDataList().empty());
+    EXPECT_EQ(data()->insertOrUpdateIntData("tutorial", 1), DataManager::WriteResult::kTablesRecreated);
+    EXPECT_EQ(data()->selectIntDataList(), (std::map<std::string, int>{{"tutorial", 1}}));
+    EXPECT_EQ(data()->insertOrUpdateIntData("tutorial", 2), DataManager::WriteResult::kWritten);
+    EXPECT_EQ(gameLogContaining("had lost its tables"), 1u);
+    EXPECT_TRUE(data()->checkIntegrity());
 }
 
 TEST_F(DataManagerTest, ValuesOfEveryTypeRoundTrip) {

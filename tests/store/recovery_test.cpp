@@ -28,7 +28,9 @@ protected:
         EXPECT_EQ(aside.size(), 1u);
         if (aside.empty()) return {};
         EXPECT_EQ(readFile(aside[0]), original);
-        EXPECT_EQ(gameLogContaining("kept it as " + aside[0].string()), 1u);
+        EXPECT_EQ(gameLogContaining("kept it as " + aside[0].string()) +
+                          gameLogContaining("kept a copy as " + aside[0].string()),
+                  1u);
         return aside[0];
     }
 
@@ -80,7 +82,7 @@ TEST_F(RecoveryTest, UnreadableFilesAreMovedAsideAndAFreshFileStarts) {
     }
 }
 
-TEST_F(RecoveryTest, DamageBeyondTheFirstPageIsFoundOnTheFirstOpen) {
+TEST_F(RecoveryTest, DamageBeyondTheFirstPageIsCopiedAsideAndTheReadableRowsKept) {
     // Written outside DataManager, so this process opens the file for the first time below.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
@@ -98,9 +100,16 @@ TEST_F(RecoveryTest, DamageBeyondTheFirstPageIsFoundOnTheFirstOpen) {
     for (size_t i = 5 * 4096 + 64; i < 5 * 4096 + 96; ++i) bytes[i] = char(~bytes[i]);
     writeFile(dbPath(), bytes);
 
-    EXPECT_TRUE(data()->selectStringDataList().empty());
-    expectMovedAside(bytes);
-    expectFreshFileWorks();
+    std::map<std::string, std::string> kept = data()->selectStringDataList();
+    fs::path aside = expectMovedAside(bytes);
+    EXPECT_EQ(gameLogContaining("failed the integrity check"), 1u);
+    // The rows of the damaged page are lost or garbled; the rows of every other page are there.
+    size_t intact = 0;
+    for (const auto& entry : kept) intact += entry.second == std::string(200, 'p');
+    EXPECT_GT(intact, 250u);
+    EXPECT_TRUE(data()->checkIntegrity());
+    data()->insertOrUpdateIntData("fresh", 1);
+    EXPECT_EQ(data()->selectIntDataList(), (std::map<std::string, int>{{"fresh", 1}}));
 }
 
 TEST_F(RecoveryTest, AWrongPassphraseNeverOverwritesTheFile) {

@@ -1,5 +1,7 @@
 // pigfarm-save against files the store wrote: dump, get, set, check, and a wrong pass
 // phrase that must leave the file as it is.
+#include <sqlite3.h>
+
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/ChildProcess.h"
@@ -85,6 +87,26 @@ TEST_F(SaveToolTest, AWrongPassphraseFailsAndChangesNothing) {
     writeFile(dbPath(), "damaged");
     EXPECT_EQ(tool("check").status, 1);
     EXPECT_EQ(readFile(dbPath()), "damaged");
+}
+
+TEST_F(SaveToolTest, CheckFailsOnAFileWithoutTheFourTables) {
+    // An empty file and a keyed database with one table only both open, and neither is a
+    // player database.
+    writeFile(dbPath(), "");
+    ToolRun empty = tool("check");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.out.find("missing tables: intdata, doubledata, stringdata, booldata"), std::string::npos)
+            << empty.out;
+    fs::remove(dbPath());
+    DataManager::getInstance()->createTable();
+    sqlite3* db = DataManager::getInstance()->openDB();
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "drop table booldata;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ToolRun oneMissing = tool("check");
+    EXPECT_EQ(oneMissing.status, 1);
+    EXPECT_EQ(oneMissing.out, "missing tables: booldata\n");
+    EXPECT_EQ(readFile(dbPath()).empty(), false);
 }
 
 TEST_F(SaveToolTest, NoFileNoDirectory) {

@@ -225,7 +225,7 @@ TEST_F(CacheTest, StoredMoneyThatDoesNotParseIsKeptAndStartsAtZero) {
         bool unreadable;
     } cases[] = {
             {"123456789012345678901234567890", "123456789012345678901234567890", false},
-            {"-5", "-5", false},
+            {"-5", "0", true},  // money is never negative
             {"0", "0", false},
             {"12abc", "0", true},
             {"1e30", "0", true},
@@ -241,7 +241,9 @@ TEST_F(CacheTest, StoredMoneyThatDoesNotParseIsKeptAndStartsAtZero) {
         if (c.unreadable) {
             EXPECT_EQ(cache()->getStringForKey("coin_true_unreadable", ""), c.text);
             EXPECT_EQ(data()->selectStringDataList().at("coin_true_unreadable"), c.text);
-            EXPECT_EQ(gameLogContaining("coin_true is not a decimal number"), 1u);
+            EXPECT_EQ(gameLogContaining(c.text[0] == '-' && c.text[1] ? "coin_true is negative"
+                                                                      : "coin_true is not a decimal number"),
+                      1u);
         } else {
             EXPECT_EQ(cache()->getStringForKey("coin_true_unreadable", ""), "");
             EXPECT_EQ(gameLog().size(), 0u);

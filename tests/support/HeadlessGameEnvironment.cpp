@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Pigs/GameManager.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Scene/GameApp.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Alert/AlertViewManager.h"
@@ -40,9 +41,9 @@ void plainLanguage() {
 
 // The manager's hooks that tests replace, back at the game's defaults.
 void defaultManagerHooks() {
-    GameManager::setPigFactory(nullptr);
-    GameManager::setEnemyFactory(nullptr);
-    GameManager::setTutorialHintFactory(nullptr);
+    GameParts::get().pig = nullptr;
+    GameParts::get().enemy = nullptr;
+    GameParts::get().tutorialHint = nullptr;
     GameManager::invalidateMps();
 }
 

@@ -15,8 +15,6 @@ namespace {
 bool g_movieRequest = false;
 bool g_movieClose = false;
 
-std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
-
 int frameAll() {
     GameManager* manager = GameManager::getInstance();
     return manager ? manager->getFrameAllCounter() : 0;

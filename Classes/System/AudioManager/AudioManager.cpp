@@ -42,58 +42,56 @@ AudioManager* AudioManager::getInstance() {
 
 void AudioManager::init() {
     using audio::Result;
-    if (m_system) return;
-    Result result = audio::StudioSystem::create(&m_system, kStudioHeaderVersion);
+    if (system_) return;
+    Result result = audio::StudioSystem::create(&system_, kStudioHeaderVersion);
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->FMOD::Studio::System::create Result: %d", result));
 
-    result = m_system ? m_system->getCoreSystem(&m_coreSystem) : Result::ErrInvalidHandle;
+    result = system_ ? system_->getCoreSystem(&coreSystem_) : Result::ErrInvalidHandle;
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->getCoreSystem Result: %d", result));
 
-    result = m_coreSystem ? m_coreSystem->setSoftwareFormat(0, audio::SpeakerMode::Default, 0)
-                          : Result::ErrInvalidHandle;
+    result = coreSystem_ ? coreSystem_->setSoftwareFormat(0, audio::SpeakerMode::Default, 0) : Result::ErrInvalidHandle;
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_coreSystem->setSoftwareFormat Result: %d", result));
 
-    result = m_system
-                     ? m_system->initialize(kVirtualChannels, audio::kStudioInitNormal, audio::kCoreInitNormal, nullptr)
+    result = system_ ? system_->initialize(kVirtualChannels, audio::kStudioInitNormal, audio::kCoreInitNormal, nullptr)
                      : Result::ErrInvalidHandle;
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->initialize Result: %d", result));
 
-    m_destroyed = false;
+    destroyed_ = false;
     s_die = false;
 }
 
 void AudioManager::loadBank() {
     using audio::Result;
-    if (!m_system) {
+    if (!system_) {
         GAME_LOG(sret("fmoderror m_system->loadBankFile Master.bank Result: %d", Result::ErrInvalidHandle));
         return;
     }
-    Result result = m_system->loadBankFile(bankFile(kMasterBankUrl), audio::kLoadBankNormal, &m_masterBank);
+    Result result = system_->loadBankFile(bankFile(kMasterBankUrl), audio::kLoadBankNormal, &masterBank_);
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->loadBankFile Master.bank Result: %d", result));
-    result = m_system->loadBankFile(bankFile(kStringsBankUrl), audio::kLoadBankNormal, &m_stringsBank);
+    result = system_->loadBankFile(bankFile(kStringsBankUrl), audio::kLoadBankNormal, &stringsBank_);
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->loadBankFile Master.strings.bank Result: %d", result));
 
     // A missing event is left out, so playing it makes no sound. It is logged when the
     // banks themselves loaded; otherwise the bank's line above already says why.
-    bool banksLoaded = m_masterBank.isValid() && m_stringsBank.isValid();
+    bool banksLoaded = masterBank_.isValid() && stringsBank_.isValid();
     auto loadEvent = [this, banksLoaded](const char* name, bool loadSamples) {
         audio::EventDescription description;
-        Result r = m_system->getEvent(std::string("event:/") + name, &description);
+        Result r = system_->getEvent(std::string("event:/") + name, &description);
         if (r == Result::Ok && loadSamples) r = description.loadSampleData();
         if (r != Result::Ok) {
             if (banksLoaded) GAME_LOG(sret("fmoderror m_system->getEvent event:/%s Result: %d", name, r));
             return;
         }
-        m_events[name] = description;
+        events_[name] = description;
     };
     for (const char* name : kBgmNames) loadEvent(name, false);
     for (const char* name : kSeNames) loadEvent(name, true);
 
-    result = m_system->getBus("bus:/BGM", &m_bgmBus);
+    result = system_->getBus("bus:/BGM", &bgmBus_);
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->getBus bus:/BGM Result: %d", result));
-    result = m_system->getBus("bus:/NOTPAUSE_BGM", &m_notPauseBgmBus);
+    result = system_->getBus("bus:/NOTPAUSE_BGM", &notPauseBgmBus_);
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->getBus bus:/NOTPAUSE_BGM Result: %d", result));
-    result = m_system->getBus("bus:/SE", &m_seBus);
+    result = system_->getBus("bus:/SE", &seBus_);
     if (result != Result::Ok) GAME_LOG(sret("fmoderror m_system->getBus bus:/SE Result: %d", result));
 }
 
@@ -103,19 +101,19 @@ void AudioManager::playBackgroundMusicNotPause(const std::string& name, int, flo
 
 void AudioManager::startMusic(const std::string& name, float volume) {
     bool heard = switchOn("bgm");
-    if (name == m_currentBgm) return;  // the running music is neither restarted nor re-levelled
+    if (name == currentBgm_) return;  // the running music is neither restarted nor re-levelled
 
-    m_currentBgm.clear();
-    m_bgmBus.stopAllEvents(audio::StopMode::Immediate);
-    m_notPauseBgmBus.stopAllEvents(audio::StopMode::Immediate);
-    m_currentBgm = name;
+    currentBgm_.clear();
+    bgmBus_.stopAllEvents(audio::StopMode::Immediate);
+    notPauseBgmBus_.stopAllEvents(audio::StopMode::Immediate);
+    currentBgm_ = name;
 
     // Silence lives on the buses rather than in the instance: an instance started at 0
     // would stay silent when the player switches music back on.
-    setMusicBusVolumes(heard ? m_bgmVolume : 0.0f);
+    setMusicBusVolumes(heard ? bgmVolume_ : 0.0f);
 
-    auto it = m_events.find(name);
-    if (it == m_events.end()) return;
+    auto it = events_.find(name);
+    if (it == events_.end()) return;
     audio::EventInstance instance;
     if (it->second.createInstance(&instance) != audio::Result::Ok) return;
     instance.setVolume(volume);
@@ -124,21 +122,22 @@ void AudioManager::startMusic(const std::string& name, float volume) {
 }
 
 void AudioManager::setMusicBusVolumes(float volume) {
-    for (audio::Bus* bus : {&m_bgmBus, &m_notPauseBgmBus}) {
+    for (audio::Bus* bus : {&bgmBus_, &notPauseBgmBus_}) {
         float current = -1.0f;
         if (bus->getVolume(&current) == audio::Result::Ok && current != volume) bus->setVolume(volume);
     }
 }
 
-void AudioManager::playSe(int index, float volume, bool) {
-    if (!switchOn("se") || !m_masterBank.isValid()) return;
+void AudioManager::playSe(SoundEffect effect, float volume, bool) {
+    if (!switchOn("se") || !masterBank_.isValid()) return;
+    const int index = static_cast<int>(effect);
     if (index < 0 || index >= kSeCount) {
         GAME_LOG(sret("AudioManager::playSe: no sound %d", index));
         return;
     }
     if (getChannelsPlaying() > kMaxChannelsForSe) return;
-    auto it = m_events.find(kSeNames[index]);
-    if (it == m_events.end()) return;
+    auto it = events_.find(kSeNames[index]);
+    if (it == events_.end()) return;
     audio::EventInstance instance;
     if (it->second.createInstance(&instance) != audio::Result::Ok) return;
     instance.setVolume(volume);
@@ -147,58 +146,58 @@ void AudioManager::playSe(int index, float volume, bool) {
 }
 
 void AudioManager::stop() {
-    m_currentBgm.clear();
-    m_bgmBus.stopAllEvents(audio::StopMode::Immediate);
-    m_notPauseBgmBus.stopAllEvents(audio::StopMode::Immediate);
+    currentBgm_.clear();
+    bgmBus_.stopAllEvents(audio::StopMode::Immediate);
+    notPauseBgmBus_.stopAllEvents(audio::StopMode::Immediate);
 }
 
 void AudioManager::setBackgroundMusicVolume(float volume) {
-    m_bgmVolume = volume;
-    m_bgmBus.setVolume(volume);
-    m_notPauseBgmBus.setVolume(volume);
+    bgmVolume_ = volume;
+    bgmBus_.setVolume(volume);
+    notPauseBgmBus_.setVolume(volume);
 }
 
 void AudioManager::suspned() {
-    if (m_coreSystem) m_coreSystem->mixerSuspend();
+    if (coreSystem_) coreSystem_->mixerSuspend();
 }
 
 void AudioManager::resume() {
-    if (m_coreSystem) m_coreSystem->mixerResume();
+    if (coreSystem_) coreSystem_->mixerResume();
 }
 
 void AudioManager::update() {
-    if (!m_destroyed && m_system) m_system->update();
+    if (!destroyed_ && system_) system_->update();
 }
 
 void AudioManager::destroy() {
-    if (m_destroyed) return;
-    m_destroyed = true;
-    m_seBus.stopAllEvents(audio::StopMode::Immediate);
-    m_stringsBank.unload();
-    m_masterBank.unload();
-    if (m_system) m_system->release();
-    m_system = nullptr;
-    m_coreSystem = nullptr;
-    m_events.clear();
+    if (destroyed_) return;
+    destroyed_ = true;
+    seBus_.stopAllEvents(audio::StopMode::Immediate);
+    stringsBank_.unload();
+    masterBank_.unload();
+    if (system_) system_->release();
+    system_ = nullptr;
+    coreSystem_ = nullptr;
+    events_.clear();
     s_die = true;
 }
 
 int AudioManager::getChannelsPlaying() const {
     int channels = 0;
-    if (m_coreSystem) m_coreSystem->getChannelsPlaying(&channels);
+    if (coreSystem_) coreSystem_->getChannelsPlaying(&channels);
     return channels;
 }
 
 void AudioManager::resetForTests() {
-    if (m_system) m_system->release();
-    m_system = nullptr;
-    m_coreSystem = nullptr;
-    m_masterBank = audio::Bank();
-    m_stringsBank = audio::Bank();
-    m_bgmBus = m_notPauseBgmBus = m_seBus = audio::Bus();
-    m_events.clear();
-    m_bgmVolume = 1.0f;
-    m_currentBgm.clear();
-    m_destroyed = false;
+    if (system_) system_->release();
+    system_ = nullptr;
+    coreSystem_ = nullptr;
+    masterBank_ = audio::Bank();
+    stringsBank_ = audio::Bank();
+    bgmBus_ = notPauseBgmBus_ = seBus_ = audio::Bus();
+    events_.clear();
+    bgmVolume_ = 1.0f;
+    currentBgm_.clear();
+    destroyed_ = false;
     s_die = false;
 }

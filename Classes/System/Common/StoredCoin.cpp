@@ -22,9 +22,13 @@ std::string unreadableCoinKey(const std::string& key) { return key + "_unreadabl
 boost::multiprecision::cpp_int loadStoredCoin(const std::string& key) {
     UserDefaultCache* store = UserDefaultCache::getInstance();
     std::string text = store->getStringForKey(key, "0");
+    const char* fault = "is not a decimal number";
     if (isDecimalInteger(text)) {
         try {
-            return boost::multiprecision::cpp_int(text);
+            boost::multiprecision::cpp_int amount(text);
+            // Money is never negative: a negative amount is as unusable as a damaged one.
+            if (amount >= 0) return amount;
+            fault = "is negative";
         } catch (const std::exception&) {
             // falls through to the unreadable case
         }
@@ -38,7 +42,7 @@ boost::multiprecision::cpp_int loadStoredCoin(const std::string& key) {
             backup = unreadableCoinKey(key) + "_" + std::to_string(n);
         }
         store->setStringForKey(backup, text);
-        GAME_LOG("stored " + key + " is not a decimal number; kept the text under " + backup + ", starting at 0");
+        GAME_LOG("stored " + key + " " + fault + "; kept the text under " + backup + ", starting at 0");
     } else {
         GAME_LOG("stored " + key + " is empty; starting at 0");
     }

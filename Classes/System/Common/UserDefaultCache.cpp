@@ -5,6 +5,7 @@
 
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/SQLite/DataManager.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -32,15 +33,36 @@ void UserDefaultCache::resetForTests() {
     boolMap_.clear();
     doubleMap_.clear();
     loaded_ = false;
+    behind_ = false;
 }
 
 void UserDefaultCache::rewriteAll() {
-    if (!loaded_) return;
-    DataManager* data = DataManager::getInstance();
-    for (const auto& [key, value] : intMap_) data->insertOrUpdateIntData(key, value);
-    for (const auto& [key, value] : stringMap_) data->insertOrUpdateStringData(key, value);
-    for (const auto& [key, value] : boolMap_) data->insertOrUpdateBoolData(key, value);
-    for (const auto& [key, value] : doubleMap_) data->insertOrUpdateDoubleData(key, value);
+    if (loaded_) writeWhole();
+}
+
+void UserDefaultCache::writeWhole() {
+    DataManager::Rows rows{intMap_, stringMap_, boolMap_, doubleMap_};
+    bool wasBehind = behind_;
+    behind_ = DataManager::getInstance()->insertOrUpdateRows(rows) == DataManager::WriteResult::kFailed;
+    if (wasBehind && !behind_) GAME_LOG("player data: the file holds every value again after failed writes");
+}
+
+void UserDefaultCache::afterWrite(DataManager::WriteResult result) {
+    if (result == DataManager::WriteResult::kFailed) {
+        if (!behind_) GAME_LOG("player data: a write failed; the next write stores every value held in memory");
+        behind_ = true;
+    } else if (result == DataManager::WriteResult::kTablesRecreated) {
+        writeWhole();
+    }
+}
+
+// One value to the file: alone, or with everything else when the file is behind.
+template <typename Write>
+void UserDefaultCache::write(Write single) {
+    if (behind_)
+        writeWhole();
+    else
+        afterWrite(single(DataManager::getInstance()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -52,6 +74,13 @@ void UserDefaultCache::loadSql() {
         DataManager::getInstance()->createTable();
         loadJson();
         legacy()->setBoolForKey(kCreatedKey, true);
+    } else if (DataManager::getInstance()->createMissingTables()) {
+        // The legacy store says the tables were made, but the file lacks them (deleted,
+        // emptied): they are made now and the legacy documents migrated again, the only
+        // copy of the player's data left.
+        GAME_LOG("player data " + DataManager::getInstance()->getDatabasePath() +
+                 " had no tables; created them and migrated the legacy store again");
+        loadJson();
     }
     DataManager* data = DataManager::getInstance();
     intMap_ = data->selectIntDataList();
@@ -72,6 +101,12 @@ void UserDefaultCache::loadJson() {
         std::string text = legacy()->getStringForKey(documentKey, "");
         if (text.empty()) continue;
 
+        // The document may be stored plain or compressed; either form nested past the limit
+        // is skipped as unreadable.
+        if (!engine::jsonDepthWithin(text)) {
+            GAME_LOG(sret("%s is nested deeper than %d levels; skipped", documentKey, engine::kMaxDocumentDepth));
+            continue;
+        }
         rapidjson::Document doc;
         doc.Parse(text.c_str(), text.size());
         if (doc.HasParseError()) {
@@ -80,6 +115,11 @@ void UserDefaultCache::loadJson() {
             else
                 GAME_LOG("parse error!!");
             std::string decoded = decode64(text);
+            if (!engine::jsonDepthWithin(decoded)) {
+                GAME_LOG(sret("decoded %s is nested deeper than %d levels; skipped", documentKey,
+                              engine::kMaxDocumentDepth));
+                continue;
+            }
             doc.Parse(decoded.c_str(), decoded.size());
             if (doc.HasParseError()) {
                 GAME_LOG(sret("decode parse error!! %d", static_cast<int>(doc.GetParseError())));
@@ -135,13 +175,13 @@ int UserDefaultCache::getIntegerForKey(std::string key, int defaultValue) {
     if (it != intMap_.end()) return it->second;
     int value = legacy()->getIntegerForKey(key.c_str(), defaultValue);
     intMap_[key] = value;
-    DataManager::getInstance()->insertOrUpdateIntData(key, value);
+    write([&](DataManager* data) { return data->insertOrUpdateIntData(key, value); });
     return value;
 }
 
 void UserDefaultCache::setIntegerForKey(std::string key, int value) {
     intMap_[key] = value;
-    DataManager::getInstance()->insertOrUpdateIntData(key, value);
+    write([&](DataManager* data) { return data->insertOrUpdateIntData(key, value); });
 }
 
 std::string UserDefaultCache::getStringForKey(std::string key, std::string defaultValue) {
@@ -150,13 +190,13 @@ std::string UserDefaultCache::getStringForKey(std::string key, std::string defau
     if (it != stringMap_.end()) return it->second;
     std::string value = legacy()->getStringForKey(key.c_str(), defaultValue);
     stringMap_[key] = value;
-    DataManager::getInstance()->insertOrUpdateStringData(key, value);
+    write([&](DataManager* data) { return data->insertOrUpdateStringData(key, value); });
     return value;
 }
 
 void UserDefaultCache::setStringForKey(std::string key, std::string value) {
     stringMap_[key] = value;
-    DataManager::getInstance()->insertOrUpdateStringData(key, value);
+    write([&](DataManager* data) { return data->insertOrUpdateStringData(key, value); });
 }
 
 bool UserDefaultCache::getBoolForKey(std::string key, bool defaultValue) {
@@ -165,16 +205,23 @@ bool UserDefaultCache::getBoolForKey(std::string key, bool defaultValue) {
     if (it != boolMap_.end()) return it->second;
     bool value = legacy()->getBoolForKey(key.c_str(), defaultValue);
     boolMap_[key] = value;
-    DataManager::getInstance()->insertOrUpdateBoolData(key, value);
+    write([&](DataManager* data) { return data->insertOrUpdateBoolData(key, value); });
     return value;
 }
 
 void UserDefaultCache::setBoolForKey(std::string key, bool value) {
     boolMap_[key] = value;
-    DataManager::getInstance()->insertOrUpdateBoolData(key, value);
+    write([&](DataManager* data) { return data->insertOrUpdateBoolData(key, value); });
 }
 
 void UserDefaultCache::setDoubleForKey(std::string key, double value) {
     doubleMap_[key] = value;
-    DataManager::getInstance()->insertOrUpdateDoubleData(key, value);
+    write([&](DataManager* data) { return data->insertOrUpdateDoubleData(key, value); });
+}
+
+void UserDefaultCache::setStringsForKeys(const std::map<std::string, std::string>& values) {
+    DataManager::Rows rows;
+    for (const auto& [key, value] : values) stringMap_[key] = value;
+    rows.strings = values;
+    write([&](DataManager* data) { return data->insertOrUpdateRows(rows); });
 }

@@ -1,8 +1,6 @@
 #include "Classes/System/DB/DBData.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/Common/Common.h"
@@ -35,12 +33,7 @@ const char* const kNoUserId = "ng";
 int g_retryCount = 0;
 uint64_t g_lastSerial = 0;
 
-DBData::Waiter& waiter() {
-    static DBData::Waiter instance;
-    return instance;
-}
-
-std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+std::string L(const std::string& key) { return localized(key); }
 
 // Both transport alerts act on whichever manager runs when the player answers.
 void resendFront() {
@@ -94,7 +87,7 @@ size_t utf8SequenceLength(const std::string& text, size_t i) {
 // ---------------------------------------------------------------------------------------------
 
 std::shared_ptr<HttpRequest> DBData::buildRequest(const std::string& script, const std::string& params, int kind,
-                                                  bool appendTime, int64_t now) {
+                                                  bool appendTime, int64_t now, bool logged) {
     auto request = HttpRequest::create();
     const std::string base = ServerSettings::getInstance()->getGameServer().url(kScriptPath) + script;
     std::string members = params;
@@ -108,21 +101,23 @@ std::shared_ptr<HttpRequest> DBData::buildRequest(const std::string& script, con
         request->setHeaders({kJsonHeader});
         request->setUrl(base);
         request->setRequestData(body);
-        GAME_LOG(sret("%s", base));
-        GAME_LOG(sret("body:%s", forLog(body)));
+        if (logged) {
+            GAME_LOG(sret("%s", base));
+            GAME_LOG(sret("body:%s", forLog(body)));
+        }
     } else {
         if (appendTime) members += sret("&lgtime=%d", now);
         request->setRequestType(HttpRequest::Type::GET);
         request->setUrl(base + members);
-        GAME_LOG(sret("%s", base + members));
+        if (logged) GAME_LOG(sret("%s", base + members));
     }
     request->setTag(script);
     return request;
 }
 
 uint64_t DBData::scriptApi(const std::string& script, const std::string& params, int kind, bool appendTime, bool quiet,
-                           bool retryOnly) {
-    auto request = buildRequest(script, params, kind, appendTime, engine::Clock::nowSeconds());
+                           bool retryOnly, bool logged) {
+    auto request = buildRequest(script, params, kind, appendTime, engine::Clock::nowSeconds(), logged);
     const uint64_t serial = ++g_lastSerial;
     request->setResponseCallback([quiet, retryOnly, serial](HttpClient*, HttpResponse* response) {
         if (response) onResponse(*response, quiet, retryOnly, serial);
@@ -152,9 +147,11 @@ void DBData::onResponse(HttpResponse& response, bool quiet, bool retryOnly, uint
     }
     const std::string body = response.getResponseDataString();
     const int status = static_cast<int>(response.getResponseCode());
+    // A command that keeps failing logs its first failure only.
+    const bool logged = !manager->isResending();
     if (transferSucceeded(response)) {
         if (manager->errorCheck(body)) {
-            GAME_LOG("通信エラー");
+            if (logged) GAME_LOG("通信エラー");
             return;
         }
         GAME_LOG("スクリプトの実行に成功");
@@ -164,31 +161,22 @@ void DBData::onResponse(HttpResponse& response, bool quiet, bool retryOnly, uint
     }
 
     const std::string clientError = response.getErrorBuffer();
-    GAME_LOG(sret("error code %d %s %s", status, clientError, forLog(body)));
+    if (logged) GAME_LOG(sret("error code %d %s %s", status, clientError, forLog(body)));
     if (g_retryCount == kMaxSilentResends) {
         g_retryCount = 0;
+        // The player's "リトライ" starts a new round of tries.
+        manager->resetResends();
         showTransportAlert(retryOnly, status, clientError);
     } else if (quiet && !retryOnly) {
         manager->skipScript();
     } else {
         ++g_retryCount;
-        wait(kResendWait);
-        manager->reScript();
+        manager->scheduleResend();
     }
 }
 
 int DBData::getRetryCount() { return g_retryCount; }
 void DBData::setRetryCount(int count) { g_retryCount = count; }
-
-void DBData::setWaiter(Waiter replacement) { waiter() = std::move(replacement); }
-
-void DBData::wait(double seconds) {
-    if (waiter()) {
-        waiter()(seconds);
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 std::string DBData::forLog(const std::string& text) {
     std::string out;

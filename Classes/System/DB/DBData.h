@@ -3,7 +3,7 @@
 // The request goes to the game server's /master/ path; its response action runs on the main
 // thread and hands the outcome to the script queue (DBManager): a good reply goes through
 // errorCheck and on to the next command, a failed transfer is resent silently up to eight
-// times (0.1 seconds apart) before the player is asked.
+// times, after the queue's growing pause, before the player is asked.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,8 +19,6 @@ class DBData {
 public:
     // Silent resends after a failed transfer before an alert asks the player.
     static constexpr int kMaxSilentResends = 8;
-    // Seconds the main thread waits before each silent resend.
-    static constexpr double kResendWait = 0.1;
     // A reply shorter than this counts as a failed transfer.
     static constexpr size_t kMinimumBodyBytes = 5;
     // The path on the game server the script names follow.
@@ -28,9 +26,10 @@ public:
 
     // Builds and sends one request. `kind` 1 is a POST with a JSON body, 0 a GET. Returns
     // the number the response will carry, so the queue can tell whether a reply is still
-    // the one it waits for.
+    // the one it waits for. `logged`: the request's address and body are logged (a resend of
+    // a failing command is not).
     static uint64_t scriptApi(const std::string& script, const std::string& params, int kind, bool appendTime,
-                              bool quiet, bool retryOnly);
+                              bool quiet, bool retryOnly, bool logged = true);
 
     // The player's server user id: the stored "login_user_id" when set, else a new one from
     // the host ("createUserId"), else "ng".
@@ -39,7 +38,7 @@ public:
     // The request scriptApi sends (without its response action), for `now` seconds since 1970.
     static std::shared_ptr<engine::network::HttpRequest> buildRequest(const std::string& script,
                                                                       const std::string& params, int kind,
-                                                                      bool appendTime, int64_t now);
+                                                                      bool appendTime, int64_t now, bool logged = true);
 
     // A transfer counts as done when the client reports success, the status is 200 and the
     // body holds at least kMinimumBodyBytes.
@@ -51,12 +50,6 @@ public:
     // Consecutive failed transfers; 0 after every success and whenever it reaches the limit.
     static int getRetryCount();
     static void setRetryCount(int count);
-
-    // The pause before a resend blocks the main thread. Tests install a waiter that counts
-    // instead of sleeping; an empty one restores the real sleep.
-    using Waiter = std::function<void(double seconds)>;
-    static void setWaiter(Waiter waiter);
-    static void wait(double seconds);
 
     // Log lines quote at most this much of a reply.
     static constexpr size_t kLoggedBodyBytes = 512;

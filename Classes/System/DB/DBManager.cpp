@@ -1,19 +1,25 @@
 #include "Classes/System/DB/DBManager.h"
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/DB/DBData.h"
 #include "Classes/System/Data/LocalizeManager.h"
+#include "engine/base/DocumentDepth.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
 
 namespace {
 
 DBManager* g_instance = nullptr;
 
 const char* const kDuplicateEntry = "ER_DUP_ENTRY";
+const char* const kResendTimer = "DBManager.resend";
 
-std::string L(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }
+std::string L(const std::string& key) { return localized(key); }
 
 // Alert buttons act on whichever manager runs when the player answers.
 void resendFront() {
@@ -58,6 +64,7 @@ bool DBManager::init() {
 }
 
 DBManager::~DBManager() {
+    engine::Director::getInstance()->getScheduler()->unschedule(kResendTimer, this);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -80,21 +87,44 @@ void DBManager::pushScriptApi(const std::string& script, const std::string& para
 }
 
 void DBManager::sendFront() {
+    // A resend the player asked for replaces one that was waiting.
+    engine::Director::getInstance()->getScheduler()->unschedule(kResendTimer, this);
     if (queue_.empty()) {
         awaiting_ = 0;
         return;
     }
     const DBCommand& front = queue_.front();
-    awaiting_ =
-            DBData::scriptApi(front.script, front.params, front.kind, front.appendTime, front.quiet, front.retryOnly);
+    awaiting_ = DBData::scriptApi(front.script, front.params, front.kind, front.appendTime, front.quiet,
+                                  front.retryOnly, !isResending());
 }
 
 void DBManager::finishFront(uint64_t id) {
     if (!ids_.empty() && ids_.front() == id) {
         queue_.pop_front();
         ids_.pop_front();
+        resetResends();
         sendFront();
     }
+}
+
+void DBManager::resetResends() {
+    resends_ = 0;
+    resendPause_ = kFirstResendPause;
+}
+
+void DBManager::scheduleResend() {
+    if (queue_.empty()) return;
+    const uint64_t id = ids_.front();
+    const double pause = resendPause_;
+    ++resends_;
+    resendPause_ = std::min(resendPause_ * 2.0, kMaxResendPause);
+    awaiting_ = 0;
+    // Not tied to the node's running state: the queue resends whether or not its scene is shown.
+    engine::Director::getInstance()->getScheduler()->schedule(
+            [this, id](float) {
+                if (!ids_.empty() && ids_.front() == id) sendFront();
+            },
+            this, 0.0f, 0, static_cast<float>(pause), false, kResendTimer);
 }
 
 void DBManager::nextScript(const std::string& response) {
@@ -103,6 +133,7 @@ void DBManager::nextScript(const std::string& response) {
     awaiting_ = 0;
     // A copy: the action may push, and a push must not move the command being run.
     auto success = queue_.front().success;
+    if (resends_ > 0) GAME_LOG(sret("%s went through after %d resends", queue_.front().script, resends_));
     if (success) success(response);
     finishFront(id);
 }
@@ -123,6 +154,8 @@ void DBManager::errorScript(int code) {
     if (failure) failure(code);
     queue_.clear();
     ids_.clear();
+    resetResends();
+    engine::Director::getInstance()->getScheduler()->unschedule(kResendTimer, this);
 }
 
 void DBManager::reScript() {
@@ -135,20 +168,25 @@ void DBManager::reScript() {
 // ---------------------------------------------------------------------------------------------
 
 bool DBManager::errorCheck(const std::string& response) {
-    GAME_LOG(sret("res:%s", DBData::forLog(response)));
+    // A reply that keeps coming back unreadable (a captive portal's page) is logged once.
+    const bool logged = !isResending();
+    if (logged) GAME_LOG(sret("res:%s", DBData::forLog(response)));
     rapidjson::Document doc;
+    const bool shallow = engine::jsonDepthWithin(response);
     // Iterative parsing: nesting depth cannot exhaust the stack. Invalid UTF-8 is no JSON.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(response.data(), response.size());
-    if (doc.HasParseError()) {
-        GAME_LOG("parse error!!");
-        DBData::wait(DBData::kResendWait);
-        reScript();
+    if (shallow)
+        doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(response.data(),
+                                                                                          response.size());
+    if (!shallow || doc.HasParseError()) {
+        if (logged)
+            GAME_LOG(shallow ? "parse error!!"
+                             : sret("parse error!! nested deeper than %d levels", engine::kMaxDocumentDepth));
+        scheduleResend();
         return true;
     }
     if (!doc.IsObject()) {
-        GAME_LOG("invalid!");
-        DBData::wait(DBData::kResendWait);
-        reScript();
+        if (logged) GAME_LOG("invalid!");
+        scheduleResend();
         return true;
     }
 

@@ -4,6 +4,11 @@
 // (skipScript) or drop (errorScript, which empties the whole queue). Exactly one request
 // is out at a time. An engine node the main scene creates; its initialisation makes it the
 // process-wide instance and resets the retry counter. Main thread only.
+//
+// A front command that keeps failing is resent after a pause that doubles with each resend,
+// from kFirstResendPause up to kMaxResendPause; the pause is a timer of the engine's
+// scheduler, so the main thread never sleeps. The first failure of a command is logged; its
+// further resends are not, until it leaves the failing state.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,6 +49,20 @@ public:
     // JSON object is resent after a pause.
     bool errorCheck(const std::string& response);
 
+    // Sends the front command again after the current pause, which then doubles (up to
+    // kMaxResendPause). A command that leaves the queue meanwhile is not resent.
+    void scheduleResend();
+    // Whether the front command has failed since it was first sent; log lines of its further
+    // tries are left out.
+    bool isResending() const { return resends_ > 0; }
+    // Starts the front command's resends over: the next failure is logged again and waits
+    // the first pause. For a round of tries the player starts.
+    void resetResends();
+    // The pause before the next resend of the front command, in seconds.
+    double getResendPause() const { return resendPause_; }
+    static constexpr double kFirstResendPause = 0.1;
+    static constexpr double kMaxResendPause = 60.0;
+
     const std::deque<DBCommand>& getQueue() const { return queue_; }
     // Whether a reply to request `serial` is the one the front command waits for.
     bool isAwaiting(uint64_t serial) const { return serial != 0 && serial == awaiting_; }
@@ -58,4 +77,6 @@ private:
     std::deque<uint64_t> ids_;  // ids_[i] names queue_[i]
     uint64_t nextId_ = 0;
     uint64_t awaiting_ = 0;  // serial of the request in flight, 0 when none
+    int resends_ = 0;        // resends of the front command since it was first sent
+    double resendPause_ = kFirstResendPause;
 };

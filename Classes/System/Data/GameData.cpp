@@ -1,6 +1,7 @@
 #include "Classes/System/Data/GameData.h"
 
 #include "Classes/System/Common/Common.h"
+#include "engine/base/DocumentDepth.h"
 
 #include "engine/platform/FileUtils.h"
 
@@ -82,6 +83,10 @@ bool GameData::loadJsonFile() {
 }
 
 bool GameData::loadJsonText(const std::string& text) {
+    if (!engine::jsonDepthWithin(text)) {
+        logSettingsError("nested deeper than " + std::to_string(engine::kMaxDocumentDepth) + " levels");
+        return false;
+    }
     picojson::value root;
     std::string error;
     std::string::const_iterator end;

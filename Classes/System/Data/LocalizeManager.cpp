@@ -127,3 +127,5 @@ void LocalizeManager::strReplace(std::string& text, const std::string& search, c
         position = text.find(search, position + replacement.size());
     }
 }
+
+std::string localized(const std::string& key) { return LocalizeManager::getInstance()->getStringForKey(key); }

@@ -39,3 +39,7 @@ private:
 
     std::map<std::string, std::string> table_;
 };
+
+// `key` passed through the game's language table: the one lookup every text, format and
+// image-name pattern goes through.
+std::string localized(const std::string& key);

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <mutex>
 
-#include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Common/Common.h"
+#include "Classes/System/Network/NtpChecker.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"

@@ -1,12 +1,12 @@
 #include "Classes/System/Network/ServerSettings.h"
 
-#include <fstream>
 #include <iterator>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
 #include "Classes/System/Common/Common.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 
@@ -136,16 +136,20 @@ std::string ServerSettings::resolvedCaFile() const {
 }
 
 bool ServerSettings::loadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logSetting(path, "cannot be read; the servers stay as they were");
+    std::string text, error;
+    if (!engine::FileUtils::readFile(path, text, error)) {
+        logSetting(path, "cannot be read (" + error + "); the servers stay as they were");
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return loadFromText(text, path);
 }
 
 bool ServerSettings::loadFromText(const std::string& text, const std::string& source) {
+    if (!engine::jsonDepthWithin(text)) {
+        logSetting(source, "is nested deeper than " + std::to_string(engine::kMaxDocumentDepth) +
+                                   " levels; the servers stay as they were");
+        return false;
+    }
     rapidjson::Document doc;
     // Iterative parsing: nesting depth cannot exhaust the stack. Invalid UTF-8 is refused.
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
 #include "Classes/System/Common/Common.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -57,10 +59,65 @@ bool configureCipher(sqlite3* db, int pageSize) {
     return ok;
 }
 
+// Failures of the first read that come from the file's content (a damaged header or
+// schema reads as "unsupported file format", a plain error), not from the machine.
 bool isUnreadableCode(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA || primary == SQLITE_RANGE;
 }
+
+const char* const kTableNames[] = {"intdata", "doubledata", "stringdata", "booldata"};
+
+bool hasTable(sqlite3* db, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "select 1 from sqlite_master where type='table' and name=?1;", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// Runs the creation statements of the tables the file lacks; how many it created, -1 when
+// one of them failed.
+int createMissingOn(sqlite3* db) {
+    int created = 0;
+    for (size_t i = 0; i < std::size(kTableNames); ++i) {
+        if (hasTable(db, kTableNames[i])) continue;
+        if (sqlite3_exec(db, kCreateStatements[i], nullptr, nullptr, nullptr) != SQLITE_OK) return -1;
+        ++created;
+    }
+    return created;
+}
+
+// SQLite's full integrity check: "ok", or its findings (or the error that stopped it).
+std::string integrityReport(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string text;
+    int rc = sqlite3_prepare_v2(db, "pragma integrity_check;", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return sqlite3_errmsg(db);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* line = sqlite3_column_text(stmt, 0);
+        if (!text.empty()) text += "\n";
+        text += line ? reinterpret_cast<const char*>(line) : "";
+    }
+    if (rc != SQLITE_DONE) text += (text.empty() ? "" : "\n") + std::string(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return text;
+}
+
+// The first finding of a report, past the "*** in database main ***" heading.
+std::string firstLine(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("***", 0) != 0) return line;
+    return text;
+}
+
+bool isMissingTable(const char* message) { return message && std::string(message).rfind("no such table", 0) == 0; }
 
 std::string datedStamp() {
     std::tm t = engine::Clock::localTime();
@@ -79,7 +136,13 @@ DataManager* DataManager::getInstance() {
 
 DataManager::DataManager() {
     const char* fromEnvironment = std::getenv(kPassphraseEnvironment);
-    passphrase_ = fromEnvironment && *fromEnvironment ? fromEnvironment : kDefaultPassphrase;
+    passphrase_ = fromEnvironment ? fromEnvironment : kDefaultPassphrase;
+}
+
+std::string DataManager::passphraseProblem() const {
+    if (!passphrase_.empty()) return "";
+    return "the player data pass phrase is empty (db_passphrase or PIGFARM_DB_PASSPHRASE); the player's data is "
+           "never stored unencrypted";
 }
 
 void DataManager::setPassphrase(std::string passphrase) {
@@ -88,12 +151,17 @@ void DataManager::setPassphrase(std::string passphrase) {
 }
 
 bool DataManager::usePassphraseFromSettingsFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        GAME_LOG("settings file " + path + " cannot be read; the player data pass phrase stays as it was");
+    std::string text, error;
+    if (!engine::FileUtils::readFile(path, text, error)) {
+        GAME_LOG("settings file " + path + " cannot be read (" + error +
+                 "); the player data pass phrase stays as it was");
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!engine::jsonDepthWithin(text)) {
+        GAME_LOG(sret("settings file %s is nested deeper than %d levels; the player data pass phrase stays as it was",
+                      path, engine::kMaxDocumentDepth));
+        return false;
+    }
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
@@ -244,34 +312,110 @@ sqlite3* DataManager::openDB() {
     return replaceUnreadable(path, error);
 }
 
-// The first time a process opens a file, SQLite's quick check runs over all of it: damage
-// beyond the first page would otherwise surface only as failing reads and writes later.
+// The first time a process opens a file, SQLite's full integrity check runs over all of it
+// (the file is small): damage beyond the first page, or an index that lost rows, would
+// otherwise surface only as wrong values or failing writes later.
 sqlite3* DataManager::checkedOnce(const std::string& path, sqlite3* db) {
     if (!checkedFiles_.insert(path).second) return db;
-    std::string problem;
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "pragma quick_check;", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        const unsigned char* line = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
-        std::string first = line ? reinterpret_cast<const char*>(line) : "";
-        for (char& c : first)
-            if (c == '\n' || c == '\r') c = ' ';  // one log line
-        if (rc != SQLITE_ROW)
-            problem = sqlite3_errmsg(db);
-        else if (first != "ok")
-            problem = "damaged: " + first;
-    } else {
-        problem = sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(stmt);
-    if (problem.empty()) return db;
-    sqlite3_close(db);
+    std::string report = integrityReport(db);
+    if (report == "ok") return db;
+    std::string problem = "damaged: " + firstLine(report);
+    for (char& c : problem)
+        if (c == '\r') c = ' ';
     if (!recoverUnreadable_) {
-        GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + problem + ")");
+        sqlite3_close(db);
+        GAME_LOG("player data " + path + " fails the integrity check (" + problem + ")");
         return nullptr;
     }
-    return replaceUnreadable(path, problem);
+    return repairDamaged(path, db, problem);
+}
+
+sqlite3* DataManager::repairDamaged(const std::string& path, sqlite3* db, const std::string& problem) {
+    std::string aside = path + ".unreadable-" + datedStamp();
+    for (int n = 2; fileExists(aside); ++n) aside = path + ".unreadable-" + datedStamp() + "-" + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::copy_file(path, aside, ec);
+    if (ec) {
+        // Repairing rewrites the file: never without a copy of it kept.
+        GAME_LOG("player data " + path + " fails the integrity check (" + problem +
+                 ") and could not be copied aside (" + ec.message() + "); leaving it as it is");
+        return db;
+    }
+    sqlite3_exec(db, "REINDEX;", nullptr, nullptr, nullptr);
+    if (integrityReport(db) == "ok") {
+        GAME_LOG("player data " + path + " failed the integrity check (" + problem + "); kept a copy as " + aside +
+                 " and rebuilt its indexes");
+        return db;
+    }
+    const std::string fresh = path + ".salvage";
+    int rows = salvageRows(db, fresh);
+    sqlite3_close(db);
+    if (rows < 0 || !engine::FileUtils::getInstance()->renameFile(fresh, path)) {
+        std::filesystem::remove(fresh, ec);
+        std::filesystem::remove(fresh + "-journal", ec);
+        GAME_LOG("player data " + path + " failed the integrity check (" + problem + "); kept a copy as " + aside +
+                 " but could not write the rows still readable into a fresh file; starting on an empty one");
+        std::filesystem::remove(path, ec);
+        return openFresh(path);
+    }
+    std::filesystem::remove(path + "-journal", ec);
+    pageSizes_[path] = kNewFilePageSize;
+    std::string error;
+    sqlite3* repaired = nullptr;
+    tryOpen(path, kNewFilePageSize, &repaired, &error);
+    GAME_LOG("player data " + path + " failed the integrity check (" + problem + "); kept a copy as " + aside +
+             " and moved the " + std::to_string(rows) + " rows still readable into a fresh file");
+    if (repaired && recoveryListener_) {
+        sqlite3_close(repaired);
+        recoveryListener_();
+        tryOpen(path, kNewFilePageSize, &repaired, &error);
+    }
+    return repaired;
+}
+
+int DataManager::salvageRows(sqlite3* damaged, const std::string& target) {
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    std::filesystem::remove(target + "-journal", ec);
+    sqlite3* out = nullptr;
+    std::string error;
+    if (tryOpen(target, kNewFilePageSize, &out, &error) != OpenResult::kOpen) return -1;
+    bool ok = sqlite3_exec(out, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const char* statement : kCreateStatements)
+        ok = ok && sqlite3_exec(out, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    int rows = 0;
+    for (const char* table : kTableNames) {
+        if (!ok) break;
+        std::string insert = std::string("insert or ignore into ") + table + "(key,value) values(?1,?2);";
+        sqlite3_stmt* put = nullptr;
+        if (sqlite3_prepare_v2(out, insert.c_str(), -1, &put, nullptr) != SQLITE_OK) {
+            ok = false;
+            break;
+        }
+        // A damaged page ends a scan where it lies: the table is read from both ends and
+        // through its key index, and each scan gives what it reaches.
+        const std::string scans[] = {
+                std::string("select key,value from ") + table + " not indexed;",
+                std::string("select key,value from ") + table + " not indexed order by rowid desc;",
+                std::string("select key,value from ") + table + " order by key;",
+        };
+        for (const std::string& scan : scans) {
+            sqlite3_stmt* get = nullptr;
+            if (sqlite3_prepare_v2(damaged, scan.c_str(), -1, &get, nullptr) != SQLITE_OK) continue;
+            while (sqlite3_step(get) == SQLITE_ROW) {
+                if (sqlite3_column_type(get, 0) == SQLITE_NULL) continue;
+                sqlite3_bind_value(put, 1, sqlite3_column_value(get, 0));
+                sqlite3_bind_value(put, 2, sqlite3_column_value(get, 1));
+                if (sqlite3_step(put) == SQLITE_DONE && sqlite3_changes(out) > 0) ++rows;
+                sqlite3_reset(put);
+            }
+            sqlite3_finalize(get);
+        }
+        sqlite3_finalize(put);
+    }
+    ok = ok && sqlite3_exec(out, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(out);
+    return ok ? rows : -1;
 }
 
 sqlite3* DataManager::openFresh(const std::string& path) {
@@ -307,58 +451,134 @@ void DataManager::createTable() {
     sqlite3_close(db);
 }
 
+bool DataManager::createMissingTables() {
+    sqlite3* db = openDB();
+    if (!db) return false;
+    int created = createMissingOn(db);
+    sqlite3_close(db);
+    return created > 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writes: open, key, BEGIN, statement, COMMIT, close; closing without COMMIT rolls back.
 // ---------------------------------------------------------------------------------------------
 
-void DataManager::writeCycle(char* statement) {
-    if (!statement) {
+// While writes keep failing (a full disk) only the first failure is logged.
+void DataManager::logWriteFailure(const std::string& text) {
+    if (writesFailing_) return;
+    // Set first: the log channel reads the store, which may write again.
+    writesFailing_ = true;
+    GAME_LOG(text + " (later failures are not logged until a write succeeds)");
+}
+
+DataManager::WriteResult DataManager::writeCycle(const std::vector<char*>& statements) {
+    auto freeAll = [&statements] {
+        for (char* statement : statements) sqlite3_free(statement);
+    };
+    for (char* statement : statements) {
+        if (statement) continue;
         GAME_LOG("player data statement could not be built (out of memory)");
-        return;
+        freeAll();
+        return WriteResult::kFailed;
     }
     sqlite3* db = openDB();
     if (!db) {
-        sqlite3_free(statement);
-        return;
+        freeAll();
+        return WriteResult::kFailed;
     }
     char* message = nullptr;
-    if (sqlite3_exec(db, "BEGIN;", nullptr, nullptr, &message) == SQLITE_OK) {
+    bool failed = false, recreated = false;
+    if (sqlite3_exec(db, "BEGIN;", nullptr, nullptr, &message) != SQLITE_OK) {
+        logWriteFailure(std::string("player data transaction failed: ") + (message ? message : ""));
+        failed = true;
+    }
+    for (char* statement : statements) {
+        if (failed) break;
+        sqlite3_free(message);
+        message = nullptr;
         int rc = sqlite3_exec(db, statement, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) {
-            GAME_LOG(std::string("player data write failed: ") + (message ? message : sqlite3_errstr(rc)));
+        if (rc != SQLITE_OK && !recreated && isMissingTable(message) && createMissingOn(db) > 0) {
+            // The file lost its tables (emptied or replaced while the game ran): they are
+            // made again, and the caller writes everything it holds into them.
+            GAME_LOG("player data " + getDatabasePath() + " had lost its tables (" + message + "); created them again");
+            recreated = true;
             sqlite3_free(message);
             message = nullptr;
+            rc = sqlite3_exec(db, statement, nullptr, nullptr, &message);
         }
-        if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, &message) != SQLITE_OK)
-            GAME_LOG(std::string("player data commit failed: ") + (message ? message : ""));
-    } else {
-        GAME_LOG(std::string("player data transaction failed: ") + (message ? message : ""));
+        if (rc != SQLITE_OK) {
+            logWriteFailure(std::string("player data write failed: ") + (message ? message : sqlite3_errstr(rc)));
+            failed = true;
+        }
     }
     sqlite3_free(message);
-    sqlite3_free(statement);
-    sqlite3_close(db);
-}
-
-void DataManager::insertOrUpdateIntData(std::string key, int value) {
-    writeCycle(sqlite3_mprintf("insert or replace into intdata(key,value) values(%Q,%d)", key.c_str(), value));
-}
-
-void DataManager::insertOrUpdateStringData(std::string key, std::string value) {
-    writeCycle(
-            sqlite3_mprintf("insert or replace into stringdata(key,value) values(%Q,%Q)", key.c_str(), value.c_str()));
-}
-
-void DataManager::insertOrUpdateBoolData(std::string key, bool value) {
-    writeCycle(sqlite3_mprintf("insert or replace into booldata(key,value) values(%Q,%d)", key.c_str(), value ? 1 : 0));
-}
-
-void DataManager::insertOrUpdateDoubleData(std::string key, double value) {
-    if (!std::isfinite(value)) {
-        // Fixed notation has no text SQL reads back as infinity or NaN.
-        GAME_LOG("player data double " + key + " is not a finite number; not written");
-        return;
+    message = nullptr;
+    if (!failed && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, &message) != SQLITE_OK) {
+        logWriteFailure(std::string("player data commit failed: ") + (message ? message : ""));
+        failed = true;
     }
-    writeCycle(sqlite3_mprintf("insert or replace into doubledata(key,value) values(%Q,%f)", key.c_str(), value));
+    sqlite3_free(message);
+    if (failed) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    writesFailing_ = failed;
+    freeAll();
+    sqlite3_close(db);
+    if (failed) return WriteResult::kFailed;
+    return recreated ? WriteResult::kTablesRecreated : WriteResult::kWritten;
+}
+
+namespace {
+
+char* intStatement(const std::string& key, int value) {
+    return sqlite3_mprintf("insert or replace into intdata(key,value) values(%Q,%d)", key.c_str(), value);
+}
+
+char* stringStatement(const std::string& key, const std::string& value) {
+    return sqlite3_mprintf("insert or replace into stringdata(key,value) values(%Q,%Q)", key.c_str(), value.c_str());
+}
+
+char* boolStatement(const std::string& key, bool value) {
+    return sqlite3_mprintf("insert or replace into booldata(key,value) values(%Q,%d)", key.c_str(), value ? 1 : 0);
+}
+
+// False, logged, for a value fixed notation cannot write back (infinity, NaN).
+bool finiteDouble(const std::string& key, double value) {
+    if (std::isfinite(value)) return true;
+    GAME_LOG("player data double " + key + " is not a finite number; not written");
+    return false;
+}
+
+char* doubleStatement(const std::string& key, double value) {
+    return sqlite3_mprintf("insert or replace into doubledata(key,value) values(%Q,%f)", key.c_str(), value);
+}
+
+}  // namespace
+
+DataManager::WriteResult DataManager::insertOrUpdateIntData(std::string key, int value) {
+    return writeCycle({intStatement(key, value)});
+}
+
+DataManager::WriteResult DataManager::insertOrUpdateStringData(std::string key, std::string value) {
+    return writeCycle({stringStatement(key, value)});
+}
+
+DataManager::WriteResult DataManager::insertOrUpdateBoolData(std::string key, bool value) {
+    return writeCycle({boolStatement(key, value)});
+}
+
+DataManager::WriteResult DataManager::insertOrUpdateDoubleData(std::string key, double value) {
+    if (!finiteDouble(key, value)) return WriteResult::kWritten;
+    return writeCycle({doubleStatement(key, value)});
+}
+
+DataManager::WriteResult DataManager::insertOrUpdateRows(const Rows& rows) {
+    std::vector<char*> statements;
+    for (const auto& [key, value] : rows.ints) statements.push_back(intStatement(key, value));
+    for (const auto& [key, value] : rows.strings) statements.push_back(stringStatement(key, value));
+    for (const auto& [key, value] : rows.bools) statements.push_back(boolStatement(key, value));
+    for (const auto& [key, value] : rows.doubles)
+        if (finiteDouble(key, value)) statements.push_back(doubleStatement(key, value));
+    if (statements.empty()) return WriteResult::kWritten;
+    return writeCycle(statements);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,22 +669,17 @@ bool DataManager::checkIntegrity(std::string* report) {
         say(error);
         return false;
     }
-    sqlite3_stmt* stmt = nullptr;
-    std::string text;
-    bool sound = false;
-    int rc = sqlite3_prepare_v2(db, "pragma integrity_check;", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const unsigned char* line = sqlite3_column_text(stmt, 0);
-            if (!text.empty()) text += "\n";
-            text += line ? reinterpret_cast<const char*>(line) : "";
+    std::string text = integrityReport(db);
+    bool sound = text == "ok";
+    if (sound) {
+        std::string missing;
+        for (const char* table : kTableNames)
+            if (!hasTable(db, table)) missing += std::string(missing.empty() ? "" : ", ") + table;
+        if (!missing.empty()) {
+            text = "missing tables: " + missing;
+            sound = false;
         }
-        sound = rc == SQLITE_DONE && text == "ok";
-        if (rc != SQLITE_DONE) text += (text.empty() ? "" : "\n") + std::string(sqlite3_errmsg(db));
-    } else {
-        text = sqlite3_errmsg(db);
     }
-    sqlite3_finalize(stmt);
     sqlite3_close(db);
     say(text);
     return sound;

@@ -6,11 +6,15 @@
 //
 // A file that cannot be read with the pass phrase (wrong key, damaged, not a database)
 // is never overwritten or deleted: it is moved aside under a dated name beside it, one
-// line is logged, and a fresh file with the four tables takes its place.
+// line is logged, and a fresh file with the four tables takes its place. A file that
+// opens but fails SQLite's full integrity check (run on the first open in a process) is
+// copied aside under the same kind of name and repaired: its indexes rebuilt, or, when
+// that is not enough, every row still readable moved into a fresh file.
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -22,16 +26,34 @@ public:
 
     static DataManager* getInstance();
 
+    // What a write did: stored; failed (nothing of it is in the file); or stored after the
+    // four tables had to be created again (the file had lost them, and every other value
+    // with them).
+    enum class WriteResult { kWritten, kFailed, kTablesRecreated };
+
+    // Values of each type by key, written together in one transaction.
+    struct Rows {
+        std::map<std::string, int> ints;
+        std::map<std::string, std::string> strings;
+        std::map<std::string, bool> bools;
+        std::map<std::string, double> doubles;
+    };
+
     // An open, keyed connection that has read the schema, or null (the failure is logged).
     // The caller closes it with sqlite3_close.
     sqlite3* openDB();
     // Creates the four tables; each failing statement is logged on the engine's log.
     void createTable();
+    // Creates those of the four tables the file lacks (a file emptied or replaced while the
+    // legacy store says the tables exist); true when it created any. Logs nothing.
+    bool createMissingTables();
 
-    void insertOrUpdateIntData(std::string key, int value);
-    void insertOrUpdateStringData(std::string key, std::string value);
-    void insertOrUpdateBoolData(std::string key, bool value);
-    void insertOrUpdateDoubleData(std::string key, double value);
+    WriteResult insertOrUpdateIntData(std::string key, int value);
+    WriteResult insertOrUpdateStringData(std::string key, std::string value);
+    WriteResult insertOrUpdateBoolData(std::string key, bool value);
+    WriteResult insertOrUpdateDoubleData(std::string key, double value);
+    // All of `rows` in one transaction: all stored, or none.
+    WriteResult insertOrUpdateRows(const Rows& rows);
 
     // The whole table; empty when the file cannot be opened or read.
     std::map<std::string, int> selectIntDataList();
@@ -39,10 +61,13 @@ public:
     std::map<std::string, bool> selectBoolDataList();
     std::map<std::string, double> selectDoubleDataList();
 
-    // The pass phrase: PIGFARM_DB_PASSPHRASE when set and not empty, else the default,
-    // until a settings file or a tool sets it. An empty pass phrase means no encryption
-    // (benchmarks compare against that). Never logged.
+    // The pass phrase: PIGFARM_DB_PASSPHRASE when set, else the default, until a settings
+    // file or a tool sets it. An empty pass phrase means no encryption (benchmarks compare
+    // against that); the programs refuse it through passphraseProblem. Never logged.
     void setPassphrase(std::string passphrase);
+    // Why the pass phrase must not be used for the player's data (it is empty), or empty
+    // when it may.
+    std::string passphraseProblem() const;
 
     // Takes the pass phrase from the string member "db_passphrase" of a JSON settings file,
     // when the file has one. False, with one logged line, when the file cannot be read or
@@ -56,8 +81,9 @@ public:
     // The writable path followed directly by the file name.
     std::string getDatabasePath() const;
 
-    // Runs SQLite's full integrity check on the file with the pass phrase. Fills `report`
-    // with the check's text or the reason the file could not be read. Moves nothing aside.
+    // Runs SQLite's full integrity check on the file with the pass phrase and checks that
+    // the four tables are there. Fills `report` with the check's text or the reason the
+    // file could not be read. Moves nothing aside.
     bool checkIntegrity(std::string* report = nullptr);
 
     // Called after an unreadable file was moved aside and a fresh one took its place, so
@@ -75,7 +101,13 @@ private:
     // A new file with the four tables; the recovery listener refills it.
     sqlite3* openFresh(const std::string& path);
     sqlite3* checkedOnce(const std::string& path, sqlite3* db);
-    void writeCycle(char* statement);
+    // Copies a file that failed the integrity check aside and repairs it in place.
+    sqlite3* repairDamaged(const std::string& path, sqlite3* db, const std::string& problem);
+    // Every row `damaged` still gives up, into a fresh file at `target`; the row count, or
+    // -1 when the fresh file could not be written.
+    int salvageRows(sqlite3* damaged, const std::string& target);
+    WriteResult writeCycle(const std::vector<char*>& statements);
+    void logWriteFailure(const std::string& text);
     template <typename Map, typename Read>
     Map selectAll(const char* statement, Read read);
 
@@ -86,4 +118,5 @@ private:
     std::set<std::string> checkedFiles_;
     std::function<void()> recoveryListener_;
     bool recoverUnreadable_ = true;
+    bool writesFailing_ = false;
 };

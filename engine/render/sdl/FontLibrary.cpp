@@ -95,7 +95,7 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& entry : _fonts) {
+    for (auto& entry : fonts_) {
         if (entry.second) {
             TTF_CloseFont(entry.second);
         }
@@ -105,25 +105,25 @@ FontLibrary::~FontLibrary() {
 TTF_Font* FontLibrary::font(const std::string& file, int pixelSize, int outline) {
     pixelSize = std::max(1, std::min(kMaxPixelSize, pixelSize));
     auto key = std::make_tuple(file, pixelSize, outline);
-    auto it = _fonts.find(key);
-    if (it != _fonts.end()) {
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) {
         return it->second;
     }
     TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
     if (!opened) {
-        if (_reported.insert(file).second) {
+        if (reported_.insert(file).second) {
             log("FontLibrary: cannot open the font \"%s\": %s", file.c_str(), TTF_GetError());
         }
     } else if (outline > 0) {
         TTF_SetFontOutline(opened, outline);
     }
-    _fonts.emplace(key, opened);
+    fonts_.emplace(key, opened);
     return opened;
 }
 
 std::string FontLibrary::candidateFor(const std::string& fontName, float size) {
-    auto known = _nameToFile.find(fontName);
-    if (known != _nameToFile.end()) {
+    auto known = nameToFile_.find(fontName);
+    if (known != nameToFile_.end()) {
         return known->second;
     }
     const std::string base = baseName(fontName);
@@ -131,10 +131,10 @@ std::string FontLibrary::candidateFor(const std::string& fontName, float size) {
     if (!gameFont && !fontName.empty()) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(fontName);
         if (!path.empty()) {
-            _nameToFile.emplace(fontName, path);
+            nameToFile_.emplace(fontName, path);
             return path;
         }
-        if (_reported.insert(fontName).second) {
+        if (reported_.insert(fontName).second) {
             log("FontLibrary: no font file \"%s\"; using the game's font instead", fontName.c_str());
         }
     }
@@ -176,7 +176,7 @@ std::string FontLibrary::resolveFontFile(const std::string& fontName, float size
             return file;
         }
     }
-    if (_reported.insert("<no font>").second) {
+    if (reported_.insert("<no font>").second) {
         log("FontLibrary: no font can be opened; labels stay empty");
     }
     return std::string();
@@ -190,8 +190,8 @@ Size FontLibrary::measure(const std::string& text, const std::string& fontName, 
     key += std::to_string(wrapPixels);
     key += '\x1f';
     key += text;
-    auto it = _measured.find(key);
-    if (it != _measured.end()) {
+    auto it = measured_.find(key);
+    if (it != measured_.end()) {
         return it->second;
     }
     Size result;
@@ -218,10 +218,10 @@ Size FontLibrary::measure(const std::string& text, const std::string& fontName, 
             }
         }
     }
-    if (_measured.size() >= kMaxMeasurements) {
-        _measured.clear();
+    if (measured_.size() >= kMaxMeasurements) {
+        measured_.clear();
     }
-    _measured.emplace(std::move(key), result);
+    measured_.emplace(std::move(key), result);
     return result;
 }
 

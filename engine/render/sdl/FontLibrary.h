@@ -53,23 +53,23 @@ public:
     // Size of the text in pixels at `pixelSize`, wrapped at `wrapPixels` (0: no wrapping).
     Size measure(const std::string& text, const std::string& fontName, float pixelSize, float wrapPixels);
     // Drops the measurements kept so far (they are kept for repeated texts).
-    void clearMeasurements() { _measured.clear(); }
+    void clearMeasurements() { measured_.clear(); }
     // The text drawn into a new RGBA surface (caller frees), null for an empty text or when
     // no font opens.
     SDL_Surface* render(const std::string& text, const TextStyle& style);
 
     // The opened font (cached), null when the file does not open.
     TTF_Font* font(const std::string& file, int pixelSize, int outline);
-    size_t getOpenFontCount() const { return _fonts.size(); }
+    size_t getOpenFontCount() const { return fonts_.size(); }
 
 private:
     std::string candidateFor(const std::string& fontName, float size);
     bool covers(const std::string& file, const std::string& text);
 
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
-    std::unordered_map<std::string, std::string> _nameToFile;  // names found as files
-    std::unordered_set<std::string> _reported;                 // names and files logged once
-    std::unordered_map<std::string, Size> _measured;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, std::string> nameToFile_;  // names found as files
+    std::unordered_set<std::string> reported_;                 // names and files logged once
+    std::unordered_map<std::string, Size> measured_;
 };
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.

@@ -22,12 +22,12 @@ public:
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-    bool isValid() const { return _renderer != nullptr; }
-    int getWidth() const { return _width; }
-    int getHeight() const { return _height; }
+    bool isValid() const { return renderer_ != nullptr; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
     // The engine renderer to hand the director (valid while the target lives).
-    SdlRenderer& getRenderer() { return *_renderer; }
-    SDL_Surface* getSurface() const { return _surface; }
+    SdlRenderer& getRenderer() { return *renderer_; }
+    SDL_Surface* getSurface() const { return surface_; }
 
     // The colour of a pixel (origin top-left); transparent black outside the picture.
     Color4B pixelAt(int x, int y) const;
@@ -35,10 +35,10 @@ public:
     bool savePng(const std::string& path) const;
 
 private:
-    int _width = 0;
-    int _height = 0;
-    SDL_Surface* _surface = nullptr;
-    std::unique_ptr<SdlRenderer> _renderer;
+    int width_ = 0;
+    int height_ = 0;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
 };
 
 }  // namespace engine

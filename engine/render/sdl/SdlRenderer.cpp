@@ -7,7 +7,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/sdl/FontLibrary.h"
-#include "engine/sheets/ParticleSystem.h"
 
 namespace engine {
 
@@ -30,16 +29,16 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
-    : _renderer(renderer), _fonts(fonts), _textures(renderer) {}
+    : renderer_(renderer), fonts_(fonts), textures_(renderer) {}
 
 SdlRenderer::SdlRenderer(SDL_Surface* target, FontLibrary& fonts)
-    : _target(target),
-      _rasterizer(std::make_unique<SoftwareRasterizer>(SoftwareRasterizer::defaultHelperThreads())),
-      _fonts(fonts),
-      _textures(nullptr) {}
+    : target_(target),
+      rasterizer_(std::make_unique<SoftwareRasterizer>(SoftwareRasterizer::defaultHelperThreads())),
+      fonts_(fonts),
+      textures_(nullptr) {}
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& entry : _texts) {
+    for (auto& entry : texts_) {
         if (entry.second.texture) {
             SDL_DestroyTexture(entry.second.texture);
         }
@@ -52,78 +51,78 @@ SdlRenderer::~SdlRenderer() {
 // ---------------------------------------------------------------- frame
 
 void SdlRenderer::beginFrame(const FrameInfo& info) {
-    _stats = Stats{};
-    ++_frame;
-    if (_target) {
-        _outputWidth = _target->w;
-        _outputHeight = _target->h;
-    } else if (SDL_GetRendererOutputSize(_renderer, &_outputWidth, &_outputHeight) != 0) {
-        _outputWidth = static_cast<int>(info.frameSize.width);
-        _outputHeight = static_cast<int>(info.frameSize.height);
+    stats_ = Stats{};
+    ++frame_;
+    if (target_) {
+        outputWidth_ = target_->w;
+        outputHeight_ = target_->h;
+    } else if (SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
+        outputWidth_ = static_cast<int>(info.frameSize.width);
+        outputHeight_ = static_cast<int>(info.frameSize.height);
     }
-    float designW = info.designSize.width > 0.0f ? info.designSize.width : static_cast<float>(_outputWidth);
-    float designH = info.designSize.height > 0.0f ? info.designSize.height : static_cast<float>(_outputHeight);
+    float designW = info.designSize.width > 0.0f ? info.designSize.width : static_cast<float>(outputWidth_);
+    float designH = info.designSize.height > 0.0f ? info.designSize.height : static_cast<float>(outputHeight_);
     if (designW <= 0.0f || designH <= 0.0f) {
         designW = designH = 1.0f;
     }
-    _scale = std::min(_outputWidth / designW, _outputHeight / designH);
-    _offsetX = (_outputWidth - designW * _scale) * 0.5f;
-    _offsetY = (_outputHeight - designH * _scale) * 0.5f;
+    scale_ = std::min(outputWidth_ / designW, outputHeight_ / designH);
+    offsetX_ = (outputWidth_ - designW * scale_) * 0.5f;
+    offsetY_ = (outputHeight_ - designH * scale_) * 0.5f;
 
-    if (_target) {
-        SDL_FillRect(_target, nullptr,
-                     SDL_MapRGBA(_target->format, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a));
+    if (target_) {
+        SDL_FillRect(target_, nullptr,
+                     SDL_MapRGBA(target_->format, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a));
     } else {
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-        SDL_RenderClear(_renderer);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        SDL_RenderClear(renderer_);
     }
 
     // Nothing shows outside the design area (the bars of a frame of another shape).
-    _clips.clear();
-    _clips.push_back(SDL_Rect{static_cast<int>(std::lround(_offsetX)), static_cast<int>(std::lround(_offsetY)),
-                              static_cast<int>(std::lround(designW * _scale)),
-                              static_cast<int>(std::lround(designH * _scale))});
+    clips_.clear();
+    clips_.push_back(SDL_Rect{static_cast<int>(std::lround(offsetX_)), static_cast<int>(std::lround(offsetY_)),
+                              static_cast<int>(std::lround(designW * scale_)),
+                              static_cast<int>(std::lround(designH * scale_))});
     applyClip();
 }
 
 void SdlRenderer::endFrame() {
-    if (_clips.size() > 1 && !_reportedUnbalancedClip) {
-        log("Renderer: %zu clip regions were never closed in frame %u", _clips.size() - 1, _frame);
-        _reportedUnbalancedClip = true;
+    if (clips_.size() > 1 && !reportedUnbalancedClip_) {
+        log("Renderer: %zu clip regions were never closed in frame %u", clips_.size() - 1, frame_);
+        reportedUnbalancedClip_ = true;
     }
-    _lastStats = _stats;
-    if (_rasterizer) {
-        _rasterizer->flush(_target);
+    lastStats_ = stats_;
+    if (rasterizer_) {
+        rasterizer_->flush(target_);
     }
-    if (!_screenshotPath.empty()) {
-        _lastScreenshotOk = saveScreenshot(_screenshotPath);
-        _screenshotPath.clear();
+    if (!screenshotPath_.empty()) {
+        lastScreenshotOk_ = saveScreenshot(screenshotPath_);
+        screenshotPath_.clear();
     }
-    if (_present && _renderer) {
-        SDL_RenderPresent(_renderer);
-    } else if (_present && _presentHook) {
-        _presentHook();
+    if (present_ && renderer_) {
+        SDL_RenderPresent(renderer_);
+    } else if (present_ && presentHook_) {
+        presentHook_();
     }
-    if (_frame % kSweepInterval == 0 || _texts.size() > kMaxTexts) {
+    if (frame_ % kSweepInterval == 0 || texts_.size() > kMaxTexts) {
         sweepTexts();
     }
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
-    if (_target) {
-        if (_rasterizer) {
-            _rasterizer->flush(_target);
+    if (target_) {
+        if (rasterizer_) {
+            rasterizer_->flush(target_);
         }
-        if (IMG_SavePNG(_target, path.c_str()) != 0) {
+        if (IMG_SavePNG(target_, path.c_str()) != 0) {
             log("Renderer: cannot write the screenshot \"%s\": %s", path.c_str(), IMG_GetError());
             return false;
         }
         return true;
     }
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
         log("Renderer: no picture to save to \"%s\": %s", path.c_str(), SDL_GetError());
         return false;
     }
@@ -132,10 +131,10 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         log("Renderer: cannot make a %dx%d picture: %s", w, h, SDL_GetError());
         return false;
     }
-    SDL_RenderFlush(_renderer);
+    SDL_RenderFlush(renderer_);
     // Read the whole output: the clip rectangle would otherwise limit the read.
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
     if (!ok) {
         log("Renderer: cannot read the picture back: %s", SDL_GetError());
     } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
@@ -161,8 +160,8 @@ void SdlRenderer::submit(const DrawCommand& c) {
             break;
     }
     // Fully transparent nodes and everything inside an empty clip draw nothing.
-    if (c.opacity == 0 || _clips.back().w <= 0 || _clips.back().h <= 0) {
-        ++_stats.skipped;
+    if (c.opacity == 0 || clips_.back().w <= 0 || clips_.back().h <= 0) {
+        ++stats_.skipped;
         return;
     }
     switch (c.kind) {
@@ -177,14 +176,14 @@ void SdlRenderer::submit(const DrawCommand& c) {
                 drawQuad(Picture{}, SDL_Rect{0, 0, 1, 1}, Vec2(c.contentSize.width * 0.5f, c.contentSize.height * 0.5f),
                          c.contentSize.width, c.contentSize.height, c.transform, false, false, false,
                          Look{c.color, c.opacity, false});
-                ++_stats.rects;
+                ++stats_.rects;
             }
             break;
-        case DrawCommand::Kind::Custom:
-            if (c.customType == ParticleBatch::TYPE && c.customData) {
-                drawParticles(c, *static_cast<const ParticleBatch*>(c.customData));
+        case DrawCommand::Kind::Particles:
+            if (c.particles) {
+                drawParticles(c, *c.particles);
             } else {
-                ++_stats.skipped;
+                ++stats_.skipped;
             }
             break;
         default:
@@ -193,7 +192,7 @@ void SdlRenderer::submit(const DrawCommand& c) {
 }
 
 SDL_FPoint SdlRenderer::toPixels(const Vec2& world) const {
-    return SDL_FPoint{_offsetX + world.x * _scale, static_cast<float>(_outputHeight) - _offsetY - world.y * _scale};
+    return SDL_FPoint{offsetX_ + world.x * scale_, static_cast<float>(outputHeight_) - offsetY_ - world.y * scale_};
 }
 
 namespace {
@@ -237,7 +236,7 @@ void SdlRenderer::drawQuadSoftware(const Picture& picture, const SDL_Rect& src, 
     Affine flips{flipX ? -1.0 : 1.0, 0, 0, flipY ? -1.0 : 1.0, flipX ? displayW : 0.0, flipY ? displayH : 0.0};
     Affine toNode{w / displayW, 0, 0, -h / displayH, centre.x - w * 0.5, centre.y + h * 0.5};
     Affine toWorld{t.a, t.b, t.c, t.d, t.tx, t.ty};
-    Affine toPixel{_scale, 0, 0, -_scale, _offsetX, _outputHeight - _offsetY};
+    Affine toPixel{scale_, 0, 0, -scale_, offsetX_, outputHeight_ - offsetY_};
     Affine forward = toPixel * toWorld * toNode * flips * toDisplay;
     Affine inverse;
     if (!forward.invert(inverse)) return;
@@ -269,35 +268,35 @@ void SdlRenderer::drawQuadSoftware(const Picture& picture, const SDL_Rect& src, 
     q.d = inverse.d;
     q.tx = inverse.tx;
     q.ty = inverse.ty;
-    q.bounds = intersect(box, _clips.back());
+    q.bounds = intersect(box, clips_.back());
     q.r = look.color.r;
     q.g = look.color.g;
     q.bl = look.color.b;
     q.alpha = look.opacity;
     q.additive = look.additive;
-    _rasterizer->add(q);
+    rasterizer_->add(q);
 }
 
 void SdlRenderer::drawQuad(const Picture& picture, const SDL_Rect& src, const Vec2& centre, float w, float h,
                            const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY, const Look& look) {
-    if (_rasterizer) {
+    if (rasterizer_) {
         drawQuadSoftware(picture, src, centre, w, h, t, rotatedSource, flipX, flipY, look);
         return;
     }
     SDL_FPoint p = toPixels(t.apply(centre));
     // The node's x and up axes in pixels (pixel y grows downwards).
-    float ux = t.a * w * _scale, uy = -t.b * w * _scale;
-    float vx = t.c * h * _scale, vy = -t.d * h * _scale;
+    float ux = t.a * w * scale_, uy = -t.b * w * scale_;
+    float vx = t.c * h * scale_, vy = -t.d * h * scale_;
     float width = std::sqrt(ux * ux + uy * uy);
     float height = std::sqrt(vx * vx + vy * vy);
     if (width < 0.01f || height < 0.01f) {
         return;
     }
     if (picture.solid()) {
-        SDL_SetRenderDrawBlendMode(_renderer, look.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(_renderer, look.color.r, look.color.g, look.color.b, look.opacity);
+        SDL_SetRenderDrawBlendMode(renderer_, look.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, look.color.r, look.color.g, look.color.b, look.opacity);
         SDL_FRect box{p.x - width * 0.5f, p.y - height * 0.5f, width, height};
-        SDL_RenderFillRectF(_renderer, &box);
+        SDL_RenderFillRectF(renderer_, &box);
         return;
     }
     SDL_Texture* texture = picture.texture;
@@ -321,9 +320,9 @@ void SdlRenderer::drawQuad(const Picture& picture, const SDL_Rect& src, const Ve
         flip = (flipX ? SDL_FLIP_VERTICAL : 0) | (flipY ? SDL_FLIP_HORIZONTAL : 0);
     }
     if (std::fabs(angle) < 0.001 && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(_renderer, texture, &src, &dst);
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
     } else {
-        SDL_RenderCopyExF(_renderer, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
     if (look.additive) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -331,9 +330,9 @@ void SdlRenderer::drawQuad(const Picture& picture, const SDL_Rect& src, const Ve
 }
 
 void SdlRenderer::drawSprite(const DrawCommand& c) {
-    const TextureCache::Entry& tex = _textures.get(c.texture);
+    const TextureCache::Entry& tex = textures_.get(c.texture);
     if (!tex.isLoaded()) {
-        ++_stats.skipped;
+        ++stats_.skipped;
         return;
     }
     const Picture picture{tex.texture, tex.surface};
@@ -342,10 +341,10 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
     // of zero height, say) shows nothing.
     const Rect r = c.textureRect;
     if (r.size.width <= 0.0f || r.size.height <= 0.0f) {
-        ++_stats.skipped;
+        ++stats_.skipped;
         return;
     }
-    ++_stats.sprites;
+    ++stats_.sprites;
 
     if (c.repeatTexture && !c.rotated && tex.width > 0 && tex.height > 0 &&
         (r.size.width > tex.width || r.size.height > tex.height)) {
@@ -399,8 +398,8 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
     key += '\x1f';
     key += c.text;
 
-    auto it = _texts.find(key);
-    if (it == _texts.end()) {
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
         TextStyle style;
         style.fontFile = c.fontFile;
         style.designSize = c.fontSize;
@@ -411,11 +410,11 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
         style.wrapPixels = wrapPixels;
         style.hAlign = c.hAlign;
         TextEntry entry;
-        if (SDL_Surface* surface = _fonts.render(c.text, style)) {
-            if (!_renderer) {
+        if (SDL_Surface* surface = fonts_.render(c.text, style)) {
+            if (!renderer_) {
                 entry.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
             } else {
-                entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+                entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
                 if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             }
             if (entry.texture || entry.surface) {
@@ -426,16 +425,16 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
             }
             SDL_FreeSurface(surface);
         }
-        it = _texts.emplace(std::move(key), entry).first;
+        it = texts_.emplace(std::move(key), entry).first;
     }
-    it->second.lastUsed = _frame;
+    it->second.lastUsed = frame_;
     return &it->second;
 }
 
 void SdlRenderer::sweepTexts() {
-    for (auto it = _texts.begin(); it != _texts.end();) {
-        bool old = _frame - it->second.lastUsed > kTextKeepFrames;
-        bool overfull = _texts.size() > kMaxTexts && it->second.lastUsed != _frame;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        bool old = frame_ - it->second.lastUsed > kTextKeepFrames;
+        bool overfull = texts_.size() > kMaxTexts && it->second.lastUsed != frame_;
         if (old || overfull) {
             if (it->second.texture) {
                 SDL_DestroyTexture(it->second.texture);
@@ -443,7 +442,7 @@ void SdlRenderer::sweepTexts() {
             if (it->second.surface) {
                 SDL_FreeSurface(it->second.surface);
             }
-            it = _texts.erase(it);
+            it = texts_.erase(it);
         } else {
             ++it;
         }
@@ -452,22 +451,22 @@ void SdlRenderer::sweepTexts() {
 
 void SdlRenderer::drawLabel(const DrawCommand& c) {
     if (c.text.empty() || c.fontSize <= 0.0f) {
-        ++_stats.skipped;
+        ++stats_.skipped;
         return;
     }
-    int pixelSize = std::max(1, static_cast<int>(std::lround(c.fontSize * _scale)));
-    int outlinePixels = c.outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(c.outlineSize * _scale))) : 0;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(c.fontSize * scale_)));
+    int outlinePixels = c.outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(c.outlineSize * scale_))) : 0;
     int wrapPixels = 0;
     if (c.dimensions.width > 0.0f) {
-        wrapPixels = std::max(1, static_cast<int>(std::lround((c.dimensions.width - 2.0f * c.outlineSize) * _scale)));
+        wrapPixels = std::max(1, static_cast<int>(std::lround((c.dimensions.width - 2.0f * c.outlineSize) * scale_)));
     }
     const TextEntry* text = textTexture(c, pixelSize, outlinePixels, wrapPixels);
     if (!text || (!text->texture && !text->surface)) {
-        ++_stats.skipped;
+        ++stats_.skipped;
         return;
     }
-    float w = text->width / _scale;
-    float h = text->height / _scale;
+    float w = text->width / scale_;
+    float h = text->height / scale_;
     float x = 0.0f, y = 0.0f;
     switch (c.hAlign) {
         case TextHAlignment::LEFT:
@@ -494,7 +493,7 @@ void SdlRenderer::drawLabel(const DrawCommand& c) {
     SDL_Rect src{0, 0, text->width, text->height};
     drawQuad(Picture{text->texture, text->surface}, src, Vec2(x + w * 0.5f, y + h * 0.5f), w, h, c.transform, false,
              false, false, Look{c.color, c.opacity, false});
-    ++_stats.labels;
+    ++stats_.labels;
 }
 
 // ---------------------------------------------------------------- particles
@@ -503,7 +502,7 @@ void SdlRenderer::drawParticles(const DrawCommand& c, const ParticleBatch& batch
     Picture picture;
     SDL_Rect src{0, 0, 1, 1};
     if (!batch.texture.empty()) {
-        const TextureCache::Entry& tex = _textures.get(batch.texture);
+        const TextureCache::Entry& tex = textures_.get(batch.texture);
         picture = Picture{tex.texture, tex.surface};
         if (tex.isLoaded()) src = SDL_Rect{0, 0, tex.width, tex.height};
     }
@@ -521,14 +520,14 @@ void SdlRenderer::drawParticles(const DrawCommand& c, const ParticleBatch& batch
         AffineTransform t = base * AffineTransform::translation(q.position.x, q.position.y) *
                             AffineTransform::rotationDegrees(q.rotation);
         drawQuad(picture, src, Vec2::ZERO, q.size, q.size, t, false, false, false, look);
-        ++_stats.particles;
+        ++stats_.particles;
     }
 }
 
 // ---------------------------------------------------------------- clipping
 
 void SdlRenderer::beginClip(const DrawCommand& c) {
-    ++_stats.clips;
+    ++stats_.clips;
     const Vec2 corners[4] = {Vec2(0, 0), Vec2(c.contentSize.width, 0), Vec2(0, c.contentSize.height),
                              Vec2(c.contentSize.width, c.contentSize.height)};
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -542,29 +541,29 @@ void SdlRenderer::beginClip(const DrawCommand& c) {
     SDL_Rect box{static_cast<int>(std::lround(minX)), static_cast<int>(std::lround(minY)), 0, 0};
     box.w = std::max(0, static_cast<int>(std::lround(maxX)) - box.x);
     box.h = std::max(0, static_cast<int>(std::lround(maxY)) - box.y);
-    _clips.push_back(intersect(_clips.back(), box));
+    clips_.push_back(intersect(clips_.back(), box));
     applyClip();
 }
 
 void SdlRenderer::endClip() {
-    if (_clips.size() <= 1) {
-        if (!_reportedUnbalancedClip) {
-            log("Renderer: a clip region ended that never began (frame %u)", _frame);
-            _reportedUnbalancedClip = true;
+    if (clips_.size() <= 1) {
+        if (!reportedUnbalancedClip_) {
+            log("Renderer: a clip region ended that never began (frame %u)", frame_);
+            reportedUnbalancedClip_ = true;
         }
         return;
     }
-    _clips.pop_back();
+    clips_.pop_back();
     applyClip();
 }
 
 void SdlRenderer::applyClip() {
-    if (!_renderer) {
+    if (!renderer_) {
         return;  // software quads are clipped when they are queued
     }
-    const SDL_Rect& top = _clips.back();
+    const SDL_Rect& top = clips_.back();
     if (top.w > 0 && top.h > 0) {
-        SDL_RenderSetClipRect(_renderer, &top);
+        SDL_RenderSetClipRect(renderer_, &top);
     }
     // An empty region is not handed to SDL (some backends read it as "no clipping");
     // submit() skips the commands inside it instead.

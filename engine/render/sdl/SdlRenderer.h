@@ -27,7 +27,6 @@
 namespace engine {
 
 class FontLibrary;
-struct ParticleBatch;
 
 class SdlRenderer : public Renderer {
 public:
@@ -52,30 +51,30 @@ public:
     void submit(const DrawCommand& command) override;
     void endFrame() override;
 
-    void setClearColor(const Color4B& color) { _clearColor = color; }
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
     // Windows show the frame at its end; offscreen targets keep it in their surface.
-    void setPresentOnEndFrame(bool present) { _present = present; }
+    void setPresentOnEndFrame(bool present) { present_ = present; }
     // How a software-drawn frame is shown (a window surface update); SDL renderers present.
-    void setPresentHook(std::function<void()> hook) { _presentHook = std::move(hook); }
+    void setPresentHook(std::function<void()> hook) { presentHook_ = std::move(hook); }
     // Software drawing: the surface to draw into from the next frame (a resized window's).
     void setTarget(SDL_Surface* target) {
-        if (_rasterizer) _target = target;
+        if (rasterizer_) target_ = target;
     }
-    bool isSoftware() const { return _rasterizer != nullptr; }
+    bool isSoftware() const { return rasterizer_ != nullptr; }
     // Writes the next frame to a PNG file when it ends (before it is shown).
-    void requestScreenshot(const std::string& path) { _screenshotPath = path; }
+    void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
     // Writes what the renderer holds now to a PNG file; false (logged) when it cannot.
     bool saveScreenshot(const std::string& path);
     // What the last screenshot request produced: true once written, false on failure.
-    bool lastScreenshotOk() const { return _lastScreenshotOk; }
+    bool lastScreenshotOk() const { return lastScreenshotOk_; }
 
-    const Stats& getLastFrameStats() const { return _lastStats; }
-    TextureCache& getTextures() { return _textures; }
-    size_t getCachedTextCount() const { return _texts.size(); }
+    const Stats& getLastFrameStats() const { return lastStats_; }
+    TextureCache& getTextures() { return textures_; }
+    size_t getCachedTextCount() const { return texts_.size(); }
     // Null for software drawing.
-    SDL_Renderer* getSdlRenderer() const { return _renderer; }
+    SDL_Renderer* getSdlRenderer() const { return renderer_; }
     // Pixels per design unit in the current frame.
-    float getScale() const { return _scale; }
+    float getScale() const { return scale_; }
 
 private:
     struct TextEntry {
@@ -114,31 +113,31 @@ private:
     const TextEntry* textTexture(const DrawCommand& c, int pixelSize, int outlinePixels, int wrapPixels);
     void sweepTexts();
 
-    SDL_Renderer* _renderer = nullptr;  // SDL drawing, or
-    SDL_Surface* _target = nullptr;     // software drawing into this surface
-    std::unique_ptr<SoftwareRasterizer> _rasterizer;
-    FontLibrary& _fonts;
-    TextureCache _textures;
-    std::unordered_map<std::string, TextEntry> _texts;
+    SDL_Renderer* renderer_ = nullptr;  // SDL drawing, or
+    SDL_Surface* target_ = nullptr;     // software drawing into this surface
+    std::unique_ptr<SoftwareRasterizer> rasterizer_;
+    FontLibrary& fonts_;
+    TextureCache textures_;
+    std::unordered_map<std::string, TextEntry> texts_;
 
-    Color4B _clearColor = Color4B(0, 0, 0, 255);
-    bool _present = false;
-    std::function<void()> _presentHook;
-    std::string _screenshotPath;
-    bool _lastScreenshotOk = false;
+    Color4B clearColor_ = Color4B(0, 0, 0, 255);
+    bool present_ = false;
+    std::function<void()> presentHook_;
+    std::string screenshotPath_;
+    bool lastScreenshotOk_ = false;
 
     // Frame geometry
-    int _outputWidth = 0;
-    int _outputHeight = 0;
-    float _scale = 1.0f;
-    float _offsetX = 0.0f;
-    float _offsetY = 0.0f;
-    unsigned int _frame = 0;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    float scale_ = 1.0f;
+    float offsetX_ = 0.0f;
+    float offsetY_ = 0.0f;
+    unsigned int frame_ = 0;
 
-    std::vector<SDL_Rect> _clips;  // the first is the design area
-    Stats _stats;
-    Stats _lastStats;
-    bool _reportedUnbalancedClip = false;
+    std::vector<SDL_Rect> clips_;  // the first is the design area
+    Stats stats_;
+    Stats lastStats_;
+    bool reportedUnbalancedClip_ = false;
 };
 
 }  // namespace engine

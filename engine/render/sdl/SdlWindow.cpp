@@ -1,5 +1,6 @@
 #include "engine/render/sdl/SdlWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,8 @@ namespace engine {
 
 namespace {
 constexpr int kMinWindowSide = 64;
+// What a window manager takes above a window for its title bar.
+constexpr int kTitleBarRoom = 40;
 constexpr int kMaxWindowSide = 8192;
 enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
 }  // namespace
@@ -41,52 +44,69 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+void fitWindowToScreen(int screenWidth, int screenHeight, int& width, int& height) {
+    if (screenWidth <= 0 || screenHeight <= 0 || width <= 0 || height <= 0) return;
+    const double scale = std::min(
+            1.0, std::min(static_cast<double>(screenWidth) / width, static_cast<double>(screenHeight) / height));
+    if (scale >= 1.0) return;
+    width = std::max(kMinWindowSide, static_cast<int>(std::floor(width * scale)));
+    height = std::max(kMinWindowSide, static_cast<int>(std::floor(height * scale)));
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
     if (!SdlGraphics::init(true)) {
         return nullptr;
     }
+    // Never taller or wider than the room the desktop leaves for windows (less the title bar).
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const int before = height;
+        fitWindowToScreen(usable.w, usable.h - kTitleBarRoom, width, height);
+        if (height != before)
+            log("SdlWindow: the screen has room for %dx%d; the window opens that size", width, height);
+    }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
-    window->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    window->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window->_window) {
+    if (!window->window_) {
         log("SdlWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window->_sdlRenderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED);
+    window->sdlRenderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
     SDL_RendererInfo info{};
-    if (window->_sdlRenderer && SDL_GetRendererInfo(window->_sdlRenderer, &info) == 0 &&
+    if (window->sdlRenderer_ && SDL_GetRendererInfo(window->sdlRenderer_, &info) == 0 &&
         std::strcmp(info.name, "software") == 0) {
         // SDL's own software renderer is too slow for a full farm; the engine's draws instead.
-        SDL_DestroyRenderer(window->_sdlRenderer);
-        window->_sdlRenderer = nullptr;
+        SDL_DestroyRenderer(window->sdlRenderer_);
+        window->sdlRenderer_ = nullptr;
     }
-    if (window->_sdlRenderer) {
-        window->_renderer = std::make_unique<SdlRenderer>(window->_sdlRenderer, SdlGraphics::fonts());
+    if (window->sdlRenderer_) {
+        window->renderer_ = std::make_unique<SdlRenderer>(window->sdlRenderer_, SdlGraphics::fonts());
     } else {
         if (!window->useSoftwareDrawing()) {
-            SDL_DestroyWindow(window->_window);
-            window->_window = nullptr;
+            SDL_DestroyWindow(window->window_);
+            window->window_ = nullptr;
             return nullptr;
         }
     }
-    window->_renderer->setPresentOnEndFrame(true);
+    window->renderer_->setPresentOnEndFrame(true);
     int w = width, h = height;
-    SDL_GetWindowSize(window->_window, &w, &h);
+    SDL_GetWindowSize(window->window_, &w, &h);
     Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
     return window;
 }
 
 SdlWindow::~SdlWindow() {
-    _renderer.reset();
-    if (_backBuffer) {
-        SDL_FreeSurface(_backBuffer);
+    renderer_.reset();
+    if (backBuffer_) {
+        SDL_FreeSurface(backBuffer_);
     }
-    if (_sdlRenderer) {
-        SDL_DestroyRenderer(_sdlRenderer);
+    if (sdlRenderer_) {
+        SDL_DestroyRenderer(sdlRenderer_);
     }
-    if (_window) {
-        SDL_DestroyWindow(_window);
+    if (window_) {
+        SDL_DestroyWindow(window_);
     }
 }
 
@@ -95,7 +115,7 @@ bool SdlWindow::pumpEvents() {
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
     }
-    return !_closed;
+    return !closed_;
 }
 
 void SdlWindow::touch(int phase, int x, int y) {
@@ -120,23 +140,23 @@ void SdlWindow::touch(int phase, int x, int y) {
 void SdlWindow::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            _closed = true;
-            if (_handlers.closeRequested) _handlers.closeRequested();
+            closed_ = true;
+            if (handlers_.closeRequested) handlers_.closeRequested();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !_pressed) {
-                _pressed = true;
+            if (e.button.button == SDL_BUTTON_LEFT && !pressed_) {
+                pressed_ = true;
                 touch(kBegan, e.button.x, e.button.y);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (_pressed) {
+            if (pressed_) {
                 touch(kMoved, e.motion.x, e.motion.y);
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && _pressed) {
-                _pressed = false;
+            if (e.button.button == SDL_BUTTON_LEFT && pressed_) {
+                pressed_ = false;
                 touch(kEnded, e.button.x, e.button.y);
             }
             break;
@@ -162,17 +182,17 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A window that never had the focus (no window manager, as under Xvfb)
                     // has not gone anywhere.
-                    if (_hadFocus) enterBackground();
+                    if (hadFocus_) enterBackground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    _hadFocus = true;
+                    hadFocus_ = true;
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (_renderer && _renderer->isSoftware()) {
+                    if (renderer_ && renderer_->isSoftware()) {
                         // The old surface is gone with the old size.
                         useSoftwareDrawing();
                     }
@@ -182,8 +202,8 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                     }
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    _closed = true;
-                    if (_handlers.closeRequested) _handlers.closeRequested();
+                    closed_ = true;
+                    if (handlers_.closeRequested) handlers_.closeRequested();
                     break;
                 default:
                     break;
@@ -195,7 +215,7 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
 }
 
 bool SdlWindow::useSoftwareDrawing() {
-    SDL_Surface* surface = SDL_GetWindowSurface(_window);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
         log("SdlWindow: the window can be drawn neither by SDL nor into its surface: %s", SDL_GetError());
         return false;
@@ -203,26 +223,26 @@ bool SdlWindow::useSoftwareDrawing() {
     // 32-bit xRGB surfaces take the rasterizer's pixels as they are; others get a copy.
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    if (_backBuffer) {
-        SDL_FreeSurface(_backBuffer);
-        _backBuffer = nullptr;
+    if (backBuffer_) {
+        SDL_FreeSurface(backBuffer_);
+        backBuffer_ = nullptr;
     }
     if (!direct) {
-        _backBuffer = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!_backBuffer) {
+        backBuffer_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!backBuffer_) {
             log("SdlWindow: cannot make a %dx%d picture: %s", surface->w, surface->h, SDL_GetError());
             return false;
         }
     }
-    SDL_Surface* target = direct ? surface : _backBuffer;
-    if (!_renderer) {
-        _renderer = std::make_unique<SdlRenderer>(target, SdlGraphics::fonts());
+    SDL_Surface* target = direct ? surface : backBuffer_;
+    if (!renderer_) {
+        renderer_ = std::make_unique<SdlRenderer>(target, SdlGraphics::fonts());
     } else {
-        _renderer->setTarget(target);
+        renderer_->setTarget(target);
     }
-    SDL_Window* window = _window;
-    SDL_Surface* backBuffer = _backBuffer;
-    _renderer->setPresentHook([window, backBuffer] {
+    SDL_Window* window = window_;
+    SDL_Surface* backBuffer = backBuffer_;
+    renderer_->setPresentHook([window, backBuffer] {
         if (backBuffer) {
             SDL_BlitSurface(backBuffer, nullptr, SDL_GetWindowSurface(window), nullptr);
         }
@@ -232,44 +252,44 @@ bool SdlWindow::useSoftwareDrawing() {
 }
 
 void SdlWindow::enterBackground() {
-    if (_background) {
+    if (background_) {
         return;
     }
-    _background = true;
-    if (_pressed) {
-        _pressed = false;
+    background_ = true;
+    if (pressed_) {
+        pressed_ = false;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         touch(kCancelled, x, y);
     }
-    if (_handlers.didEnterBackground) _handlers.didEnterBackground();
+    if (handlers_.didEnterBackground) handlers_.didEnterBackground();
 }
 
 void SdlWindow::enterForeground() {
-    if (!_background) {
+    if (!background_) {
         return;
     }
-    _background = false;
-    if (_handlers.willEnterForeground) _handlers.willEnterForeground();
+    background_ = false;
+    if (handlers_.willEnterForeground) handlers_.willEnterForeground();
 }
 
 void SdlWindow::waitForNextFrame(double interval) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 step = static_cast<Uint64>(interval * static_cast<double>(frequency));
     Uint64 now = SDL_GetPerformanceCounter();
-    if (_nextFrame == 0 || now > _nextFrame + step) {
+    if (nextFrame_ == 0 || now > nextFrame_ + step) {
         // First frame, or far behind: start counting from now instead of racing to catch up.
-        _nextFrame = now + step;
+        nextFrame_ = now + step;
         return;
     }
-    while (now < _nextFrame) {
-        Uint64 remainingMs = (_nextFrame - now) * 1000 / frequency;
+    while (now < nextFrame_) {
+        Uint64 remainingMs = (nextFrame_ - now) * 1000 / frequency;
         if (remainingMs > 1) {
             SDL_Delay(static_cast<Uint32>(remainingMs - 1));
         }
         now = SDL_GetPerformanceCounter();
     }
-    _nextFrame += step;
+    nextFrame_ += step;
 }
 
 }  // namespace engine

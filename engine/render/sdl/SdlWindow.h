@@ -24,6 +24,10 @@ constexpr int kDefaultWindowHeight = 900;
 void defaultWindowSize(int designWidth, int designHeight, int& width, int& height);
 // Reads "WxH" (such as "640x1136"); false for anything else or sizes out of 64..8192.
 bool parseWindowSize(const std::string& text, int& width, int& height);
+// Shrinks a window of width x height, keeping its shape, until it fits a screen area of
+// screenWidth x screenHeight (the room the desktop leaves for windows); a size that fits, or
+// an unknown screen (0 or less), stays as it is.
+void fitWindowToScreen(int screenWidth, int screenHeight, int& width, int& height);
 
 class SdlWindow {
 public:
@@ -41,16 +45,16 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // The engine renderer of the window (shows every frame at its end).
-    SdlRenderer& getRenderer() { return *_renderer; }
-    SDL_Window* getSdlWindow() const { return _window; }
-    void setHandlers(Handlers handlers) { _handlers = std::move(handlers); }
+    SdlRenderer& getRenderer() { return *renderer_; }
+    SDL_Window* getSdlWindow() const { return window_; }
+    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
     // Handles every waiting event; false once the window has been closed.
     bool pumpEvents();
     // Handles one event (pumpEvents calls it; tests feed it made-up events).
     void handleEvent(const SDL_Event& event);
-    bool isClosed() const { return _closed; }
-    bool isInBackground() const { return _background; }
+    bool isClosed() const { return closed_; }
+    bool isInBackground() const { return background_; }
 
     // Sleeps until `interval` seconds have passed since the previous call, so the loop
     // runs at the animation interval; a late frame starts the next at once.
@@ -64,16 +68,16 @@ private:
     void enterForeground();
     void touch(int phase, int x, int y);
 
-    SDL_Window* _window = nullptr;
-    SDL_Renderer* _sdlRenderer = nullptr;
-    std::unique_ptr<SdlRenderer> _renderer;
-    SDL_Surface* _backBuffer = nullptr;  // software drawing for surfaces of other layouts
-    Handlers _handlers;
-    bool _closed = false;
-    bool _background = false;
-    bool _hadFocus = false;
-    bool _pressed = false;
-    Uint64 _nextFrame = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    SDL_Surface* backBuffer_ = nullptr;  // software drawing for surfaces of other layouts
+    Handlers handlers_;
+    bool closed_ = false;
+    bool background_ = false;
+    bool hadFocus_ = false;
+    bool pressed_ = false;
+    Uint64 nextFrame_ = 0;
 };
 
 }  // namespace engine

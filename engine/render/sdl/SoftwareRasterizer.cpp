@@ -43,17 +43,17 @@ unsigned int SoftwareRasterizer::defaultHelperThreads() {
 
 SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads) {
     for (unsigned int i = 0; i < helperThreads; ++i) {
-        _workers.emplace_back([this] { workerLoop(); });
+        workers_.emplace_back([this] { workerLoop(); });
     }
 }
 
 SoftwareRasterizer::~SoftwareRasterizer() {
     {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _stopping = true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
     }
-    _wake.notify_all();
-    for (std::thread& worker : _workers) {
+    wake_.notify_all();
+    for (std::thread& worker : workers_) {
         worker.join();
     }
 }
@@ -62,63 +62,63 @@ void SoftwareRasterizer::add(const Quad& quad) {
     if (quad.bounds.w <= 0 || quad.bounds.h <= 0 || quad.alpha == 0) {
         return;
     }
-    _quads.push_back(quad);
+    quads_.push_back(quad);
 }
 
 void SoftwareRasterizer::flush(SDL_Surface* target) {
-    if (!target || _quads.empty()) {
-        _quads.clear();
+    if (!target || quads_.empty()) {
+        quads_.clear();
         return;
     }
     SDL_LockSurface(target);
     {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _target = target;
-        _bandHeight = kBandHeight;
-        _bandCount = (target->h + kBandHeight - 1) / kBandHeight;
-        _nextBand.store(0);
-        _busyWorkers = static_cast<int>(_workers.size());
-        ++_generation;
+        std::lock_guard<std::mutex> lock(mutex_);
+        target_ = target;
+        bandHeight_ = kBandHeight;
+        bandCount_ = (target->h + kBandHeight - 1) / kBandHeight;
+        nextBand_.store(0);
+        busyWorkers_ = static_cast<int>(workers_.size());
+        ++generation_;
     }
-    _wake.notify_all();
-    for (int band = _nextBand.fetch_add(1); band < _bandCount; band = _nextBand.fetch_add(1)) {
+    wake_.notify_all();
+    for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) {
         drawBand(band);
     }
     {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _done.wait(lock, [this] { return _busyWorkers == 0; });
-        _target = nullptr;
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busyWorkers_ == 0; });
+        target_ = nullptr;
     }
     SDL_UnlockSurface(target);
-    _quads.clear();
+    quads_.clear();
 }
 
 void SoftwareRasterizer::workerLoop() {
     unsigned long long seen = 0;
     while (true) {
         {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [&] { return _stopping || _generation != seen; });
-            if (_stopping) return;
-            seen = _generation;
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
+            seen = generation_;
         }
-        for (int band = _nextBand.fetch_add(1); band < _bandCount; band = _nextBand.fetch_add(1)) {
+        for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) {
             drawBand(band);
         }
         {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (--_busyWorkers == 0) _done.notify_all();
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--busyWorkers_ == 0) done_.notify_all();
         }
     }
 }
 
 void SoftwareRasterizer::drawBand(int band) {
-    SDL_Surface* target = _target;
-    const int bandTop = band * _bandHeight;
-    const int bandBottom = std::min(target->h, bandTop + _bandHeight);
+    SDL_Surface* target = target_;
+    const int bandTop = band * bandHeight_;
+    const int bandBottom = std::min(target->h, bandTop + bandHeight_);
     auto* pixels = static_cast<uint8_t*>(target->pixels);
 
-    for (const Quad& q : _quads) {
+    for (const Quad& q : quads_) {
         const int top = std::max(bandTop, q.bounds.y);
         const int bottom = std::min(bandBottom, q.bounds.y + q.bounds.h);
         if (top >= bottom) continue;

@@ -42,7 +42,7 @@ public:
 
     // Queues a quad for the next flush; quads with empty bounds are dropped.
     void add(const Quad& quad);
-    size_t getQueuedCount() const { return _quads.size(); }
+    size_t getQueuedCount() const { return quads_.size(); }
     // Draws every queued quad into `target` (ARGB8888) and empties the queue.
     void flush(SDL_Surface* target);
 
@@ -50,19 +50,19 @@ private:
     void drawBand(int band);
     void workerLoop();
 
-    std::vector<Quad> _quads;
-    std::vector<std::thread> _workers;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _done;
+    std::vector<Quad> quads_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
     // The job of the current flush
-    SDL_Surface* _target = nullptr;
-    int _bandHeight = 0;
-    int _bandCount = 0;
-    std::atomic<int> _nextBand{0};
-    int _busyWorkers = 0;
-    unsigned long long _generation = 0;
-    bool _stopping = false;
+    SDL_Surface* target_ = nullptr;
+    int bandHeight_ = 0;
+    int bandCount_ = 0;
+    std::atomic<int> nextBand_{0};
+    int busyWorkers_ = 0;
+    unsigned long long generation_ = 0;
+    bool stopping_ = false;
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 TextureCache::~TextureCache() { clear(); }
 
 void TextureCache::clear() {
-    for (auto& entry : _byPath) {
+    for (auto& entry : byPath_) {
         if (entry.second.texture) {
             SDL_DestroyTexture(entry.second.texture);
         }
@@ -21,38 +21,38 @@ void TextureCache::clear() {
             SDL_FreeSurface(entry.second.surface);
         }
     }
-    _byPath.clear();
-    _byName.clear();
+    byPath_.clear();
+    byName_.clear();
 }
 
 const TextureCache::Entry& TextureCache::get(const std::string& file) {
-    auto it = _byName.find(file);
-    if (it != _byName.end()) {
+    auto it = byName_.find(file);
+    if (it != byName_.end()) {
         return it->second;
     }
     const Entry& entry = load(file);
-    return _byName.emplace(file, entry).first->second;
+    return byName_.emplace(file, entry).first->second;
 }
 
 const TextureCache::Entry& TextureCache::load(const std::string& file) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
-        auto missing = _byPath.find("\x1fmissing:" + file);
-        if (missing == _byPath.end()) {
+        auto missing = byPath_.find("\x1fmissing:" + file);
+        if (missing == byPath_.end()) {
             log("Renderer: cannot find the image \"%s\"", file.c_str());
-            missing = _byPath.emplace("\x1fmissing:" + file, Entry{}).first;
+            missing = byPath_.emplace("\x1fmissing:" + file, Entry{}).first;
         }
         return missing->second;
     }
-    auto it = _byPath.find(path);
-    if (it != _byPath.end()) {
+    auto it = byPath_.find(path);
+    if (it != byPath_.end()) {
         return it->second;
     }
     Entry entry;
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
         log("Renderer: cannot read the image \"%s\": %s", path.c_str(), IMG_GetError());
-    } else if (!_renderer) {
+    } else if (!renderer_) {
         entry.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!entry.surface) {
             log("Renderer: cannot convert the image \"%s\": %s", path.c_str(), SDL_GetError());
@@ -62,7 +62,7 @@ const TextureCache::Entry& TextureCache::load(const std::string& file) {
         }
         SDL_FreeSurface(surface);
     } else {
-        entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         if (!entry.texture) {
             log("Renderer: cannot make a texture of \"%s\": %s", path.c_str(), SDL_GetError());
         } else {
@@ -72,7 +72,7 @@ const TextureCache::Entry& TextureCache::load(const std::string& file) {
         }
         SDL_FreeSurface(surface);
     }
-    return _byPath.emplace(path, entry).first->second;
+    return byPath_.emplace(path, entry).first->second;
 }
 
 bool readImageSize(const std::string& fullPath, int& width, int& height) {

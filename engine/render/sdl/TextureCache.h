@@ -21,7 +21,7 @@ public:
     };
 
     // Textures for `renderer`, or surfaces when it is null.
-    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -30,14 +30,14 @@ public:
     // texture when it cannot be loaded.
     const Entry& get(const std::string& file);
     void clear();
-    size_t size() const { return _byName.size(); }
+    size_t size() const { return byName_.size(); }
 
 private:
     const Entry& load(const std::string& file);
 
-    SDL_Renderer* _renderer;
-    std::unordered_map<std::string, Entry> _byPath;  // owns the textures
-    std::unordered_map<std::string, Entry> _byName;  // names as given, for the fast path
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Entry> byPath_;  // owns the textures
+    std::unordered_map<std::string, Entry> byName_;  // names as given, for the fast path
 };
 
 // Reads an image file's pixel size without decoding it (PNG header; other formats are

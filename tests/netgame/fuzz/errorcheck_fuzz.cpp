@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/Scene/NtpChecker.h"
 #include "Classes/System/Alert/AlertViewManager.h"
 #include "Classes/System/DB/DBData.h"
 #include "Classes/System/DB/DBManager.h"
+#include "Classes/System/Network/NtpChecker.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "host/Host.h"
@@ -21,7 +21,6 @@ DBManager* manager() {
         engine::setLogSink([](const std::string&) {});
         // A host that answers nothing: alerts and log lines go nowhere.
         host::setHost(std::make_shared<host::TableHost>());
-        DBData::setWaiter([](double) {});
         DBManager* created = DBManager::create();
         created->retain();
         return created;

@@ -1,6 +1,7 @@
 #include "tests/rules/support/RulesFixture.h"
 
 #include "Classes/Pigs/GameManagerKeys.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/PigActorSupport.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -8,6 +9,7 @@
 #include "engine/director/Scheduler.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -182,19 +184,19 @@ GameManager* RulesTest::layoutFarm(int tutorial) {
     return startFarm(scene, base);
 }
 
-engine::Node* RulesTest::farmNode(const std::string& name) const { return actors::findNode(farmRoot, name); }
+engine::Node* RulesTest::farmNode(const std::string& name) const { return engine::findNodeByName(farmRoot, name); }
 
 void RulesTest::useTestPigs() {
     madeKinds.clear();
     madeFromTap.clear();
     madeTaken = 0;
-    GameManager::setPigFactory([this](int kind, bool fromTap) -> FarmActor* {
+    GameParts::get().pig = [this](int kind, bool fromTap) -> FarmActor* {
         madeKinds.push_back(kind);
         madeFromTap.push_back(fromTap);
         TestPig* pig = TestPig::create(kind, fromTap);
         pig->setPosition(kPigStart);
         return pig;
-    });
+    };
 }
 
 std::vector<int> RulesTest::takeMadeKinds() {

@@ -1,4 +1,4 @@
-#include "Classes/Scene/NtpChecker.h"
+#include "Classes/System/Network/NtpChecker.h"
 
 #include <cmath>
 
@@ -8,6 +8,7 @@
 #include "Classes/System/DB/DBData.h"
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
+#include "engine/base/DocumentDepth.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
@@ -73,9 +74,11 @@ int64_t NtpChecker::lastDifferenceSeconds() { return g_lastDifference; }
 
 NtpResult NtpChecker::judge(bool transferred, long status, const std::string& body, int64_t deviceSeconds) {
     if (!transferred || status != kHttpOk || body.size() < kMinimumBodyBytes) return NTP_NO_ANSWER;
+    const bool shallow = engine::jsonDepthWithin(body);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (shallow)
+        doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(body.data(), body.size());
+    if (!shallow || doc.HasParseError() || !doc.IsObject()) {
         GAME_LOG(sret("world time: the reply is not a JSON object: %s", DBData::forLog(body)));
         return NTP_NO_ANSWER;
     }

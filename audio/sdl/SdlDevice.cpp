@@ -1,7 +1,6 @@
-#include <SDL2/SDL.h>
+#include "audio/sdl/SdlDevice.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <SDL2/SDL.h>
 
 #ifdef PIGFARM_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -87,20 +86,6 @@ private:
 
 std::unique_ptr<OutputDevice> makeSdlDevice() { return std::make_unique<SdlDevice>(); }
 
-std::unique_ptr<OutputDevice> openOutputDevice(Backend backend, Mixer* mixer, int sampleRate, int channels,
-                                               const DiagnosticSink& diagnostics) {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    bool wantSdl = backend == Backend::Sdl ||
-                   (backend == Backend::Automatic && !(driver && std::strcmp(driver, "dummy") == 0));
-    if (wantSdl) {
-        std::unique_ptr<OutputDevice> sdl = makeSdlDevice();
-        std::string error;
-        if (sdl->open(mixer, sampleRate, channels, &error) == Result::Ok) return sdl;
-        if (diagnostics) diagnostics("audio: no sound device (" + error + "); playing on the null device");
-    }
-    auto null = std::make_unique<NullDevice>();
-    null->open(mixer, sampleRate, channels, nullptr);
-    return null;
-}
+void useSdlAudio() { setSoundDeviceMaker(makeSdlDevice); }
 
 }  // namespace audio

@@ -1,0 +1,6 @@
+#include "Classes/Pigs/GameParts.h"
+
+GameParts& GameParts::get() {
+    static GameParts parts;
+    return parts;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Finding a node of a tree by its name, as the game, its tools and its tests do to reach the
+// widgets a layout built.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Node;
+
+// The node named `name` in the tree under `root` (the root included), breadth first, so the
+// shallowest node of the name wins and siblings are tried in their order. Nothing inside
+// `skip` is searched (a layer of many actors need not be walked). Null when there is none
+// or `root` is null.
+Node* findNodeByName(Node* root, const std::string& name, const Node* skip = nullptr);
+
+// The first node under `root` (the root included), in the same breadth-first order, for which
+// `match` is true; `skip` as above.
+Node* findNodeIf(Node* root, const std::function<bool(Node*)>& match, const Node* skip = nullptr);
+
+}  // namespace engine
