@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "Classes/Menu/GUIMenu.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetPath.h"
 
@@ -100,12 +100,13 @@ Coin esaRankPrice(int esa, int rank) {
 }
 
 // A purchase: bought through the shop screen (list item and rank slot) where the shop sells it,
-// else applied as the feed and bone screens would.
+// a bone through the dog house, a feed unit through its row on the feed screen.
 struct Purchase {
     Coin price;
-    std::function<void(GameManager&)> apply;
     int shopItem = -1;
     int shopSlot = -1;
+    bool bone = false;
+    int feedUnit = -1;  // a unit of this feed, through its row on the feed screen
 };
 
 // Every purchase the screens would offer now, whatever the balance.
@@ -113,21 +114,20 @@ std::vector<Purchase> offers(GameManager& manager) {
     std::vector<Purchase> list;
     for (int esa = 0; esa < kEsaCount; ++esa) {
         const int units = manager.getEsaNum(esa);
-        if (units < kMaxEsaUnits)
-            list.push_back({esaUnitPrice(esa, units), [esa, units](GameManager& m) { m.setEsaNum(esa, units + 1); }});
+        if (units < kMaxEsaUnits) list.push_back({esaUnitPrice(esa, units), -1, -1, false, esa});
         const int next = manager.getEsaRank(esa) + 1;
         if (next < kEsaRankCount && units >= unlockRequirement(esa, next))
-            list.push_back({esaRankPrice(esa, next), {}, Shop::kFirstFeedItem + esa, next});
+            list.push_back({esaRankPrice(esa, next), Shop::kFirstFeedItem + esa, next});
     }
     const int house = manager.getPigHouseRank() + 1;
     if (house > 0 && house < kPighouseRankCount)
-        list.push_back({Coin(pighouseTable[house].price), {}, Shop::kPigHouseItem, house});
+        list.push_back({Coin(pighouseTable[house].price), Shop::kPigHouseItem, house});
     const int dogHouse = manager.getDogHouseRank() + 1;
     if (dogHouse > 0 && dogHouse < kDoghouseRankCount)
-        list.push_back({Coin(doghouseTable[dogHouse].price), {}, Shop::kDogHouseItem, dogHouse});
+        list.push_back({Coin(doghouseTable[dogHouse].price), Shop::kDogHouseItem, dogHouse});
     const int64_t dogs = manager.getDogCount();
     if (dogs >= 0 && dogs < kMaxDogs && dogs < maxDogsForRank(manager.getDogHouseRank()))
-        list.push_back({Coin(bonePrice[dogs]), [](GameManager& m) { m.addDogCount(); }});
+        list.push_back({Coin(bonePrice[dogs]), -1, -1, true});
     return list;
 }
 
@@ -274,14 +274,15 @@ void Autoplay::buy(GameManager& manager) {
             if (!best || p.price < best->price) best = &p;
         if (!best || manager.getCoin() < best->price) return;
         traceAct("buy");
-        if (best->shopItem >= 0) {
-            // One purchase through the shop a turn: its popup takes the turn.
-            if (buyInShop(best->shopItem, best->shopSlot)) ++counters_.purchases;
-            return;
+        if (best->feedUnit >= 0) {
+            // Feed units as fast as the feed rows sell them; the feed screen closes after each.
+            if (!buyFeedUnit(manager, best->feedUnit)) return;
+            ++counters_.purchases;
+            continue;
         }
-        if (!manager.addCoin(-best->price)) return;
-        best->apply(manager);
-        ++counters_.purchases;
+        // One rank or bone a turn: the shop's or the dog house's popups take the turn.
+        if (best->bone ? buyBone(manager) : buyInShop(best->shopItem, best->shopSlot)) ++counters_.purchases;
+        return;
     }
 }
 
@@ -316,6 +317,61 @@ bool Autoplay::buyInShop(int item, int slot) {
     }
     // Back to the farm: the shop closes again.
     if (menu->isOpen(GUIMenu::SHOP)) engine::ui::pressPath(menu, "shop");
+    return bought;
+}
+
+bool Autoplay::buyFeedUnit(GameManager& manager, int esa) {
+    using engine::ui::PressResult;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
+    engine::Node* layer = manager.getPopupLayer();
+    if (!menu || !layer) return false;
+    if (menu->getCurrentUI() != GUIMenu::ESA || !menu->isOpen(GUIMenu::ESA)) {
+        if (engine::ui::pressPath(menu, "food") != PressResult::PRESSED) return false;
+        ++counters_.taps;
+    }
+    auto* list = dynamic_cast<engine::ui::ListView*>(engine::findNodeByName(menu, "scroll_0"));
+    engine::ui::Widget* wrapper = list ? list->getItem(esa) : nullptr;
+    engine::Node* row = wrapper && !wrapper->getChildren().empty() ? wrapper->getChildren().front() : nullptr;
+    const int units = manager.getEsaNum(esa);
+    bool bought = false;
+    if (row && engine::ui::pressPath(row, units == 0 ? "firstbuy" : "foodorderbutton") == PressResult::PRESSED) {
+        ++counters_.taps;
+        engine::Node* popup = layer->getChildren().empty() ? nullptr : layer->getChildren().back();
+        if (popup && engine::ui::pressPath(popup, "buybutton") == PressResult::PRESSED) ++counters_.taps;
+        bought = manager.getEsaNum(esa) > units;
+        if (popup && popup->getParent())
+            for (const char* close : {"closebutton", "cancelbutton", "nobutton"})
+                if (engine::ui::pressPath(popup, close) == PressResult::PRESSED) break;
+    }
+    // Back to the farm: the feed screen closes again.
+    if (menu->isOpen(GUIMenu::ESA)) engine::ui::pressPath(menu, "food");
+    return bought;
+}
+
+bool Autoplay::buyBone(GameManager& manager) {
+    using engine::ui::PressResult;
+    auto* dogHouse = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "dog_button"));
+    engine::Node* layer = manager.getPopupLayer();
+    if (!dogHouse || !layer || engine::ui::press(dogHouse) != PressResult::PRESSED) return false;
+    ++counters_.taps;
+    auto top = [layer]() -> engine::Node* {
+        return layer->getChildren().empty() ? nullptr : layer->getChildren().back();
+    };
+    engine::Node* dogPopup = top();
+    bool bought = false;
+    if (dogPopup && engine::ui::pressPath(dogPopup, "shopitembutton_dog") == PressResult::PRESSED) {
+        ++counters_.taps;
+        engine::Node* boneShop = top();
+        if (boneShop != dogPopup && boneShop) {
+            const int64_t dogs = manager.getDogCount();
+            if (engine::ui::pressPath(boneShop, "buybutton") == PressResult::PRESSED) ++counters_.taps;
+            bought = manager.getDogCount() > dogs;
+            if (boneShop->getParent()) engine::ui::pressPath(boneShop, "cancelbutton");
+        }
+    }
+    // Back to the farm: the dog house's popup closes as a player would close it.
+    if (dogPopup && dogPopup->getParent()) engine::ui::pressPath(dogPopup, "cancelbutton");
     return bought;
 }
 

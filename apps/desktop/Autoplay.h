@@ -82,6 +82,11 @@ private:
     // Buys rank `slot` of shop list item `item` through the shop screen and its popup; true
     // when the popup's buy button took the press.
     bool buyInShop(int item, int slot);
+    // Buys a bone through the farm's dog house and its bone shop; true when a dog came.
+    bool buyBone(GameManager& manager);
+    // Buys a unit of feed `esa` through its row on the feed screen and its popup; true when the
+    // unit came.
+    bool buyFeedUnit(GameManager& manager, int esa);
     void askForVideo(GameManager& manager);
     bool resetIfDue(GameManager& manager);
     // A touch that begins and ends at a world point.

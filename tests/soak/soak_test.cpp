@@ -175,6 +175,15 @@ TEST_F(SoakTest, EightMinutesOfAutoplayAreBoundedAndReproducible) {
     // bot that feeds the pigs in front of the dog house finds more kinds and sees fewer.)
     EXPECT_GT(std::stoll(lines.back().at("mps")), 1);
     EXPECT_GE(number(lines.back(), "enemy_count"), 1);
+
+    // The purchases went through the screens a player touches: units of several feeds through
+    // the feed rows, and a dog from the dog house's bone shop beside the one the bone video gives.
+    rapidjson::Document doc;
+    ASSERT_TRUE(readState(dir + "/run0", doc));
+    int feedsOwned = 0;
+    for (const auto& units : doc["esa_num"].GetArray()) feedsOwned += units.GetInt() > 0 ? 1 : 0;
+    EXPECT_GE(feedsOwned, 3);
+    EXPECT_GE(doc["dogs"].GetInt64(), 2);
 }
 
 // Two game hours: a reset every twenty minutes of a farm (interstitials from the second one on),
