@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Classes/Menu/GUIMenu.h"
@@ -38,9 +39,6 @@ constexpr int64_t kMaxDogs = 10;
 constexpr int kPurchasesPerTurn = 40;
 // Pasture taps per turn: near pigs, so they come to the feed and their kinds get discovered.
 constexpr int kPastureTapsPerTurn = 3;
-// Reward codes the bot asks videos for: the boost of the status screen, the bone video.
-constexpr int kMovieBoost = 2;
-constexpr int kMovieBone = 5;
 
 // The host's overlays on the running scene.
 constexpr const char* kHostAlert = "host_alert";
@@ -174,6 +172,7 @@ void Autoplay::turn() {
     GameManager* manager = GameManager::getInstance();
     if (!manager || !manager->getFarm()) return;  // still on the splash
     if (answerDialogs()) return;
+    closeScreens();
     if (resetIfDue(*manager)) return;
     tapEnemies(*manager);
     tapTruck(*manager);
@@ -350,6 +349,11 @@ bool Autoplay::buyFeedUnit(GameManager& manager, int esa) {
 }
 
 bool Autoplay::buyBone(GameManager& manager) {
+    const int64_t dogs = manager.getDogCount();
+    return pressInBoneShop(manager, "buybutton") && manager.getDogCount() > dogs;
+}
+
+bool Autoplay::pressInBoneShop(GameManager& manager, const char* button) {
     using engine::ui::PressResult;
     auto* dogHouse = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "dog_button"));
     engine::Node* layer = manager.getPopupLayer();
@@ -359,20 +363,46 @@ bool Autoplay::buyBone(GameManager& manager) {
         return layer->getChildren().empty() ? nullptr : layer->getChildren().back();
     };
     engine::Node* dogPopup = top();
-    bool bought = false;
+    bool pressed = false;
     if (dogPopup && engine::ui::pressPath(dogPopup, "shopitembutton_dog") == PressResult::PRESSED) {
         ++counters_.taps;
         engine::Node* boneShop = top();
-        if (boneShop != dogPopup && boneShop) {
-            const int64_t dogs = manager.getDogCount();
-            if (engine::ui::pressPath(boneShop, "buybutton") == PressResult::PRESSED) ++counters_.taps;
-            bought = manager.getDogCount() > dogs;
+        if (boneShop && boneShop != dogPopup) {
+            pressed = engine::ui::pressPath(boneShop, button) == PressResult::PRESSED;
+            if (pressed) ++counters_.taps;
             if (boneShop->getParent()) engine::ui::pressPath(boneShop, "cancelbutton");
         }
     }
     // Back to the farm: the dog house's popup closes as a player would close it.
     if (dogPopup && dogPopup->getParent()) engine::ui::pressPath(dogPopup, "cancelbutton");
-    return bought;
+    return pressed;
+}
+
+void Autoplay::closeScreens() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
+    if (!menu) return;
+    // A screen left open under a video (whose pause holds the menu's buttons) closes afterwards.
+    const std::pair<GUIMenu::UI, const char*> buttons[] = {
+            {GUIMenu::ESA, "food"}, {GUIMenu::SHOP, "shop"}, {GUIMenu::STATUS, "etc"}};
+    for (const auto& [ui, button] : buttons)
+        if (menu->isOpen(ui)) engine::ui::pressPath(menu, button);
+}
+
+bool Autoplay::pressBoostVideo() {
+    using engine::ui::PressResult;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
+    if (!menu) return false;
+    if (menu->getCurrentUI() != GUIMenu::STATUS || !menu->isOpen(GUIMenu::STATUS)) {
+        if (engine::ui::pressPath(menu, "etc") != PressResult::PRESSED) return false;
+        ++counters_.taps;
+    }
+    const bool pressed = engine::ui::pressPath(menu, "boostmenu/moviebutton") == PressResult::PRESSED;
+    if (pressed) ++counters_.taps;
+    // Back to the farm: the status screen closes again.
+    if (menu->isOpen(GUIMenu::STATUS)) engine::ui::pressPath(menu, "etc");
+    return pressed;
 }
 
 void Autoplay::askForVideo(GameManager& manager) {
@@ -383,9 +413,7 @@ void Autoplay::askForVideo(GameManager& manager) {
     const bool bone = videoAsked_ && manager.getDogCount() < kMaxDogs;
     videoAsked_ = !videoAsked_;
     traceAct("video");
-    manager.movieRequest(bone ? kMovieBone : kMovieBoost);
-    AdUtils::showMovie();
-    ++counters_.videos;
+    if (bone ? pressInBoneShop(manager, "moviebutton_2") : pressBoostVideo()) ++counters_.videos;
 }
 
 bool Autoplay::resetIfDue(GameManager& manager) {

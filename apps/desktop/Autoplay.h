@@ -84,6 +84,13 @@ private:
     bool buyInShop(int item, int slot);
     // Buys a bone through the farm's dog house and its bone shop; true when a dog came.
     bool buyBone(GameManager& manager);
+    // Opens the bone shop from the farm's dog house, presses `button` there and closes what is
+    // still open; true when the button took the press.
+    bool pressInBoneShop(GameManager& manager, const char* button);
+    // Presses the boost video on the status screen; true when it took the press.
+    bool pressBoostVideo();
+    // Closes whatever menu screen is still open, back to the farm.
+    void closeScreens();
     // Buys a unit of feed `esa` through its row on the feed screen and its popup; true when the
     // unit came.
     bool buyFeedUnit(GameManager& manager, int esa);
