@@ -417,10 +417,29 @@ void Autoplay::askForVideo(GameManager& manager) {
 }
 
 bool Autoplay::resetIfDue(GameManager& manager) {
+    using engine::ui::PressResult;
     if (manager.getFrameAllCounter() < resetAfterFrames_ || manager.isStockLocked()) return false;
     if (manager.getTutorial() != kTutorialFinished || manager.getMovieStatus() != 0) return false;
-    traceAct("reset");
-    manager.resetAround();
+    // Only while the status screen offers the reset: the last feed at its top rank.
+    if (manager.getEsaRank(kEsaCount - 1) != kEsaRankCount - 1) return false;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
+    engine::Node* layer = manager.getPopupLayer();
+    if (!menu || !layer) return false;
+    if (engine::ui::pressPath(menu, "etc") != PressResult::PRESSED) return false;
+    ++counters_.taps;
+    bool reset = false;
+    if (engine::ui::pressPath(menu, "resetmenu/buybutton") == PressResult::PRESSED && !layer->getChildren().empty()) {
+        ++counters_.taps;
+        traceAct("reset");
+        // The confirmation builds a new farm: nothing of the old one is touched afterwards.
+        reset = engine::ui::pressPath(layer->getChildren().back(), "yesbutton") == PressResult::PRESSED;
+    }
+    if (!reset) {
+        closeScreens();
+        return false;
+    }
+    ++counters_.taps;
     ++counters_.resets;
     return true;
 }

@@ -2,10 +2,11 @@
 // A bot that plays the farm for long unattended runs (--autoplay). Once per second of game time it
 // acts through the inputs a player has: touches at the widgets' positions (the buttons of alerts
 // and popups, the enemies, the truck when it pulses, the pig house and the pasture near the pigs).
-// It buys feed ranks and houses through the shop screen and its popups (the menu's "shop"
-// button, the rank's button in the list, the popup's buy button); feed units and dogs it still
-// buys by applying the feed and bone screens' purchase rules to the game manager, asks for boost and bone videos the
-// way the status screen and the bone shop do, and resets the farm the way the reset popup does. Once per game minute it
+// It plays only through the screens a player touches: feed units through the feed rows and their
+// popup, feed ranks and houses through the shop screen and its popups, bones through the farm's
+// dog house and its bone shop, the boost video on the status screen and the bone video in the
+// bone shop, and the reset through the status screen's reset row and its popup, while that row
+// offers it (the last feed at its top rank). Once per game minute it
 // prints one progress line.
 //
 // Everything it decides comes from its own seeded generator and the game's state, so a run is
@@ -29,7 +30,8 @@ public:
     // (one game minute).
     static constexpr long long kTurnFrames = 60;
     static constexpr long long kProgressFrames = 3600;
-    // A farm is reset once it has run this many of its own frames (20 game minutes).
+    // A farm is reset no earlier than once it has run this many of its own frames (20 game
+    // minutes), and only while the status screen offers the reset.
     static constexpr int kResetAfterFrames = 20 * 3600;
     // A video is asked for every this many frames of the farm (5 game minutes).
     static constexpr int kVideoEveryFrames = 5 * 3600;

@@ -91,7 +91,8 @@ const std::vector<OptionRow>& table() {
              [](Options& o, const std::string& v) { return !(o.report = v).empty(); }},
             {"--report-plot", "FILE", "draw the balance report as a PNG plot at the end of the run (gnuplot)",
              [](Options& o, const std::string& v) { return !(o.reportPlot = v).empty(); }},
-            {"--autoplay-reset-after", "N", "the bot resets the farm once it has run N frames (default 72000)",
+            {"--autoplay-reset-after", "N",
+             "the bot resets the farm, once the status screen offers it, after N frames (default 72000)",
              [](Options& o, const std::string& v) {
                  long long n;
                  if (!parseInteger(v, 1, 2147483647LL, n)) return false;

@@ -82,12 +82,15 @@ protected:
     static Outcome run(const std::string& command) { return testsupport::runShell(command); }
 
     // A save whose tutorial is over and whose player has signed up already, in `data`.
-    void finishedTutorialSave(const std::string& data) {
+    // With `resetOpen` the last feed stands at its top rank, so the status screen offers the reset.
+    void finishedTutorialSave(const std::string& data, bool resetOpen = false) {
         std::filesystem::create_directories(data);
         std::filesystem::copy_file(dir + "/init.json", data + "/init.json",
                                    std::filesystem::copy_options::overwrite_existing);
         const std::string save = std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " set ";
-        for (const char* edit : {"int tutorial 2", "string login_user_id soak-player"}) {
+        std::vector<std::string> edits = {"int tutorial 2", "string login_user_id soak-player"};
+        if (resetOpen) edits.push_back("int rank_10 3");  // the last feed (10) at its top rank (3)
+        for (const std::string& edit : edits) {
             Outcome r = run(save + edit);
             ASSERT_EQ(r.status, 0) << edit << ": " << r.output;
         }
@@ -186,12 +189,13 @@ TEST_F(SoakTest, EightMinutesOfAutoplayAreBoundedAndReproducible) {
     EXPECT_GE(doc["dogs"].GetInt64(), 2);
 }
 
-// Two game hours: a reset every twenty minutes of a farm (interstitials from the second one on),
-// boosts, dogs, enemies; nothing piles up and money never goes negative.
+// Two game hours from a farm whose status screen offers the reset: the bot resets through it after
+// twenty minutes, and the new farm (whose last feed starts over) plays on without another reset;
+// boosts, dogs, enemies; nothing piles up across the reset and money never goes negative.
 TEST_F(SoakTest, TwoHoursOfAutoplayWithResetsStayBounded) {
     const long long frames = 2 * kFramesPerHour;
     const std::string data = dir + "/data";
-    finishedTutorialSave(data);
+    finishedTutorialSave(data, true);
     Outcome r = game(data, frames, 3, "--autoplay");
     ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
 
@@ -206,21 +210,21 @@ TEST_F(SoakTest, TwoHoursOfAutoplayWithResetsStayBounded) {
         pausedInARow = stuck ? pausedInARow + 1 : 0;
         EXPECT_LT(pausedInARow, 2) << "paused at frame " << line.at("frame");
     }
-    // Within a farm's twenty minutes the counts follow production up; a reset brings them down
-    // again. What leaks would raise the floor the counts come back to: the last hour's lowest
-    // stays near the first hour's.
+    // A farm's counts follow its production up; the reset brings them down again. What leaks
+    // would raise the floor the new farm starts from: its lowest stays near the first farm's.
     for (const char* key : {"pigs", "nodes", "action_targets", "listeners"}) {
-        long long firstHour = -1, lastHour = -1;
+        long long firstFarm = -1, secondFarm = -1;
         for (const Progress& line : lines) {
-            long long& floor = number(line, "frame") < kFramesPerHour ? firstHour : lastHour;
+            long long& floor = number(line, "around") == 0 ? firstFarm : secondFarm;
             const long long value = number(line, key);
             floor = floor < 0 ? value : std::min(floor, value);
         }
-        EXPECT_LE(lastHour, 2 * firstHour + 100) << key;
+        ASSERT_GE(secondFarm, 0) << "no reset happened";
+        EXPECT_LE(secondFarm, 2 * firstFarm + 100) << key;
     }
     const std::vector<Progress> done = progressLines(r.output, true);
     ASSERT_EQ(done.size(), 1u);
-    EXPECT_GE(number(done[0], "resets"), 5);
+    EXPECT_EQ(number(done[0], "resets"), 1);
     EXPECT_GT(number(done[0], "shipments"), 50);
     EXPECT_GE(number(done[0], "videos"), 3);
     EXPECT_EQ(number(lines.back(), "around"), number(done[0], "resets"));

@@ -108,6 +108,12 @@ TEST_F(GameKillTest, TwoHundredKillsLoseNoAcknowledgedCoinAndCountNoneTwice) {
             ASSERT_EQ(run.save("set string stock_coin_true 1000000000").status, 0);
             expectedStart = readStored(run);
         }
+        // The bot resets only through the status screen, which offers the reset while the last
+        // feed (10) stands at its top rank (3); a reset sets it back, so it is set again.
+        if (moment == "reset") {
+            ASSERT_EQ(run.save("set int rank_10 3").status, 0);
+            expectedStart = readStored(run);
+        }
         int seen = 0, moneyAfter = -1;
         const std::string command =
                 run.gameCommand("--autoplay --autoplay-trace --autoplay-reset-after 600 --frames 1500", seed);
