@@ -16,6 +16,7 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerTime.cpp
   Pigs/GameManagerTutorial.cpp
   Pigs/Enemy.cpp
+  Pigs/AwayTime.cpp
   Pigs/EnemyLog.cpp
   Pigs/PigActorSupport.cpp
   Pigs/Pigs.cpp

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Pigs/AwayTime.h"
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/EnemyLog.h"
 #include "Classes/Pigs/FarmActor.h"
@@ -169,7 +170,7 @@ public:
     // Offers `amount`: opens the earnings-while-away popup with it, with the popup sound.
     void openAwayBonusPopup(const Coin& amount);
     // Every amount this manager offered, in order.
-    const std::vector<Coin>& getAwayBonusOffers() const { return awayBonusOffers_; }
+    const std::vector<Coin>& getAwayBonusOffers() const { return awayTime_.offers(); }
     // One tenth of an hour's production, rounded up: ceil(mps * 3600 / 10), exact for any size.
     static Coin awayBonusFor(const Coin& mps);
 
@@ -319,6 +320,7 @@ private:
 
     GameManagerData data_;
     EnemyLog enemyLog_;
+    AwayTime awayTime_;
 
     engine::Node* farm_ = nullptr;
     engine::Node* pigLayer_ = nullptr;
@@ -338,8 +340,6 @@ private:
     std::string menu_ = "home";
     bool backKeyReleasedRequest_ = false;
     bool backKeyReleased_ = false;
-    // Time away: the amounts offered on returns.
-    std::vector<Coin> awayBonusOffers_;
     // Production: the pig popups opened, in order.
     std::vector<PigOffer> pigOffers_;
     void openPigPopup(const char* popup, int kind, bool fromMating);
