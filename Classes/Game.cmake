@@ -19,6 +19,7 @@ add_library(pigfarm_game STATIC
   Pigs/AwayTime.cpp
   Pigs/EnemyLog.cpp
   Pigs/PigActorSupport.cpp
+  Pigs/Truck.cpp
   Pigs/Pigs.cpp
   Popup/PopupEsa.cpp
   Popup/PopupBase.cpp

@@ -88,6 +88,7 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
     bannerHolder_ = bannerHolder;
     menu_ = "home";
     data_.init();
+    truck_.reset();
     pigs_.clear();
     enemies_.clear();
     spawnQueue_.clear();

@@ -23,6 +23,7 @@
 #include "Classes/Pigs/FarmActor.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigAi.h"
+#include "Classes/Pigs/Truck.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Vec2.h"
 
@@ -38,7 +39,6 @@ struct GameManagerData {
     int frameAllCounter;
     int insteFrame;
     Coin coin;
-    Coin stockCoin;
     int spawnIndex;
     int spawnRemainder;
     int boostEndFrame;
@@ -51,7 +51,6 @@ struct GameManagerData {
     int movieRequest;
     bool paused;
     bool stopRequest;
-    bool truckReady;
     Coin rewardCoin;
     int esaNum[kEsaCount];
     int esaRank[kEsaCount];
@@ -117,7 +116,7 @@ public:
     // ---- money and production
     Coin getCoin() const { return data_.coin; }
     bool addCoin(const Coin& delta);
-    Coin getStockCoin() const { return data_.stockCoin; }
+    Coin getStockCoin() const { return truck_.stock(); }
     void addStockCoin(const Coin& amount);
     void UseStockCoin();
     Coin getMps();
@@ -263,7 +262,7 @@ public:
     const engine::Vector<FarmActor*>& getEnemies() const { return enemies_; }
     const std::vector<int>& getSpawnQueue() const { return spawnQueue_; }
     const GameManagerData& getData() const { return data_; }
-    bool isTruckReady() const { return data_.truckReady; }
+    bool isTruckReady() const { return truck_.isReady(); }
     // Puts an actor made elsewhere on the farm (what createPigs / createEnemy do with theirs).
     void addPigActor(FarmActor* pig);
     void addEnemyActor(FarmActor* enemy);
@@ -303,11 +302,6 @@ private:
     void releasePending();
     void openHint(int step);
     void sendStepEvent();
-    // Starts or stops the truck's attention pulse.
-    void setTruckPulse(bool on);
-    // The truck's ride to the pork house and back, and the shipment on the way.
-    void truckRide();
-    void truckShipment();
     // The pictures of the farm's day or night look.
     void applyTimeLook(bool isNight);
     // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
@@ -321,6 +315,7 @@ private:
     GameManagerData data_;
     EnemyLog enemyLog_;
     AwayTime awayTime_;
+    Truck truck_{*this};
 
     engine::Node* farm_ = nullptr;
     engine::Node* pigLayer_ = nullptr;

@@ -22,7 +22,6 @@ void GameManagerData::init() {
     frameAllCounter = 0;
     insteFrame = 0;
     coin = 0;
-    stockCoin = 0;
     spawnIndex = 0;
     spawnRemainder = 0;
     boostEndFrame = 0;
@@ -35,7 +34,6 @@ void GameManagerData::init() {
     movieRequest = 0;
     paused = false;
     stopRequest = false;
-    truckReady = false;
     rewardCoin = 0;
     std::fill(std::begin(esaNum), std::end(esaNum), 0);
     std::fill(std::begin(esaRank), std::end(esaRank), 0);
@@ -44,7 +42,7 @@ void GameManagerData::init() {
 
 void GameManager::loadStoredState() {
     data_.coin = loadStoredCoin(gmkey::kCoin);
-    data_.stockCoin = loadStoredCoin(gmkey::kStockCoin);
+    truck_.setStock(loadStoredCoin(gmkey::kStockCoin));
     // Every stored count, rank and phase passes its range check once here; the house ranks
     // are read from the store each time, so they are checked here and bounded by their getters.
     constexpr int kMost = std::numeric_limits<int>::max();
@@ -72,10 +70,10 @@ bool GameManager::addCoin(const Coin& delta) {
 }
 
 void GameManager::UseStockCoin() {
-    Coin balance = data_.coin + data_.stockCoin;
+    const Coin stock = truck_.takeStock();
+    Coin balance = data_.coin + stock;
     if (balance >= 0) data_.coin = balance;
-    pigplace_ = data_.stockCoin;
-    data_.stockCoin = 0;
+    pigplace_ = stock;
     // Coins and the stored stock change in one write: the stock of an earlier departure
     // stays stored until now, and a stop between two writes would count it twice.
     store()->setStringsForKeys({{gmkey::kCoin, coinToString(data_.coin)}, {gmkey::kStockCoin, "0"}});
