@@ -89,6 +89,7 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
     menu_ = "home";
     data_.init();
     truck_.reset();
+    tutorial_.reset(0);
     pigs_.clear();
     enemies_.clear();
     spawnQueue_.clear();
@@ -210,7 +211,7 @@ void GameManager::update() {
     switchDayNight();
 
     // Production, lucky pigs, enemies, releases; or the tutorial.
-    if (data_.tutorial == kTutorialFinished) {
+    if (getTutorial() == kTutorialFinished) {
         productionStep();
         luckyPigs();
         enemyArrival();

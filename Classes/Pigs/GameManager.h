@@ -7,11 +7,12 @@
 //   GameManager.cpp            instance, set-up, the frame step, pausing, popups, tabs
 //   GameManagerMoney.cpp       coins, stock, ranks, discovered kinds (with their stored keys)
 //   GameManagerProduction.cpp  production, the spawn queue, taps, pig creation
-//   GameManagerTime.cpp        time away, day and night, the clock texts
+//   GameManagerTime.cpp        leaving and returning, day and night, the clock texts
 //   GameManagerEnemy.cpp       enemies, their history, dogs
 //   GameManagerBoost.cpp       boosts, video rewards, the music choice, lucky pigs
 //   GameManagerReset.cpp       reset and mating timing
-//   GameManagerTutorial.cpp    the tutorial flow
+// and the pieces it holds and answers for: EnemyLog (the enemies' last visits), AwayTime (the
+// time away), Truck (the stock and its shipments) and TutorialFlow (the tutorial).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigAi.h"
 #include "Classes/Pigs/Truck.h"
+#include "Classes/Pigs/TutorialFlow.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Vec2.h"
 
@@ -45,8 +47,6 @@ struct GameManagerData {
     int64_t enemyCount;
     int64_t dogCount;
     bool pigHistory[kPigKindCount];
-    int tutorial;
-    int subTutorial;
     bool nightShown;
     int movieRequest;
     bool paused;
@@ -227,19 +227,19 @@ public:
     bool isStockLocked() const { return stockLocked_; }
 
     // ---- tutorial
-    int getTutorial() const { return data_.tutorial; }
-    void addTutorial();
-    void addSubTutorial() { ++data_.subTutorial; }
-    int getSubTutorial() const { return data_.subTutorial; }
-    void tutorialPigEnd();
-    void updateTutorial();
-    void drawHand(engine::Node* node);
-    void drawPigHand(engine::Node* pig);
+    int getTutorial() const { return tutorial_.phase(); }
+    void addTutorial() { tutorial_.nextPhase(); }
+    void addSubTutorial() { tutorial_.nextStep(); }
+    int getSubTutorial() const { return tutorial_.step(); }
+    void tutorialPigEnd() { tutorial_.pigEnd(); }
+    void updateTutorial() { tutorial_.update(); }
+    void drawHand(engine::Node* node) { tutorial_.drawHand(node); }
+    void drawPigHand(engine::Node* pig) { tutorial_.drawPigHand(pig); }
     // Tutorial events: a pig-house tap at phase 0 step 4, the end of the truck's ride at step 8.
-    void tutorialHouseTap();
-    void tutorialTruckEnd();
+    void tutorialHouseTap() { tutorial_.houseTap(); }
+    void tutorialTruckEnd() { tutorial_.truckEnd(); }
     // Whether hint `step` is open in the popup layer.
-    bool isHintOpen(int step) const;
+    bool isHintOpen(int step) const { return tutorial_.isHintOpen(step); }
 
     // ---- accessors
     virtual engine::Vec2 getTouch() const { return touch_; }
@@ -300,8 +300,6 @@ private:
     void updateDangerLook();
     void endBoostIfDue();
     void releasePending();
-    void openHint(int step);
-    void sendStepEvent();
     // The pictures of the farm's day or night look.
     void applyTimeLook(bool isNight);
     // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
@@ -316,6 +314,7 @@ private:
     EnemyLog enemyLog_;
     AwayTime awayTime_;
     Truck truck_{*this};
+    TutorialFlow tutorial_{*this};
 
     engine::Node* farm_ = nullptr;
     engine::Node* pigLayer_ = nullptr;

@@ -28,8 +28,6 @@ void GameManagerData::init() {
     enemyCount = 0;
     dogCount = 0;
     std::fill(std::begin(pigHistory), std::end(pigHistory), false);
-    tutorial = 0;
-    subTutorial = 0;
     nightShown = true;
     movieRequest = 0;
     paused = false;
@@ -51,7 +49,7 @@ void GameManager::loadStoredState() {
     loadStoredInt(gmkey::kDogHouse, 0, 0, kDoghouseRankCount - 1);
     // A bone video adds a dog up to ten whatever the dog house holds.
     data_.dogCount = loadStoredInt(gmkey::kDogCount, 0, 0, maxDogsForRank(kDoghouseRankCount - 1));
-    data_.tutorial = loadStoredInt(gmkey::kTutorial, 0, 0, kTutorialFinished);
+    tutorial_.reset(loadStoredInt(gmkey::kTutorial, 0, 0, kTutorialFinished));
     loadStoredInt(gmkey::kAround, 0, 0, kMost);
     for (int kind = 0; kind < kPigKindCount; ++kind)
         data_.pigHistory[kind] = store()->getBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), false);

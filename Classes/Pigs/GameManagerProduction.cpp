@@ -219,7 +219,7 @@ void GameManager::addPigActor(FarmActor* pig) {
 
 void GameManager::addTapHouse() {
     if (isEnemy()) return;
-    if (data_.tutorial == kTutorialFinished) {
+    if (getTutorial() == kTutorialFinished) {
         int rank = getPigHouseRank();
         if (rank < 0 || rank >= kPighouseRankCount) {
             engine::log("GameManager::addTapHouse: pig-house rank %d is out of range; rank 0 is used", rank);
@@ -268,7 +268,7 @@ void GameManager::addTap() {
 
     // After the tutorial every tap adds one more pig of each kind production has reached
     // and the player has not discovered yet (mating kinds never come this way).
-    if (data_.tutorial == kTutorialFinished) {
+    if (getTutorial() == kTutorialFinished) {
         const Coin mps = getMps();
         for (int kind = 0; kind < kCollectablePigCount; ++kind) {
             if (isKouhaiPig(kind)) continue;
