@@ -3,6 +3,9 @@
 add_library(pigfarm_game STATIC
   Menu/GUIMenu.cpp
   Menu/Esa.cpp
+  Menu/Kouhai.cpp
+  Menu/MenuList.cpp
+  Menu/Zukolo.cpp
   Menu/Status.cpp
   Menu/Shop.cpp
   Pigs/GameManager.cpp
@@ -27,6 +30,7 @@ add_library(pigfarm_game STATIC
   Popup/PopupDog.cpp
   Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
+  Popup/PopupPig.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp

@@ -248,11 +248,8 @@ void GUIMenu::ShopInit() {
     if (shop->Setting(tab())) shop_ = std::move(shop);
 }
 
-// The mating and collection screens get their content with their own screens; until then
-// their scroll views stay empty.
-void GUIMenu::KouhaiInit() {}
-void GUIMenu::ZukoloInit() {}
-
+void GUIMenu::KouhaiInit() { kouhai_.Setting(tab()); }
+void GUIMenu::ZukoloInit() { zukolo_.Setting(tab()); }
 void GUIMenu::StatusInit() { status_.Setting(tab()); }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,6 +364,8 @@ void GUIMenu::update(float) {
     }
     // The current screen's refresh, open or not: the feed rows refresh themselves.
     if (current_ == SHOP && shop_) shop_->itemUpdate();
+    if (current_ == KOUHAI) kouhai_.update();
+    if (current_ == ZUKOLO) zukolo_.update();
     if (current_ == STATUS) status_.update();
     // The menu buttons by tutorial phase.
     updateButtons(phase);

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "Classes/Menu/Kouhai.h"
 #include "Classes/Menu/Status.h"
+#include "Classes/Menu/Zukolo.h"
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Scene.h"
 
@@ -51,6 +53,8 @@ public:
     UI getCurrentUI() const { return current_; }
     bool isOpen(UI ui) const { return open_[ui]; }
     float getOpenHeight(UI ui) const { return openHeight_[ui]; }
+    Kouhai& getKouhai() { return kouhai_; }
+    Zukolo& getZukolo() { return zukolo_; }
     Status& getStatus() { return status_; }
     // The shop screen; null when its list could not be built.
     Shop* getShop() const { return shop_.get(); }
@@ -80,6 +84,8 @@ private:
     Coin shownCoin_ = 0;
     Coin shownStock_ = 0;
     Coin shownMps_ = 0;
+    Kouhai kouhai_;
+    Zukolo zukolo_;
     Status status_;
     // The amount a counter last showed and the text it was given for it.
     struct ShownText {

@@ -1,5 +1,6 @@
 #include "apps/artgen/Catalog.h"
 
+#include "apps/artgen/AlbumPainter.h"
 #include "apps/artgen/Fonts.h"
 #include "apps/artgen/Painters.h"
 #include "apps/artgen/PigPainter.h"
@@ -302,6 +303,7 @@ Catalog build() {
     addShopScreen(c);
     addMenu(c);
     addPopups(c);
+    addAlbum(c);
     addStatus(c);
     return c;
 }

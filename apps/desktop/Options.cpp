@@ -78,6 +78,10 @@ const std::vector<OptionRow>& table() {
             {"--autoplay", nullptr,
              "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
              [](Options& o, const std::string&) { return o.autoplay = true; }},
+            {"--report", "FILE", "write a CSV balance report, one row per game minute (coins, production, kinds, ...)",
+             [](Options& o, const std::string& v) { return !(o.report = v).empty(); }},
+            {"--report-plot", "FILE", "draw the balance report as a PNG plot at the end of the run (gnuplot)",
+             [](Options& o, const std::string& v) { return !(o.reportPlot = v).empty(); }},
             {"--autoplay-reset-after", "N", "the bot resets the farm once it has run N frames (default 72000)",
              [](Options& o, const std::string& v) {
                  long long n;

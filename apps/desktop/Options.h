@@ -25,6 +25,8 @@ struct Options {
     bool autoplay = false;                  // a bot plays and prints one progress line per game minute
     std::optional<int> autoplayResetAfter;  // farm frames before the bot resets (default 20 minutes)
     bool autoplayTrace = false;             // the bot also prints each change of money and each act
+    std::string report;                     // CSV balance report, one row per game minute
+    std::string reportPlot;                 // PNG plot of the balance report
     bool help = false;
 };
 

@@ -114,6 +114,14 @@ const std::vector<NamePattern> kImages = {
         {"ui_shoplock.png", 0, 0},
         {"ui_shopclosed.png", 0, 0},
         {"ui_shopstar%02d.png", 0, 1},
+        // The mating screen and the album.
+        {"ui_kouhaibg.png", 0, 0},
+        {"ui_kouhai_osu.png", 0, 0},
+        {"ui_kouhai_heart.png", 0, 0},
+        {"ui_kouhai_spot.png", 0, 0},
+        {"ui_kouhai_bonusplate.png", 0, 0},
+        {"ui_piglisthead.png", 0, 0},
+        {"ui_piglistbg.png", 0, 0},
 };
 
 // Sprite sheets the splash loads, with the frames the game takes from each.

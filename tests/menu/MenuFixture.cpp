@@ -117,6 +117,19 @@ void MenuTest::drag(const engine::Vec2& from, const engine::Vec2& to) {
 
 host::RecordingHost* MenuTest::recorder() const { return environment.recorder().get(); }
 
+void MenuTest::press(engine::Node* widget) {
+    ASSERT_NE(widget, nullptr);
+    for (engine::Node* node = widget; node && node->getParent(); node = node->getParent()) {
+        // An item of a list: the node whose parent is the list's inner container.
+        auto* list = dynamic_cast<engine::ui::ListView*>(node->getParent()->getParent());
+        auto* item = dynamic_cast<engine::ui::Widget*>(node);
+        if (!list || !item || list->getIndex(item) < 0) continue;
+        list->jumpToItem(list->getIndex(item), engine::Vec2(0.5f, 0.5f), engine::Vec2(0.5f, 0.5f));
+        break;
+    }
+    tap(widget);
+}
+
 int MenuTest::gameLogCount(const std::string& part) const {
     int n = 0;
     for (const auto& call : environment.recorder()->callsTo("clash_log"))

@@ -21,6 +21,9 @@ namespace engine::ui {
 class Text;
 class Widget;
 }  // namespace engine::ui
+namespace host {
+class RecordingHost;
+}  // namespace host
 
 namespace menutest {
 
@@ -59,6 +62,10 @@ protected:
     host::RecordingHost* recorder() const;
     // Lines of the game's log (the host's crash log) that contain `part`.
     int gameLogCount(const std::string& part) const;
+
+    // Presses a widget the way a finger does: when it lies in a list of the tab window, the
+    // list is first scrolled so the widget's item shows; then a tap at its centre, one frame.
+    void press(engine::Node* widget);
 
     std::string dataDir;
     std::vector<std::string> logs;

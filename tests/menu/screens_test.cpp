@@ -20,6 +20,7 @@
 #include "Classes/Popup/PopupDoghouse.h"
 #include "Classes/Popup/PopupEnemy.h"
 #include "Classes/Popup/PopupGoldPig.h"
+#include "Classes/Popup/PopupPig.h"
 #include "Classes/Popup/PopupPighouse.h"
 #include "Classes/Popup/PopupShop.h"
 #include "Classes/Popup/PopupShopDog.h"
@@ -100,6 +101,21 @@ const std::vector<ScreenRow>& screens() {
                  UserDefaultCache::getInstance()->setIntegerForKey("rank_10", 3);
              }},
             {"menu_shop", [](ScreensTest& t) { t.press("shop"); }},
+            {"menu_kouhai", [](ScreensTest& t) { t.press("kouhai"); }},
+            {"menu_zukolo", [](ScreensTest& t) { t.press("zukolo"); },
+             [] { UserDefaultCache::getInstance()->setBoolForKey("pig_history_1", true); }},
+            {"popup_pig",
+             [](ScreensTest& t) {
+                 t.press("zukolo");
+                 t.press("scroll_3/listpig01");
+             },
+             [] { UserDefaultCache::getInstance()->setBoolForKey("pig_history_1", true); }},
+            {"popup_pig_unknown",
+             [](ScreensTest& t) {
+                 PopupPig* popup = PopupPig::create();
+                 if (popup) popup->Setting(30);
+                 t.show(popup);
+             }},
             {"popup_shop",
              [](ScreensTest& t) {
                  PopupShop* popup = PopupShop::create();
