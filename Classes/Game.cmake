@@ -17,10 +17,12 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerProduction.cpp
   Pigs/GameManagerReset.cpp
   Pigs/GameManagerTime.cpp
-  Pigs/GameManagerTutorial.cpp
   Pigs/Enemy.cpp
+  Pigs/AwayTime.cpp
   Pigs/EnemyLog.cpp
   Pigs/PigActorSupport.cpp
+  Pigs/Truck.cpp
+  Pigs/TutorialFlow.cpp
   Pigs/Pigs.cpp
   Popup/PopupEsa.cpp
   Popup/PopupBase.cpp
