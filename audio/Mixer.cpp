@@ -180,4 +180,46 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
     v.gain = target;
 }
 
+void Mixer::advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (suspended_) return;
+    for (Voice& v : voices_)
+        if (v.active) advanceVoice(v, frames);
+}
+
+// The closed form of mixVoice's walk: a voice that is not looping ends on the first frame that
+// finds its position past the end, a fading one on the first frame with no fade left; a looping
+// one wraps by its length at the start of each frame (a step is shorter than the sound), so its
+// position before the last step is the walk modulo the length.
+void Mixer::advanceVoice(Voice& v, int frames) {
+    const uint64_t end = v.pcm->frames() << 32;
+    if (end == 0 || v.step == 0) {
+        v.active = v.active && v.loop && end != 0;
+        return;
+    }
+    const uint64_t count = static_cast<uint64_t>(frames);
+    if (!v.loop) {
+        const uint64_t left = v.position >= end ? 0 : (end - v.position + v.step - 1) / v.step;
+        if (left < count) {
+            v.active = false;
+            return;
+        }
+    }
+    if (v.fading) {
+        if (v.fadeLeft < frames) {
+            v.active = false;
+            return;
+        }
+        v.fadeLeft -= frames;
+    }
+    if (v.loop) {
+        const uint64_t at = (v.position + (count - 1) * v.step) % end;
+        v.position = at + v.step;
+    } else {
+        v.position += count * v.step;
+    }
+    v.gain = v.volume * busVolume_[v.bus];
+}
+
 }  // namespace audio

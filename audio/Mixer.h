@@ -54,6 +54,9 @@ public:
 
     // Mixes `frames` frames into `out` (frames * channels() floats), replacing its contents.
     void render(float* out, int frames);
+    // Moves every voice on by `frames` frames as render() would, without computing samples:
+    // positions, fades and the ends of voices come out the same, for a device nobody hears.
+    void advance(int frames);
 
 private:
     struct Voice {
@@ -76,6 +79,7 @@ private:
     uint64_t stepFor(const PcmData* pcm) const;
     void beginStop(Voice& v, bool allowFadeOut);
     void mixVoice(Voice& v, float* out, int frames);
+    void advanceVoice(Voice& v, int frames);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;

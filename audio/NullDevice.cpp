@@ -6,7 +6,8 @@
 
 namespace audio {
 
-NullDevice::NullDevice(int updatesPerSecond) : updatesPerSecond_(std::max(updatesPerSecond, 1)) {}
+NullDevice::NullDevice(int updatesPerSecond, bool mixes)
+    : updatesPerSecond_(std::max(updatesPerSecond, 1)), mixes_(mixes) {}
 
 Result NullDevice::open(Mixer* mixer, int sampleRate, int channels, std::string* error) {
     if (!mixer) return Result::ErrInvalidParam;
@@ -24,6 +25,11 @@ void NullDevice::close() {
 
 void NullDevice::update() {
     if (!mixer_ || paused_) return;
+    if (!mixes_) {
+        mixer_->advance(framesPerUpdate_);
+        framesMixed_ += framesPerUpdate_;
+        return;
+    }
     mixer_->render(buffer_.get(), framesPerUpdate_);
     framesMixed_ += framesPerUpdate_;
     float peak = 0.0f;

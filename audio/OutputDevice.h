@@ -36,7 +36,9 @@ public:
 // The null device: mixes `sampleRate / updatesPerSecond` frames per update.
 class NullDevice : public OutputDevice {
 public:
-    explicit NullDevice(int updatesPerSecond = 60);
+    // `mixes` false: each update moves the voices on without mixing (no peak to measure), for
+    // long headless runs where nobody listens.
+    explicit NullDevice(int updatesPerSecond = 60, bool mixes = true);
     const char* name() const override { return "null"; }
     Result open(Mixer* mixer, int sampleRate, int channels, std::string* error) override;
     void close() override;
@@ -49,6 +51,7 @@ public:
 
 private:
     int updatesPerSecond_;
+    bool mixes_;
     Mixer* mixer_ = nullptr;
     std::unique_ptr<float[]> buffer_;
     int framesPerUpdate_ = 0;

@@ -302,7 +302,7 @@ Result StudioSystem::initialize(int maxChannels, unsigned, unsigned, void*) {
     int channels = rt.speakerMode == SpeakerMode::Mono ? 1 : rt.speakerMode == SpeakerMode::Raw ? rt.rawSpeakers : 2;
     DiagnosticSink diagnostics = [&rt](const std::string& message) { rt.diagnose(message); };
     if (rt.options.backend == Backend::Null) {
-        auto null = std::make_unique<NullDevice>(rt.options.updatesPerSecond);
+        auto null = std::make_unique<NullDevice>(rt.options.updatesPerSecond, rt.options.nullDeviceMixes);
         null->open(rt.mixer.get(), rt.sampleRate, channels, nullptr);
         rt.device = std::move(null);
     } else {

@@ -39,10 +39,11 @@ enum class LoadingState { Unloaded, Loaded, Error };
 // Settings a program gives the runtime before creating a system.
 struct RuntimeOptions {
     Backend backend = Backend::Automatic;
-    AudioLogSink audioLog;       // instance starts and bus changes
-    DiagnosticSink diagnostics;  // the runtime's own problems; stderr when empty
-    int updatesPerSecond = 60;   // how much time one update() mixes on the null device
-    int maxVoices = 64;          // real voices, however many channels initialize() asks for
+    AudioLogSink audioLog;        // instance starts and bus changes
+    DiagnosticSink diagnostics;   // the runtime's own problems; stderr when empty
+    int updatesPerSecond = 60;    // how much time one update() mixes on the null device
+    bool nullDeviceMixes = true;  // false: the null device only moves the voices on (nobody hears them)
+    int maxVoices = 64;           // real voices, however many channels initialize() asks for
 };
 
 // The options every StudioSystem::create uses from now on.

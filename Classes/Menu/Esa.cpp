@@ -56,6 +56,7 @@ bool Esa::init() {
     }
     priceFitted_ = false;
     moneyFitted_ = false;
+    shownCount_ = shownRank_ = -1;
     scheduleUpdate();
     return true;
 }
@@ -171,12 +172,17 @@ void Esa::update(float) {
     const int count = manager->getEsaNum(index_);
     const int rank = std::clamp(manager->getEsaRank(index_), 0, kEsaRankCount - 1);
 
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("marketfoodcount")))
-        text->setString(sret(localized("%d"), count));
-    if (auto* text = dynamic_cast<engine::ui::Text*>(find("markettext07")))
-        text->setString(sret(localized("%s"), localized(esaTable[index_].ranks[rank].name)));
     auto* money = dynamic_cast<engine::ui::Text*>(find("marketmoneycount"));
-    if (money) money->setString("+" + numSeparate(production(index_, count, rank)));
+    // The texts follow from the count and the rank alone.
+    if (count != shownCount_ || rank != shownRank_) {
+        shownCount_ = count;
+        shownRank_ = rank;
+        if (auto* text = dynamic_cast<engine::ui::Text*>(find("marketfoodcount")))
+            text->setString(sret(localized("%d"), count));
+        if (auto* text = dynamic_cast<engine::ui::Text*>(find("markettext07")))
+            text->setString(sret(localized("%s"), localized(esaTable[index_].ranks[rank].name)));
+        if (money) money->setString("+" + numSeparate(production(index_, count, rank)));
+    }
 
     if (auto* first = dynamic_cast<engine::ui::Widget*>(find("firstbuy"))) {
         const int phase = manager->getTutorial();

@@ -56,4 +56,7 @@ private:
     // The pile shown now, so it is rebuilt only when the count or the rank changes.
     int pileCount_ = -1;
     int pileRank_ = -1;
+    // The count and rank the row's texts show, so they are formatted again only on a change.
+    int shownCount_ = -1;
+    int shownRank_ = -1;
 };

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "Classes/Menu/GUIMenu.h"
+#include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
@@ -97,9 +99,13 @@ Coin esaRankPrice(int esa, int rank) {
     return Coin(price);
 }
 
+// A purchase: bought through the shop screen (list item and rank slot) where the shop sells it,
+// else applied as the feed and bone screens would.
 struct Purchase {
     Coin price;
     std::function<void(GameManager&)> apply;
+    int shopItem = -1;
+    int shopSlot = -1;
 };
 
 // Every purchase the screens would offer now, whatever the balance.
@@ -111,15 +117,14 @@ std::vector<Purchase> offers(GameManager& manager) {
             list.push_back({esaUnitPrice(esa, units), [esa, units](GameManager& m) { m.setEsaNum(esa, units + 1); }});
         const int next = manager.getEsaRank(esa) + 1;
         if (next < kEsaRankCount && units >= unlockRequirement(esa, next))
-            list.push_back({esaRankPrice(esa, next), [esa, next](GameManager& m) { m.setEsaRank(esa, next); }});
+            list.push_back({esaRankPrice(esa, next), {}, Shop::kFirstFeedItem + esa, next});
     }
     const int house = manager.getPigHouseRank() + 1;
     if (house > 0 && house < kPighouseRankCount)
-        list.push_back({Coin(pighouseTable[house].price), [house](GameManager& m) { m.setPigHouseRank(house); }});
+        list.push_back({Coin(pighouseTable[house].price), {}, Shop::kPigHouseItem, house});
     const int dogHouse = manager.getDogHouseRank() + 1;
     if (dogHouse > 0 && dogHouse < kDoghouseRankCount)
-        list.push_back(
-                {Coin(doghouseTable[dogHouse].price), [dogHouse](GameManager& m) { m.setDogHouseRank(dogHouse); }});
+        list.push_back({Coin(doghouseTable[dogHouse].price), {}, Shop::kDogHouseItem, dogHouse});
     const int64_t dogs = manager.getDogCount();
     if (dogs >= 0 && dogs < kMaxDogs && dogs < maxDogsForRank(manager.getDogHouseRank()))
         list.push_back({Coin(bonePrice[dogs]), [](GameManager& m) { m.addDogCount(); }});
@@ -151,7 +156,8 @@ void Autoplay::traceAct(const char* what) {
 void Autoplay::step(long long frame) {
     frame_ = frame;
     traceMoney(frame);
-    if (frame > 0 && frame % kTurnFrames == 0) turn();
+    // The progress line shows the farm as the frames left it, before this turn's touches (a
+    // purchase through a popup pauses the farm until the popup has gone).
     if (frame > 0 && frame % kProgressFrames == 0) {
         observe();
         if (progress_) {
@@ -159,6 +165,7 @@ void Autoplay::step(long long frame) {
             std::fflush(progress_);
         }
     }
+    if (frame > 0 && frame % kTurnFrames == 0) turn();
 }
 
 void Autoplay::turn() {
@@ -267,10 +274,49 @@ void Autoplay::buy(GameManager& manager) {
             if (!best || p.price < best->price) best = &p;
         if (!best || manager.getCoin() < best->price) return;
         traceAct("buy");
+        if (best->shopItem >= 0) {
+            // One purchase through the shop a turn: its popup takes the turn.
+            if (buyInShop(best->shopItem, best->shopSlot)) ++counters_.purchases;
+            return;
+        }
         if (!manager.addCoin(-best->price)) return;
         best->apply(manager);
         ++counters_.purchases;
     }
+}
+
+bool Autoplay::buyInShop(int item, int slot) {
+    using engine::ui::PressResult;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
+    GameManager* manager = GameManager::getInstance();
+    if (!menu || !manager) return false;
+    if (menu->getCurrentUI() != GUIMenu::SHOP || !menu->isOpen(GUIMenu::SHOP)) {
+        if (engine::ui::pressPath(menu, "shop") != PressResult::PRESSED) return false;
+        ++counters_.taps;
+    }
+    Shop* shop = menu->getShop();
+    engine::Node* section = shop ? shop->getSection(item) : nullptr;
+    char name[32];
+    std::snprintf(name, sizeof name, "shopitembutton%02d", slot);
+    auto* rank = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(section, name));
+    bool bought = false;
+    if (rank && engine::ui::press(rank) == PressResult::PRESSED) {
+        ++counters_.taps;
+        engine::Node* layer = manager->getPopupLayer();
+        engine::Node* popup = layer && !layer->getChildren().empty() ? layer->getChildren().back() : nullptr;
+        if (popup && engine::ui::pressPath(popup, "buybutton") == PressResult::PRESSED) {
+            ++counters_.taps;
+            bought = true;
+        }
+        // Whatever the popup still shows is closed the way a player would.
+        if (popup && popup->getParent())
+            for (const char* close : {"closebutton", "cancelbutton", "nobutton"})
+                if (engine::ui::pressPath(popup, close) == PressResult::PRESSED) break;
+    }
+    // Back to the farm: the shop closes again.
+    if (menu->isOpen(GUIMenu::SHOP)) engine::ui::pressPath(menu, "shop");
+    return bought;
 }
 
 void Autoplay::askForVideo(GameManager& manager) {
@@ -336,12 +382,12 @@ std::string Autoplay::progressLine(long long frame) const {
     std::snprintf(line, sizeof line,
                   "autoplay frame=%lld coin=%s mps=%s pigs=%zu enemies=%zu "
                   "enemy_count=%lld resets=%lld around=%d "
-                  "paused=%d pending=%zu action_targets=%zu nodes=%zu "
+                  "paused=%d movie=%d pending=%zu action_targets=%zu nodes=%zu "
                   "listeners=%zu purchases=%lld videos=%lld",
                   frame, coinToString(manager->getCoin()).c_str(), coinToString(manager->getMps()).c_str(),
                   manager->getPigs().size(), manager->getEnemies().size(),
                   static_cast<long long>(manager->getEnemyCount()), counters_.resets, manager->getAround(),
-                  manager->isPaused() ? 1 : 0, manager->getPendingReleaseCount(),
+                  manager->isPaused() ? 1 : 0, manager->getMovieStatus(), manager->getPendingReleaseCount(),
                   director->getActionManager()->getNumberOfTargets(), countNodes(director->getRunningScene()),
                   director->getEventDispatcher()->getListenerCount(), counters_.purchases, counters_.videos);
     return line;

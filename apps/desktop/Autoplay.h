@@ -2,9 +2,10 @@
 // A bot that plays the farm for long unattended runs (--autoplay). Once per second of game time it
 // acts through the inputs a player has: touches at the widgets' positions (the buttons of alerts
 // and popups, the enemies, the truck when it pulses, the pig house and the pasture near the pigs).
-// Where no screen exists to buy through, it applies the purchase rules of the feed, shop and bone
-// screens to the game manager directly, asks for boost and bone videos the way the status screen
-// and the bone shop do, and resets the farm the way the reset popup does. Once per game minute it
+// It buys feed ranks and houses through the shop screen and its popups (the menu's "shop"
+// button, the rank's button in the list, the popup's buy button); feed units and dogs it still
+// buys by applying the feed and bone screens' purchase rules to the game manager, asks for boost and bone videos the
+// way the status screen and the bone shop do, and resets the farm the way the reset popup does. Once per game minute it
 // prints one progress line.
 //
 // Everything it decides comes from its own seeded generator and the game's state, so a run is
@@ -78,6 +79,9 @@ private:
     void tapPigHouse(GameManager& manager);
     void tapPasture(GameManager& manager);
     void buy(GameManager& manager);
+    // Buys rank `slot` of shop list item `item` through the shop screen and its popup; true
+    // when the popup's buy button took the press.
+    bool buyInShop(int item, int slot);
     void askForVideo(GameManager& manager);
     bool resetIfDue(GameManager& manager);
     // A touch that begins and ends at a world point.

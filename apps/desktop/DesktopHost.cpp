@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -27,6 +28,10 @@ namespace {
 constexpr int kOverlayZ = 10000;
 constexpr const char* kFont = "res/fonts/keifont.ttf";
 constexpr int kShakeTag = 0x5eed;
+constexpr const char* kSkipText = "スキップ";
+constexpr const char* kSkipButton = "host_movie_skip";
+constexpr float kSkipHalfWidth = 90.0f;
+constexpr float kSkipHalfHeight = 40.0f;
 
 std::string text(const host::Value& value) {
     const std::string* s = std::get_if<std::string>(&value);
@@ -224,9 +229,10 @@ void showAlertDialog(DesktopHost* host, const host::Args& args) {
     dispatcher->addEventListenerWithSceneGraphPriority(keys, dialog);
 }
 
-// A full-screen stand-in for an ad with a countdown; `done` runs on the host thread.
+// A full-screen stand-in for an ad with a countdown; `done` runs on the host thread when it
+// has counted down. With `skip`, a skip button closes it early and `skip` runs instead.
 void showAdOverlay(DesktopHost* host, const std::string& name, const std::string& caption, int frames,
-                   std::function<void()> done) {
+                   std::function<void()> done, std::function<void()> skip = {}) {
     engine::Node* overlay = addOverlay(name, 235);
     if (!overlay) {
         host->post(std::move(done));
@@ -244,13 +250,37 @@ void showAdOverlay(DesktopHost* host, const std::string& name, const std::string
             makeLabel(std::to_string((frames + 59) / 60), 72, engine::Vec2(size.width * 0.5f, size.height * 0.45f));
     count->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
     overlay->addChild(count);
+    auto over = std::make_shared<bool>(false);
+    if (skip) {
+        // The skip button's own listener: it lies above the overlay, so it sees a touch on it
+        // before the overlay swallows the rest.
+        const engine::Vec2 at(size.width * 0.82f, size.height * 0.92f);
+        engine::Label* button = makeLabel(engine::ui::Text::translate(kSkipText), 32, at);
+        button->setName(kSkipButton);
+        overlay->addChild(button);
+        const engine::Rect area(at.x - kSkipHalfWidth, at.y - kSkipHalfHeight, 2 * kSkipHalfWidth, 2 * kSkipHalfHeight);
+        auto* press = engine::EventListenerTouchOneByOne::create();
+        press->setSwallowTouches(true);
+        press->onTouchBegan = [overlay, area, over](engine::Touch* touch, engine::Event*) {
+            return overlay->isVisible() && !*over && area.containsPoint(touch->getLocation());
+        };
+        press->onTouchEnded = [host, overlay, skip, area, over](engine::Touch* touch, engine::Event*) {
+            if (*over || !area.containsPoint(touch->getLocation())) return;
+            *over = true;
+            host->post(skip);
+            removeOverlay(overlay);
+        };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(press, button);
+    }
     auto left = std::make_shared<int>(frames);
     overlay->schedule(
-            [host, overlay, count, left, done](float) {
+            [host, overlay, count, left, done, over](float) {
+                if (*over) return;
                 if (--*left > 0) {
                     count->setString(std::to_string((*left + 59) / 60));
                     return;
                 }
+                *over = true;
                 host->post(done);
                 removeOverlay(overlay);
             },
@@ -271,7 +301,7 @@ std::string newUuid() {
 
 }  // namespace
 
-DesktopHost::DesktopHost() : worker_([this] { workerLoop(); }) { defineMethods(); }
+DesktopHost::DesktopHost(AdSettings ads) : ads_(ads), worker_([this] { workerLoop(); }) { defineMethods(); }
 
 DesktopHost::~DesktopHost() {
     {
@@ -317,24 +347,55 @@ void DesktopHost::appendLine(const std::string& fileName, const std::string& lin
         engine::log("desktop host: cannot append to \"%s\"", path.c_str());
 }
 
+void DesktopHost::showMovie() {
+    ++moviesAsked_;
+    if (!ads_.movieReady || (ads_.movieFailEvery > 0 && moviesAsked_ % ads_.movieFailEvery == 0)) {
+        appendLine("host-events.log", "movieError");
+        post([] { native::onMovieErrorCallback(); });
+        return;
+    }
+    std::function<void()> skip;
+    if (ads_.skipButton)
+        skip = [] {
+            native::onMovieEndCallback();
+            native::onRestartCallback();
+        };
+    showAdOverlay(
+            this, "host_movie", "動画広告", ads_.movieFrames,
+            [this] {
+                ++moviesWatched_;
+                native::onMovieCallback();
+                native::onMovieEndCallback();
+            },
+            skip);
+}
+
+void DesktopHost::showInterstitial() {
+    ++interstitialsAsked_;
+    if (!ads_.interstitialReady ||
+        (ads_.interstitialFailEvery > 0 && interstitialsAsked_ % ads_.interstitialFailEvery == 0)) {
+        appendLine("host-events.log", "interstitialError");
+        post([] { native::onRestartCallback(); });
+        return;
+    }
+    showAdOverlay(this, "host_interstitial", "広告", ads_.interstitialFrames, [] { native::onRestartCallback(); });
+}
+
 void DesktopHost::defineMethods() {
     auto events = [](const std::string& line) { appendLine("host-events.log", line); };
     auto none = host::Value();
 
     define("initAd", "()V", [=](const host::Args&) { return events("initAd"), none; });
-    define("isInterstitial", "()Z", [](const host::Args&) { return host::Value(true); });
+    define("isInterstitial", "()Z", [this](const host::Args&) { return host::Value(ads_.interstitialReady); });
     define("showInterstitial", "(I)V", [this, events, none](const host::Args& a) {
         events("showInterstitial " + host::toString(a.empty() ? none : a[0]));
-        showAdOverlay(this, "host_interstitial", "広告", kInterstitialFrames, [] { native::onRestartCallback(); });
+        showInterstitial();
         return none;
     });
-    define("isMovie", "()Z", [](const host::Args&) { return host::Value(true); });
+    define("isMovie", "()Z", [this](const host::Args&) { return host::Value(ads_.movieReady); });
     define("showMovie", "(I)V", [this, events, none](const host::Args&) {
         events("showMovie");
-        showAdOverlay(this, "host_movie", "動画広告", kMovieFrames, [] {
-            native::onMovieCallback();
-            native::onMovieEndCallback();
-        });
+        showMovie();
         return none;
     });
     define("reqReview", "()V", [none](const host::Args&) { return appendLine("host-review.log", "review"), none; });

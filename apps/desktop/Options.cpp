@@ -71,6 +71,15 @@ const std::vector<OptionRow>& table() {
                  o.windowHeight = window.windowHeight;
                  return true;
              }},
+            {"--renderer", "MODE",
+             "who draws the window: auto (SDL's accelerated renderer on a graphics card, else the game's "
+             "rasterizer), software (the rasterizer) or accelerated (SDL's renderer)",
+             [](Options& o, const std::string& v) {
+                 DisplaySettings display;
+                 if (!parseRendererOption(v, display)) return false;
+                 o.drawing = display.drawing;
+                 return true;
+             }},
             {"--screenshot", "FILE", "write what the last frame shows to a PNG file (also with --headless)",
              [](Options& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
             {"--audio-log", "FILE", "write one line per sound started and per bus change (frame, event, bus, volume)",
@@ -78,6 +87,10 @@ const std::vector<OptionRow>& table() {
             {"--autoplay", nullptr,
              "a bot plays (taps, shipping, purchases, videos, resets) and prints progress each game minute",
              [](Options& o, const std::string&) { return o.autoplay = true; }},
+            {"--report", "FILE", "write a CSV balance report, one row per game minute (coins, production, kinds, ...)",
+             [](Options& o, const std::string& v) { return !(o.report = v).empty(); }},
+            {"--report-plot", "FILE", "draw the balance report as a PNG plot at the end of the run (gnuplot)",
+             [](Options& o, const std::string& v) { return !(o.reportPlot = v).empty(); }},
             {"--autoplay-reset-after", "N", "the bot resets the farm once it has run N frames (default 72000)",
              [](Options& o, const std::string& v) {
                  long long n;

@@ -15,11 +15,14 @@
 #include "Classes/System/Network/NetworkSetup.h"
 #include "Classes/System/Network/ServerSettings.h"
 #include "Classes/System/SQLite/DataManager.h"
+#include "apps/desktop/AdSettings.h"
 #include "apps/desktop/Autoplay.h"
+#include "apps/desktop/BalanceReport.h"
 #include "apps/desktop/CrashLog.h"
 #include "apps/desktop/DesktopHost.h"
 #include "apps/desktop/Display.h"
 #include "apps/desktop/Frontend.h"
+#include "apps/desktop/ProgressBar.h"
 #include "apps/desktop/Script.h"
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
@@ -114,7 +117,7 @@ private:
 // folder, not to the game's resource root that the game's own lookups use.
 Options withAbsolutePaths(Options options) {
     for (std::string* path : {&options.dataDir, &options.settingsFile, &options.scriptFile, &options.stateJson,
-                              &options.screenshot, &options.audioLog}) {
+                              &options.screenshot, &options.audioLog, &options.report, &options.reportPlot}) {
         if (!path->empty()) *path = std::filesystem::absolute(*path).lexically_normal().string();
     }
     return options;
@@ -154,12 +157,30 @@ int runProgram(const Options& givenOptions) {
         script = Script(parseScript(text, options.scriptFile));
     }
 
+    AdSettings ads;
+    if (!options.settingsFile.empty()) {
+        std::string error;
+        if (!loadAdSettings(options.settingsFile, ads, error)) {
+            std::fprintf(stderr, "pigfarm: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // The report's files are checked before any frame runs.
+    BalanceReport report;
+    {
+        std::string error;
+        if (!report.open(options.report, options.reportPlot, error)) {
+            std::fprintf(stderr, "pigfarm: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     // Real image sizes and text metrics in every mode, so all modes lay out alike.
     startGraphics();
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
-        setDisplaySettings(DisplaySettings{options.windowWidth, options.windowHeight});
+        setDisplaySettings(DisplaySettings{options.windowWidth, options.windowHeight, options.drawing});
         frontend = makeWindowFrontend();
         if (!frontend) std::fprintf(stderr, "pigfarm: no window is available in this build; running headless\n");
     }
@@ -170,7 +191,11 @@ int runProgram(const Options& givenOptions) {
     {
         audio::useSdlAudio();
         audio::RuntimeOptions audioOptions = audio::defaultRuntimeOptions();
-        if (frontend->stepsClock()) audioOptions.backend = audio::Backend::Null;
+        if (frontend->stepsClock()) {
+            // Nobody hears a headless run: the null device moves the sounds on without mixing.
+            audioOptions.backend = audio::Backend::Null;
+            audioOptions.nullDeviceMixes = false;
+        }
         if (!options.audioLog.empty()) {
             audioLog.open(options.audioLog, std::ios::out | std::ios::trunc);
             if (!audioLog) {
@@ -195,13 +220,19 @@ int runProgram(const Options& givenOptions) {
         engine::Clock::advance(*options.clock - engine::Clock::now());
     }
 
-    auto desktopHost = std::make_shared<DesktopHost>();
+    auto desktopHost = std::make_shared<DesktopHost>(ads);
     host::setHost(desktopHost);
 
     engine::Director* director = engine::Director::getInstance();
     // Network responses run on the main thread's queue; TLS against the configured CA file.
     NetworkSetup::start();
     director->setFrameSize(kFrameWidth, kFrameHeight);
+    // Nobody sees a headless frame; a screenshot draws the last one by itself. The player
+    // database does not wait for the disk at each commit (a stopped run still loses nothing).
+    if (frontend->stepsClock()) {
+        director->setDrawing(false);
+        DataManager::getInstance()->setWaitForDisk(false);
+    }
     GameApp::getInstance()->applicationDidFinishLaunching();
 
     ScriptPlayer player(std::move(script));
@@ -210,18 +241,25 @@ int runProgram(const Options& givenOptions) {
         bot = std::make_unique<Autoplay>(options.seed.value_or(1), stdout,
                                          options.autoplayResetAfter.value_or(Autoplay::kResetAfterFrames),
                                          options.autoplayTrace);
+    ProgressBar bar(options.frames && frontend->stepsClock() ? stderr : nullptr, options.frames.value_or(0),
+                    1.0 / kFrameSeconds);
     installStopSignals();
     for (frame = 0; !options.frames || frame < *options.frames; ++frame) {
         if (g_stopSignal) break;
         // Reports the host made during the last frame reach the queue before this one.
         desktopHost->drain();
+        report.step(frame, desktopHost->moviesWatched());
         player.apply(frame);
-        if (bot) bot->step(frame);
+        if (bot) {
+            if (frame % Autoplay::kProgressFrames == 0) bar.clear();
+            bot->step(frame);
+        }
         if (director->isEnding() || !frontend->pumpEvents()) break;
         if (frontend->stepsClock()) NetworkSetup::awaitResponses(kNetworkWaitLimit);
         director->mainLoop();
         frontend->present();
         if (frontend->stepsClock()) engine::Clock::advance(kFrameSeconds);
+        bar.update(frame + 1);
         if (director->isEnding()) break;
     }
     frontend->hide();
@@ -231,6 +269,8 @@ int runProgram(const Options& givenOptions) {
     // stored, so a later start does not find the stock of an earlier departure.
     GameApp::getInstance()->applicationWillTerminate();
     desktopHost->drain();
+    bar.finish(frame);
+    if (g_stopSignal) std::fprintf(stderr, "pigfarm: stopped by signal %d at frame %lld\n", g_stopSignal, frame);
     if (bot) std::printf("%s\n", bot->summaryLine(frame).c_str());
     // A headless run that never reached the farm says what held the splash.
     if (frontend->stepsClock() && !GameManager::getInstance())
@@ -238,6 +278,7 @@ int runProgram(const Options& givenOptions) {
                      static_cast<long long>(frame), SplashScene::waitReason().c_str());
 
     int status = 0;
+    if (!report.finish(frame, desktopHost->moviesWatched())) status = 1;
     if (!options.stateJson.empty() && !writeStateJson(options.stateJson)) status = 1;
     if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) status = 1;
 
@@ -247,6 +288,8 @@ int runProgram(const Options& givenOptions) {
     AudioManager::getInstance()->destroy();
     audio::setDefaultRuntimeOptions({});
     host::setHost(nullptr);
+    // A stopped run has written what it had, and says it did not finish.
+    if (g_stopSignal) return 128 + g_stopSignal;
     return status;
 }
 

@@ -31,7 +31,7 @@ class SdlFrontend : public Frontend {
 public:
     ~SdlFrontend() override {
         if (engine::Director* director = engine::Director::getInstanceIfExists()) {
-            if (window_ && director->getRenderer() == &window_->getRenderer()) director->setRenderer(nullptr);
+            if (window_ && director->getRenderer() == &window_->getFrameRenderer()) director->setRenderer(nullptr);
         }
     }
 
@@ -40,13 +40,13 @@ public:
         if (width <= 0 || height <= 0) {
             engine::defaultWindowSize(static_cast<int>(frameWidth), static_cast<int>(frameHeight), width, height);
         }
-        window_ = engine::SdlWindow::open("pigfarm", width, height);
+        window_ = engine::SdlWindow::open("pigfarm", width, height, settings().drawing);
         if (!window_) return false;
         engine::SdlWindow::Handlers handlers;
         handlers.didEnterBackground = [] { GameApp::getInstance()->applicationDidEnterBackground(); };
         handlers.willEnterForeground = [] { GameApp::getInstance()->applicationWillEnterForeground(); };
         window_->setHandlers(handlers);
-        engine::Director::getInstance()->setRenderer(&window_->getRenderer());
+        engine::Director::getInstance()->setRenderer(&window_->getFrameRenderer());
         return true;
     }
 
@@ -95,6 +95,10 @@ const DisplaySettings& getDisplaySettings() { return settings(); }
 
 bool parseWindowOption(const std::string& text, DisplaySettings& s) {
     return engine::parseWindowSize(text, s.windowWidth, s.windowHeight);
+}
+
+bool parseRendererOption(const std::string& text, DisplaySettings& s) {
+    return engine::parseWindowDrawing(text, s.drawing);
 }
 
 bool startGraphics() { return engine::SdlGraphics::init(false); }

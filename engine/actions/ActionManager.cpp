@@ -59,7 +59,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     for (size_t j = 0; j < e->actions.size(); ++j) {
         if (e->actions[j]) detach(*e, j);
     }
-    if (!updating_) compact();
+    if (!updating_) compact(e);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -72,7 +72,7 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!updating_) compact();
+    if (!updating_) compact(e);
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -84,7 +84,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
             break;
         }
     }
-    if (!updating_) compact();
+    if (!updating_) compact(e);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
@@ -93,7 +93,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     for (size_t j = 0; j < e->actions.size(); ++j) {
         if (e->actions[j] && e->actions[j]->getTag() == tag) detach(*e, j);
     }
-    if (!updating_) compact();
+    if (!updating_) compact(e);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -144,6 +144,17 @@ void ActionManager::update(float dt) {
     }
     updating_ = false;
     compact();
+}
+
+void ActionManager::compact(Element* e) {
+    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    if (!e->actions.empty()) return;
+    byTarget_.erase(e->target);
+    elements_.erase(std::find(elements_.begin(), elements_.end(), e));
+    Node* target = e->target;
+    delete e;
+    // Last: the target's destructor may run and touch the manager again.
+    target->release();
 }
 
 void ActionManager::compact() {

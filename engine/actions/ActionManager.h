@@ -52,6 +52,9 @@ private:
     void detach(Element& element, size_t index);
     // Erases empty slots and elements with no actions (releasing their targets).
     void compact();
+    // The same for one element, after a removal outside the update: the others have no empty
+    // slots then, so the walk over every element is not needed.
+    void compact(Element* element);
 
     std::vector<Element*> elements_;  // in order of first action
     std::unordered_map<const Node*, Element*> byTarget_;

@@ -202,7 +202,7 @@ void Director::mainLoop(float dt) {
     scheduler_->runFunctionsFromMainThread();
     dispatchInput();
     scheduler_->update(deltaTime_);
-    drawScene();
+    if (drawing_) drawScene();
     ++totalFrames_;
     PoolManager::getInstance()->getCurrentPool()->clear();
 }

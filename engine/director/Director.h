@@ -80,6 +80,10 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Whether a frame walks the scene into the renderer. A headless run that nobody watches
+    // switches it off; a screenshot draws the scene on its own.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+    bool isDrawing() const { return drawing_; }
     // One frame with the fixed delta of the animation interval.
     void mainLoop();
     // One frame with the given delta in seconds (a real-time driver).
@@ -143,6 +147,7 @@ private:
 
     float animationInterval_ = 1.0f / 60.0f;
     bool animating_ = true;
+    bool drawing_ = true;
     bool ending_ = false;
     unsigned int totalFrames_ = 0;
     float deltaTime_ = 0.0f;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -26,6 +29,13 @@ uint8_t toByte(float channel) {
 }
 
 float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+
+// Descriptions read so far, by file: the game makes the same few effects every few frames, and
+// a description does not change while the game runs. Main thread only, as scenes are.
+std::unordered_map<std::string, std::pair<ParticleConfig, std::string>>& readDescriptions() {
+    static std::unordered_map<std::string, std::pair<ParticleConfig, std::string>> descriptions;
+    return descriptions;
+}
 
 }  // namespace
 
@@ -52,6 +62,8 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, c
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    auto known = readDescriptions().find(plistFile);
+    if (known != readDescriptions().end()) return initWithConfig(known->second.first, known->second.second);
     PlistValue root;
     if (!loadPlistFile(plistFile, root)) {
         return false;
@@ -68,6 +80,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     } else if (config.hasEmbeddedTexture) {
         log("ParticleSystem: \"%s\" embeds its texture, which is not read; drawing plain squares", plistFile.c_str());
     }
+    readDescriptions().emplace(plistFile, std::make_pair(config, texture));
     return initWithConfig(config, texture);
 }
 

@@ -111,3 +111,47 @@ TEST(Mixer, FullPoolRefusesAndOldIdsStayDead) {
 }
 
 }  // namespace
+
+// A mixer that only moves its voices on (the silent null device) must be where a mixing one is:
+// the same samples when both render again, and the same voices ended.
+TEST(Mixer, AdvanceLeavesVoicesWhereRenderWould) {
+    struct Case {
+        const char* name;
+        size_t frames;  // source length
+        uint32_t rate;  // source rate (the output runs at 44100)
+        bool loop;
+        bool fadeOut;  // stopped with a fade before the buffers run
+        int buffers;   // buffers advanced before the one compared
+        int bufferFrames;
+    };
+    const Case cases[] = {
+            {"one shot still playing", 5000, 44100, false, false, 3, 735},
+            {"one shot ending inside the compared buffer", 2500, 44100, false, false, 3, 735},
+            {"one shot ended while advancing", 1000, 44100, false, false, 3, 735},
+            {"loop wrapping several times", 300, 44100, true, false, 5, 735},
+            {"loop at another rate", 777, 22050, true, false, 4, 512},
+            {"resampled one shot", 3000, 32000, false, false, 4, 700},
+            {"fade out ending while advancing", 50000, 44100, true, true, 4, 735},
+            {"fade out ending in the compared buffer", 50000, 44100, false, true, 1, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio::PcmData pcm;
+        pcm.sampleRate = c.rate;
+        for (size_t i = 0; i < c.frames; ++i) pcm.samples.push_back(static_cast<int16_t>((i * 37) % 20000));
+        audio::Mixer mixing(2), moving(2);
+        audio::VoiceId a = mixing.start(&pcm, 0, 0.8f, c.loop);
+        audio::VoiceId b = moving.start(&pcm, 0, 0.8f, c.loop);
+        if (c.fadeOut) {
+            mixing.stop(a, true);
+            moving.stop(b, true);
+        }
+        for (int i = 0; i < c.buffers; ++i) {
+            renderLeft(mixing, c.bufferFrames);
+            moving.advance(c.bufferFrames);
+        }
+        EXPECT_EQ(mixing.isPlaying(a), moving.isPlaying(b));
+        EXPECT_EQ(renderLeft(mixing, c.bufferFrames), renderLeft(moving, c.bufferFrames));
+        EXPECT_EQ(mixing.isPlaying(a), moving.isPlaying(b));
+    }
+}

@@ -24,9 +24,18 @@ class DesktopHostTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        desktopHost = std::make_shared<desktop::DesktopHost>();
+        useHost({});
+    }
+    void useHost(const desktop::AdSettings& ads) {
+        if (desktopHost) desktopHost->drain();
+        desktopHost = std::make_shared<desktop::DesktopHost>(ads);
         host::setHost(desktopHost);
     }
+    void touchAt(const engine::Vec2& at) {
+        engine::Director::getInstance()->dispatchTouchBegan(++touchId, at);
+        engine::Director::getInstance()->dispatchTouchEnded(touchId, at);
+    }
+    int touchId = 0;
     void TearDown() override {
         desktopHost->drain();
         GameTest::TearDown();
@@ -58,11 +67,103 @@ TEST_F(DesktopHostTest, VideoCountsDownThenPaysTheRewardOnce) {
     EXPECT_TRUE(gm->isPaused());
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     EXPECT_NE(scene->getChildByName("host_movie"), nullptr);
-    hostFrames(desktop::DesktopHost::kMovieFrames + 3);
+    hostFrames(desktop::AdSettings{}.movieFrames + 3);
     EXPECT_EQ(scene->getChildByName("host_movie"), nullptr);
     EXPECT_EQ(gm->getDogCount(), 1);
     EXPECT_EQ(gm->getMovieStatus(), 0);
     EXPECT_FALSE(gm->isPaused());
+}
+
+TEST_F(DesktopHostTest, SkippedVideoGivesNothingAndTheFarmRunsOn) {
+    GameManager* gm = bareFarm();
+    hostFrames(2);
+    const int64_t dogs = gm->getDogCount();
+    gm->movieRequest(5);
+    AdUtils::showMovie();
+    hostFrames(2);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* overlay = scene->getChildByName("host_movie");
+    ASSERT_NE(overlay, nullptr);
+    engine::Node* skip = overlay->getChildByName("host_movie_skip");
+    ASSERT_NE(skip, nullptr);
+    touchAt(skip->getPosition());
+    hostFrames(desktop::AdSettings{}.movieFrames + 3);
+    EXPECT_EQ(scene->getChildByName("host_movie"), nullptr);
+    EXPECT_EQ(gm->getDogCount(), dogs);
+    EXPECT_FALSE(gm->isPaused());
+    EXPECT_EQ(desktopHost->moviesWatched(), 0);
+    EXPECT_EQ(file("host-events.log").find("movieError"), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, EveryNthVideoFailsWithTheRetryAlert) {
+    desktop::AdSettings ads;
+    ads.movieFailEvery = 2;
+    ads.movieFrames = 30;
+    ads.skipButton = false;
+    useHost(ads);
+    GameManager* gm = bareFarm();
+    hostFrames(2);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    gm->movieRequest(5);
+    AdUtils::showMovie();  // the first plays to its end
+    hostFrames(2);
+    ASSERT_NE(scene->getChildByName("host_movie"), nullptr);
+    EXPECT_EQ(scene->getChildByName("host_movie")->getChildByName("host_movie_skip"), nullptr);
+    hostFrames(ads.movieFrames + 3);
+    EXPECT_EQ(gm->getDogCount(), 1);
+    EXPECT_EQ(desktopHost->moviesWatched(), 1);
+    gm->movieRequest(5);
+    AdUtils::showMovie();  // the second fails: no video, the error alert instead
+    hostFrames(3);
+    EXPECT_EQ(scene->getChildByName("host_movie"), nullptr);
+    EXPECT_NE(scene->getChildByName("host_alert"), nullptr);
+    EXPECT_NE(file("host-events.log").find("movieError"), std::string::npos);
+    EXPECT_EQ(gm->getDogCount(), 1);
+}
+
+TEST_F(DesktopHostTest, ReadinessFollowsTheSettings) {
+    desktop::AdSettings ads;
+    ads.movieReady = false;
+    ads.interstitialReady = false;
+    useHost(ads);
+    bareFarm();
+    EXPECT_FALSE(AdUtils::isMovie());
+    EXPECT_FALSE(AdUtils::isInterstitial());
+    useHost({});
+    EXPECT_TRUE(AdUtils::isMovie());
+    EXPECT_TRUE(AdUtils::isInterstitial());
+}
+
+TEST(AdSettings, ReadsTheAdsMemberAndRefusesBadValues) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int movieFrames;
+        int failEvery;
+        bool skip;
+    };
+    const Case cases[] = {
+            {R"({})", true, 180, 0, true},
+            {R"({"game_server": {}})", true, 180, 0, true},
+            {R"({"ads": {"movie_seconds": 1.5, "movie_fail_every": 3, "skip_button": false}})", true, 90, 3, false},
+            {R"({"ads": {"movie_seconds": 0}})", false, 180, 0, true},
+            {R"({"ads": {"movie_seconds": "long"}})", false, 180, 0, true},
+            {R"({"ads": {"movie_fail_every": -1}})", false, 180, 0, true},
+            {R"({"ads": {"skip_button": 1}})", false, 180, 0, true},
+            {R"({"ads": []})", false, 180, 0, true},
+            {R"([1, 2])", false, 180, 0, true},
+            {R"({"ads": )", false, 180, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        desktop::AdSettings ads;
+        std::string error;
+        EXPECT_EQ(desktop::parseAdSettings(c.text, "test.json", ads, error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok) << error;
+        EXPECT_EQ(ads.movieFrames, c.movieFrames);
+        EXPECT_EQ(ads.movieFailEvery, c.failEvery);
+        EXPECT_EQ(ads.skipButton, c.skip);
+    }
 }
 
 TEST_F(DesktopHostTest, AlertDialogClickComesBackThroughTheCallback) {

@@ -15,6 +15,7 @@
 #include <rapidjson/document.h>
 
 #include "apps/desktop/Options.h"
+#include "apps/desktop/ProgressBar.h"
 #include "apps/desktop/Script.h"
 #include "engine/base/Log.h"
 #include "tests/game/GameFixture.h"
@@ -324,6 +325,78 @@ TEST_F(ProgramTest, AnAudioLogThatCannotBeWrittenStopsTheRun) {
                 " --audio-log " + dataDir + "/no/such/folder/audio.log");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("cannot write the audio log"), std::string::npos) << r.output;
+}
+
+TEST(ProgressBar, SaysGameTimeSpeedAndTimeLeftAndStaysSilentOffATerminal) {
+    desktop::ProgressBar bar(nullptr, 216000, 60.0);  // an hour of game time asked
+    EXPECT_FALSE(bar.active());
+    const std::string half = bar.text(108000, 10.0);
+    for (const char* part : {" 50%", "game 30m00s of 1h00m00s", "10800 fps", "180x real time", "10s left"})
+        EXPECT_NE(half.find(part), std::string::npos) << part << " in " << half;
+    EXPECT_NE(bar.text(0, 0.0).find("? left"), std::string::npos);
+    EXPECT_NE(bar.text(216000, 20.0).find("100%"), std::string::npos);
+    std::FILE* file = std::tmpfile();
+    desktop::ProgressBar onFile(file, 100, 60.0);
+    EXPECT_FALSE(onFile.active());
+    onFile.update(64);
+    onFile.finish(100);
+    EXPECT_EQ(std::ftell(file), 0L) << "nothing is written to a file";
+    std::fclose(file);
+}
+
+TEST_F(ProgramTest, ReportFilesThatCannotBeWrittenStopTheRunBeforeAnyFrame) {
+    const std::string missing = dataDir + "/no/such/folder/";
+    struct Case {
+        const char* name;
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+            {"report", " --report " + missing + "r.csv", "cannot write the report \""},
+            {"plot", " --report " + dataDir + "/r.csv --report-plot " + missing + "r.png",
+             "cannot write the report plot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = dataDir + "/state-" + c.name + ".json";
+        Run r = run("--headless --frames 10 --data-dir " + seededDataDir() + " --settings " + offlineSettings() +
+                    " --state-json " + state + c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(state)) << "a frame ran";
+    }
+}
+
+TEST_F(ProgramTest, ReportHasARowPerGameMinuteAndThePlotIsAPicture) {
+    const std::string csv = dataDir + "/report.csv", png = dataDir + "/report.png";
+    Run r = run("--headless --autoplay --frames 11000 --seed 3 --clock 2026-01-05T10:00:00 --data-dir " +
+                seededDataDir() + " --settings " + offlineSettings() + " --report " + csv + " --report-plot " + png);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(csv);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::stringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    // The header, minutes 1 to 3 (the farm is not there yet at frame 0), and the last frame.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0][0], "game_minutes");
+    EXPECT_EQ(rows[0].back(), "reset_open");
+    for (size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), rows[0].size()) << "row " << i;
+        EXPECT_GT(std::stoll(rows[i][5]), 0) << "pigs in row " << i;
+        EXPECT_GE(std::stoll(rows[i][6]), 1) << "kinds in row " << i;
+        EXPECT_EQ(rows[i].back(), "0") << "no reset is open this early";
+    }
+    EXPECT_EQ(rows[1][0], "1.00");
+    EXPECT_EQ(rows[3][0], "3.00");
+    EXPECT_EQ(rows[4][0], "3.06");
+    std::ifstream picture(png, std::ios::binary);
+    char signature[8] = {};
+    picture.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
 TEST_F(ProgramTest, FileOptionsAreRelativeToTheWorkingFolder) {

@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 
 #include "engine/director/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -150,6 +151,90 @@ TEST_F(MenuTest, AHeaderDraggedDownClosesWhereItIsLiftedAndTheButtonsStillOpenTh
     EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
     tap(menuNode("food"));
     EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY);
+}
+
+// The header's × closes whatever the window shows, wherever the header rests, and the pig's
+// face goes back to rest; on a closed window it changes nothing.
+TEST_F(MenuTest, TheCloseButtonClosesTheWindowFromAnyHeightAndKeepsTheRememberedHeight) {
+    ASSERT_NE(farm(), nullptr);
+    GUIMenu* m = menu();
+    auto* face = dynamic_cast<engine::Sprite*>(menuNode("ui_tabpig"));
+    ASSERT_NE(face, nullptr);
+    auto* close = dynamic_cast<engine::ui::Widget*>(menuNode("closebutton"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_TRUE(close->isTouchEnabled());
+
+    // Closed already: it stays closed and opening works as before.
+    tap(close);
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+    EXPECT_FALSE(m->isOpen(GUIMenu::ESA));
+    tap(menuNode("food"));
+    EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kOpenY);
+
+    struct Case {
+        const char* opener;
+        GUIMenu::UI screen;
+        float dragTo;  // where the header is dragged before the ×; 0 leaves it where it opened
+    };
+    const Case cases[] = {
+            {"shop", GUIMenu::SHOP, 0},
+            {"etc", GUIMenu::STATUS, 420},
+            {"food", GUIMenu::ESA, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        if (!m->isOpen(c.screen)) tap(menuNode(c.opener));
+        ASSERT_TRUE(m->isOpen(c.screen));
+        if (c.dragTo > 0) drag(menuPoint(m, headerY(m) - 20), menuPoint(m, c.dragTo));
+        const float rest = headerY(m);
+        ASSERT_GT(rest, GUIMenu::kClosedY);
+        // The × is drawn on the header wherever it rests.
+        const engine::Vec2 at = centre(close);
+        EXPECT_GT(at.y, menuPoint(m, GUIMenu::kClosedY - 80).y);
+        tap(close);
+        EXPECT_FLOAT_EQ(headerY(m), GUIMenu::kClosedY);
+        EXPECT_FALSE(m->isOpen(c.screen));
+        EXPECT_EQ(m->getCurrentUI(), c.screen);
+        EXPECT_EQ(face->getTextureFile(), "ui_tabpig00.png");
+        // The same menu button opens the window again, at the height it had before the ×.
+        tap(menuNode(c.opener));
+        EXPECT_TRUE(m->isOpen(c.screen));
+        EXPECT_FLOAT_EQ(headerY(m), rest);
+    }
+    EXPECT_TRUE(popups().empty());
+}
+
+// The last shipped pig's icon on the bar is a button that answers a touch with the button
+// sound and nothing else: no screen opens, no popup, no feed falls on the pasture behind it.
+TEST_F(MenuTest, ThePigIconTakesATouchWithTheButtonSoundAndDoesNothingElse) {
+    GameManager* gm = farm();
+    ASSERT_NE(gm, nullptr);
+    int presses = 0;
+    engine::ui::setButtonFunc([&presses] { ++presses; });
+    auto* ranking = dynamic_cast<engine::ui::Widget*>(menuNode("ranking"));
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_TRUE(ranking->isTouchEnabled());
+    EXPECT_TRUE(menuNode("rank_wall")->isVisible());
+    engine::Node* icon = menuNode("wall_img");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(ranking->hitTest(centre(icon))) << "the button does not cover the pig icon";
+
+    const int pigs = gm->getPigsNum();
+    tap(icon);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(menu()->isOpen(menu()->getCurrentUI()));
+    EXPECT_FLOAT_EQ(headerY(menu()), GUIMenu::kClosedY);
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(gm->getPigsNum(), pigs);
+    // With the window open the icon still changes nothing.
+    tap(menuNode("shop"));
+    presses = 0;
+    tap(icon);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(menu()->isOpen(GUIMenu::SHOP));
+    EXPECT_FLOAT_EQ(headerY(menu()), GUIMenu::kOpenY);
+    engine::ui::setButtonFunc(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

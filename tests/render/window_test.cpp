@@ -148,6 +148,26 @@ TEST_F(WindowTest, FramesReachTheWindowAndScreenshotsAreWritten) {
     EXPECT_FALSE(window->pumpEvents() && window->isClosed());
 }
 
+TEST_F(WindowTest, WithoutAnAcceleratedRendererTheRasterizerDrawsAndSaysWhy) {
+    // The dummy driver has no accelerated renderer: the engine's rasterizer draws into the
+    // window surface, and the frames reach it through the redraw filter.
+    EXPECT_TRUE(window->getRenderer().isSoftware());
+    EXPECT_NE(window->getDrawingReason().find("engine's rasterizer"), std::string::npos) << window->getDrawingReason();
+    EXPECT_EQ(countLogs("SdlWindow: drawing with"), 1u);
+    director->setRenderer(&window->getFrameRenderer());
+    const uint64_t drawn = window->getFrameRenderer().getDrawnFrames();
+    director->mainLoop();
+    director->mainLoop();  // the empty scene again: nothing new to draw
+    EXPECT_EQ(window->getFrameRenderer().getDrawnFrames(), drawn + 1);
+
+    director->setRenderer(nullptr);
+    window.reset();
+    window = SdlWindow::open("render test", 320, 568, WindowDrawing::Software);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->getRenderer().isSoftware());
+    EXPECT_NE(window->getDrawingReason().find("as the settings ask"), std::string::npos) << window->getDrawingReason();
+}
+
 TEST(WindowSizeTest, ParsesSizesAndDefaultsToThePhoneShape) {
     int w = 0, h = 0;
     EXPECT_TRUE(engine::parseWindowSize("640x1136", w, h));

@@ -190,9 +190,11 @@ TEST_F(SoakTest, TwoHoursOfAutoplayWithResetsStayBounded) {
     ASSERT_EQ(lines.size(), 119u);
     expectBounded(lines);
     // Every farm after a reset runs again: none stays paused past the minute after its reset.
+    // A farm paused under a video that is playing is not stuck: the video ends by itself.
     int pausedInARow = 0;
     for (const Progress& line : lines) {
-        pausedInARow = number(line, "paused") == 1 ? pausedInARow + 1 : 0;
+        const bool stuck = number(line, "paused") == 1 && number(line, "movie") == 0;
+        pausedInARow = stuck ? pausedInARow + 1 : 0;
         EXPECT_LT(pausedInARow, 2) << "paused at frame " << line.at("frame");
     }
     // Within a farm's twenty minutes the counts follow production up; a reset brings them down

@@ -51,7 +51,8 @@ TEST_F(ProgramDataTest, EveryEndOfTheProgramStoresTheStockTheFarmHolds) {
         Outcome r = runWatched(command, [&](const std::string& line) {
             return c.signal && line.rfind("autoplay frame=3600 ", 0) == 0 ? c.signal : 0;
         });
-        ASSERT_EQ(r.status, 0) << r.output;
+        // A run stopped by a signal says so in its exit status (128 + the signal).
+        ASSERT_EQ(r.status, c.signal ? 128 + c.signal : 0) << r.output;
         auto done = fields(r.output.substr(r.output.rfind("autoplay done ")));
         ASSERT_GT(std::stoi(done["shipments"]), 0) << r.output;
         EXPECT_LT(std::stoi(done["frames"]), 20000);

@@ -219,6 +219,8 @@ DataManager::OpenResult DataManager::tryOpen(const std::string& path, int pageSi
         sqlite3_close(db);
         return isUnreadableCode(rc) ? OpenResult::kUnreadable : OpenResult::kFailed;
     }
+    if (!waitForDisk_ && sqlite3_exec(db, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        GAME_LOG(std::string("player data: commits keep waiting for the disk: ") + sqlite3_errmsg(db));
     *out = db;
     return OpenResult::kOpen;
 }

@@ -78,6 +78,12 @@ public:
     // by a failed open (support tools, which must never change a player's file).
     void setRecoverUnreadable(bool recover);
 
+    // Whether a commit waits until the disk has the data (the default). A long headless run
+    // switches it off: each commit still reaches the operating system before the write
+    // returns, so a stopped or killed program loses nothing; only a machine that loses power
+    // could lose the last commits.
+    void setWaitForDisk(bool wait) { waitForDisk_ = wait; }
+
     // The writable path followed directly by the file name.
     std::string getDatabasePath() const;
 
@@ -117,6 +123,7 @@ private:
     std::map<std::string, int> pageSizes_;
     std::set<std::string> checkedFiles_;
     std::function<void()> recoveryListener_;
+    bool waitForDisk_ = true;
     bool recoverUnreadable_ = true;
     bool writesFailing_ = false;
 };

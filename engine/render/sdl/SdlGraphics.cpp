@@ -25,6 +25,9 @@ struct State {
     std::unique_ptr<FontLibrary> fonts;
     std::mutex sizesMutex;
     std::unordered_map<std::string, std::pair<int, int>> imageSizes;  // by full path
+    // By the name asked for, once found: sprites of the same picture are made every frame (pigs,
+    // coins, particles), and the search paths need not be walked again for each one.
+    std::unordered_map<std::string, std::pair<int, int>> sizesByName;
 };
 
 State& state() {
@@ -33,16 +36,25 @@ State& state() {
 }
 
 bool imageSize(const std::string& file, Size& size) {
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.sizesMutex);
+        auto it = s.sizesByName.find(file);
+        if (it != s.sizesByName.end()) {
+            size = Size(static_cast<float>(it->second.first), static_cast<float>(it->second.second));
+            return true;
+        }
+    }
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
         return false;
     }
-    State& s = state();
     {
         std::lock_guard<std::mutex> lock(s.sizesMutex);
         auto it = s.imageSizes.find(path);
         if (it != s.imageSizes.end()) {
             size = Size(static_cast<float>(it->second.first), static_cast<float>(it->second.second));
+            s.sizesByName[file] = it->second;
             return true;
         }
     }
@@ -52,6 +64,7 @@ bool imageSize(const std::string& file, Size& size) {
     }
     std::lock_guard<std::mutex> lock(s.sizesMutex);
     s.imageSizes[path] = {w, h};
+    s.sizesByName[file] = {w, h};
     size = Size(static_cast<float>(w), static_cast<float>(h));
     return true;
 }

@@ -31,9 +31,9 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), fonts_(fonts), textures_(renderer) {}
 
-SdlRenderer::SdlRenderer(SDL_Surface* target, FontLibrary& fonts)
+SdlRenderer::SdlRenderer(SDL_Surface* target, FontLibrary& fonts, unsigned int helperThreads)
     : target_(target),
-      rasterizer_(std::make_unique<SoftwareRasterizer>(SoftwareRasterizer::defaultHelperThreads())),
+      rasterizer_(std::make_unique<SoftwareRasterizer>(helperThreads)),
       fonts_(fonts),
       textures_(nullptr) {}
 

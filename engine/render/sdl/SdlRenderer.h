@@ -41,8 +41,10 @@ public:
 
     // Draws on `renderer` (not owned) with the shared font library.
     SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
-    // Draws into `target` (ARGB8888, not owned) with the software rasterizer.
-    SdlRenderer(SDL_Surface* target, FontLibrary& fonts);
+    // Draws into `target` (ARGB8888, not owned) with the software rasterizer and this many
+    // helper threads besides the drawing one.
+    SdlRenderer(SDL_Surface* target, FontLibrary& fonts,
+                unsigned int helperThreads = SoftwareRasterizer::defaultHelperThreads());
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -61,6 +63,8 @@ public:
         if (rasterizer_) target_ = target;
     }
     bool isSoftware() const { return rasterizer_ != nullptr; }
+    // The rasterizer's worker threads besides the drawing one (0 for SDL drawing).
+    unsigned int getRasterizerHelpers() const { return rasterizer_ ? rasterizer_->getHelperCount() : 0; }
     // Writes the next frame to a PNG file when it ends (before it is shown).
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
     // Writes what the renderer holds now to a PNG file; false (logged) when it cannot.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -19,6 +20,21 @@ constexpr int kMinWindowSide = 64;
 constexpr int kTitleBarRoom = 40;
 constexpr int kMaxWindowSide = 8192;
 enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
+// Helper threads of the window's rasterizer: enough to draw a full farm well within a frame;
+// more would add their wake-ups and cache traffic to every frame without saving CPU time.
+constexpr unsigned int kWindowRasterizerHelpers = 2;
+// glGetString's name for the renderer string (GL_RENDERER).
+constexpr unsigned int kGlRenderer = 0x1F01;
+
+// GL_RENDERER of the OpenGL context an SDL renderer has just made current; empty for
+// renderers on other interfaces.
+std::string glRendererOf(const SDL_RendererInfo& info) {
+    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
 }  // namespace
 
 void defaultWindowSize(int designWidth, int designHeight, int& width, int& height) {
@@ -53,7 +69,7 @@ void fitWindowToScreen(int screenWidth, int screenHeight, int& width, int& heigh
     height = std::max(kMinWindowSide, static_cast<int>(std::floor(height * scale)));
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, WindowDrawing drawing) {
     if (!SdlGraphics::init(true)) {
         return nullptr;
     }
@@ -72,24 +88,48 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         log("SdlWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window->sdlRenderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
-    SDL_RendererInfo info{};
-    if (window->sdlRenderer_ && SDL_GetRendererInfo(window->sdlRenderer_, &info) == 0 &&
-        std::strcmp(info.name, "software") == 0) {
-        // SDL's own software renderer is too slow for a full farm; the engine's draws instead.
+    bool software = drawing == WindowDrawing::Software;
+    std::string why = "as the settings ask";
+    std::string accelerated;  // the accelerated renderer, as the log names it
+    if (!software) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        window->sdlRenderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info{};
+        if (!window->sdlRenderer_ || SDL_GetRendererInfo(window->sdlRenderer_, &info) != 0) {
+            software = true;
+            why = std::string("SDL has no accelerated renderer here (") + SDL_GetError() + ")";
+        } else {
+            const std::string gl = glRendererOf(info);
+            accelerated = std::string("SDL's ") + info.name + " renderer" + (gl.empty() ? "" : " on " + gl);
+            const bool cpu = drawsOnCpu(info.name, gl);
+            if (drawing == WindowDrawing::Automatic) {
+                software = cpu;
+                why = cpu ? accelerated + " draws on the CPU" : "it draws on the graphics card";
+            }
+        }
+    }
+    if (software && window->sdlRenderer_) {
         SDL_DestroyRenderer(window->sdlRenderer_);
         window->sdlRenderer_ = nullptr;
     }
     if (window->sdlRenderer_) {
         window->renderer_ = std::make_unique<SdlRenderer>(window->sdlRenderer_, SdlGraphics::fonts());
+        window->drawingReason_ = "drawing with " + accelerated + ": " + why;
     } else {
+        // The window surface as plain memory shown by the window system (on X11 shared
+        // memory), not a texture of the accelerated renderer that was just refused.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!window->useSoftwareDrawing()) {
             SDL_DestroyWindow(window->window_);
             window->window_ = nullptr;
             return nullptr;
         }
+        window->drawingReason_ = "drawing with the engine's rasterizer (" +
+                                 std::to_string(window->renderer_->getRasterizerHelpers()) +
+                                 " helper threads) into the window surface: " + why;
     }
+    log("SdlWindow: %s", window->drawingReason_.c_str());
+    window->filter_ = std::make_unique<RedrawFilter>(*window->renderer_);
     window->renderer_->setPresentOnEndFrame(true);
     int w = width, h = height;
     SDL_GetWindowSize(window->window_, &w, &h);
@@ -98,6 +138,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
 }
 
 SdlWindow::~SdlWindow() {
+    filter_.reset();
     renderer_.reset();
     if (backBuffer_) {
         SDL_FreeSurface(backBuffer_);
@@ -115,6 +156,7 @@ bool SdlWindow::pumpEvents() {
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
     }
+    updateVisibility();
     return !closed_;
 }
 
@@ -191,7 +233,13 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                     enterForeground();
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    // The window system may have dropped what the window showed.
+                    if (filter_) filter_->invalidate();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (filter_) filter_->invalidate();
                     if (renderer_ && renderer_->isSoftware()) {
                         // The old surface is gone with the old size.
                         useSoftwareDrawing();
@@ -236,7 +284,9 @@ bool SdlWindow::useSoftwareDrawing() {
     }
     SDL_Surface* target = direct ? surface : backBuffer_;
     if (!renderer_) {
-        renderer_ = std::make_unique<SdlRenderer>(target, SdlGraphics::fonts());
+        renderer_ = std::make_unique<SdlRenderer>(
+                target, SdlGraphics::fonts(),
+                std::min(kWindowRasterizerHelpers, SoftwareRasterizer::defaultHelperThreads()));
     } else {
         renderer_->setTarget(target);
     }
@@ -273,22 +323,24 @@ void SdlWindow::enterForeground() {
     if (handlers_.willEnterForeground) handlers_.willEnterForeground();
 }
 
+void SdlWindow::updateVisibility() {
+    if (!filter_ || !window_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    filter_->setVisible((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
+}
+
 void SdlWindow::waitForNextFrame(double interval) {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 step = static_cast<Uint64>(interval * static_cast<double>(frequency));
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (nextFrame_ == 0 || now > nextFrame_ + step) {
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    const Clock::time_point now = Clock::now();
+    if (nextFrame_ == Clock::time_point{} || now > nextFrame_ + step) {
         // First frame, or far behind: start counting from now instead of racing to catch up.
         nextFrame_ = now + step;
         return;
     }
-    while (now < nextFrame_) {
-        Uint64 remainingMs = (nextFrame_ - now) * 1000 / frequency;
-        if (remainingMs > 1) {
-            SDL_Delay(static_cast<Uint32>(remainingMs - 1));
-        }
-        now = SDL_GetPerformanceCounter();
-    }
+    // One sleep to the frame's time: the system's timers wake the thread within a fraction
+    // of a millisecond, so nothing needs to spin for the last bit.
+    std::this_thread::sleep_until(nextFrame_);
     nextFrame_ += step;
 }
 

@@ -33,6 +33,43 @@ void solveSpan(double u0, double k, double lo, double hi, int& first, int& end) 
     if (to < end) end = static_cast<int>(std::max(to, -1e9));
 }
 
+// How a quad's texels reach the picture: modulation colour, opacity, blending; `plain` when
+// the texels are copied as they are (white, opaque, alpha blending).
+struct Look {
+    uint32_t r, g, b, alpha;
+    bool additive;
+    bool plain;
+};
+
+// One texel (straight alpha) through the look onto the pixel `dst`.
+[[gnu::always_inline]] inline void paint(uint32_t& dst, uint32_t texel, const Look& look) {
+    uint32_t ta = texel >> 24;
+    if (ta == 0) return;
+    uint32_t sr = (texel >> 16) & 0xFF, sg = (texel >> 8) & 0xFF, sb = texel & 0xFF;
+    if (!look.plain) {
+        ta = mul255(ta, look.alpha);
+        if (ta == 0) return;
+        sr = mul255(sr, look.r);
+        sg = mul255(sg, look.g);
+        sb = mul255(sb, look.b);
+    }
+    if (look.additive) {
+        uint32_t dr = std::min(255u, ((dst >> 16) & 0xFF) + mul255(sr, ta));
+        uint32_t dg = std::min(255u, ((dst >> 8) & 0xFF) + mul255(sg, ta));
+        uint32_t db = std::min(255u, (dst & 0xFF) + mul255(sb, ta));
+        dst = (dst & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
+    } else if (ta == 255) {
+        dst = 0xFF000000u | (sr << 16) | (sg << 8) | sb;
+    } else {
+        const uint32_t inv = 255 - ta;
+        uint32_t da = ta + mul255(dst >> 24, inv);
+        uint32_t dr = mul255(sr, ta) + mul255((dst >> 16) & 0xFF, inv);
+        uint32_t dg = mul255(sg, ta) + mul255((dst >> 8) & 0xFF, inv);
+        uint32_t db = mul255(sb, ta) + mul255(dst & 0xFF, inv);
+        dst = (std::min(255u, da) << 24) | (std::min(255u, dr) << 16) | (std::min(255u, dg) << 8) | std::min(255u, db);
+    }
+}
+
 }  // namespace
 
 unsigned int SoftwareRasterizer::defaultHelperThreads() {
@@ -117,6 +154,8 @@ void SoftwareRasterizer::drawBand(int band) {
     const int bandTop = band * bandHeight_;
     const int bandBottom = std::min(target->h, bandTop + bandHeight_);
     auto* pixels = static_cast<uint8_t*>(target->pixels);
+    // The texel column of each pixel of an upright quad's rows (the same in every row).
+    thread_local std::vector<int> columns;
 
     for (const Quad& q : quads_) {
         const int top = std::max(bandTop, q.bounds.y);
@@ -129,7 +168,8 @@ void SoftwareRasterizer::drawBand(int band) {
         const bool solid = q.texture == nullptr;
         const double uLo = solid ? 0.0 : q.source.x, uHi = solid ? 1.0 : q.source.x + q.source.w;
         const double vLo = solid ? 0.0 : q.source.y, vHi = solid ? 1.0 : q.source.y + q.source.h;
-        const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
+        const Look look{q.r,     q.g,        q.bl,
+                        q.alpha, q.additive, q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive};
         const uint8_t* texels = solid ? nullptr : static_cast<const uint8_t*>(q.texture->pixels);
         const int pitch = solid ? 0 : q.texture->pitch;
         const int uMin = solid ? 0 : q.source.x, uMax = solid ? 0 : q.source.x + q.source.w - 1;
@@ -138,6 +178,53 @@ void SoftwareRasterizer::drawBand(int band) {
         // Fixed point 16.16 steps along the row.
         const int64_t du = static_cast<int64_t>(std::llround(q.a * 65536.0));
         const int64_t dv = static_cast<int64_t>(std::llround(q.b * 65536.0));
+
+        if (q.b == 0.0 && q.c == 0.0) {
+            // Upright (scaled and flipped, not turned): u depends on x only and v on y only,
+            // so every row covers the same pixels with the same texel columns.
+            const double u0 = q.c * (top + 0.5) + q.tx;
+            int first = left, end = right;
+            solveSpan(u0, q.a, uLo, uHi, first, end);
+            if (first >= end) continue;
+            const int count = end - first;
+            if (!solid) {
+                columns.resize(static_cast<size_t>(count));
+                int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
+                for (int i = 0; i < count; ++i, u += du)
+                    columns[static_cast<size_t>(i)] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
+            }
+            for (int y = top; y < bottom; ++y) {
+                const double v0 = q.d * (y + 0.5) + q.ty;
+                if (v0 < vLo || v0 >= vHi) continue;
+                uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * target->pitch) + first;
+                if (solid) {
+                    if (look.plain) {
+                        std::fill(out, out + count, solidColor);
+                    } else {
+                        for (int i = 0; i < count; ++i) paint(out[i], solidColor, look);
+                    }
+                    continue;
+                }
+                const int64_t v = static_cast<int64_t>(std::llround((v0 + q.b * (first + 0.5)) * 65536.0));
+                const int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
+                const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
+                const int* column = columns.data();
+                if (look.plain) {
+                    for (int i = 0; i < count; ++i) {
+                        const uint32_t texel = texelRow[column[i]];
+                        const uint32_t ta = texel >> 24;
+                        if (ta == 255) {
+                            out[i] = texel;
+                        } else if (ta != 0) {
+                            paint(out[i], texel, look);
+                        }
+                    }
+                } else {
+                    for (int i = 0; i < count; ++i) paint(out[i], texelRow[column[i]], look);
+                }
+            }
+            continue;
+        }
 
         for (int y = top; y < bottom; ++y) {
             const double py = y + 0.5;
@@ -150,7 +237,7 @@ void SoftwareRasterizer::drawBand(int band) {
             auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
             int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
             int64_t v = static_cast<int64_t>(std::llround((v0 + q.b * (first + 0.5)) * 65536.0));
-            // Upright quads read one texel row per pixel row.
+            // Quads that are only sheared along x read one texel row per pixel row.
             const uint32_t* texelRow = nullptr;
             if (!solid && dv == 0) {
                 int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
@@ -167,33 +254,7 @@ void SoftwareRasterizer::drawBand(int band) {
                     int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
                     texel = reinterpret_cast<const uint32_t*>(texels + iv * pitch)[iu];
                 }
-                uint32_t ta = texel >> 24;
-                if (ta == 0) continue;
-                uint32_t sr = (texel >> 16) & 0xFF, sg = (texel >> 8) & 0xFF, sb = texel & 0xFF;
-                if (!plain) {
-                    ta = mul255(ta, q.alpha);
-                    if (ta == 0) continue;
-                    sr = mul255(sr, q.r);
-                    sg = mul255(sg, q.g);
-                    sb = mul255(sb, q.bl);
-                }
-                uint32_t& dst = row[x];
-                if (q.additive) {
-                    uint32_t dr = std::min(255u, ((dst >> 16) & 0xFF) + mul255(sr, ta));
-                    uint32_t dg = std::min(255u, ((dst >> 8) & 0xFF) + mul255(sg, ta));
-                    uint32_t db = std::min(255u, (dst & 0xFF) + mul255(sb, ta));
-                    dst = (dst & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
-                } else if (ta == 255) {
-                    dst = 0xFF000000u | (sr << 16) | (sg << 8) | sb;
-                } else {
-                    const uint32_t inv = 255 - ta;
-                    uint32_t da = ta + mul255(dst >> 24, inv);
-                    uint32_t dr = mul255(sr, ta) + mul255((dst >> 16) & 0xFF, inv);
-                    uint32_t dg = mul255(sg, ta) + mul255((dst >> 8) & 0xFF, inv);
-                    uint32_t db = mul255(sb, ta) + mul255(dst & 0xFF, inv);
-                    dst = (std::min(255u, da) << 24) | (std::min(255u, dr) << 16) | (std::min(255u, dg) << 8) |
-                          std::min(255u, db);
-                }
+                paint(row[x], texel, look);
             }
         }
     }

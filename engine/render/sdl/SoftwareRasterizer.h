@@ -39,6 +39,7 @@ public:
 
     // Helpers that suit this machine: one less than its cores, at most seven.
     static unsigned int defaultHelperThreads();
+    unsigned int getHelperCount() const { return static_cast<unsigned int>(workers_.size()); }
 
     // Queues a quad for the next flush; quads with empty bounds are dropped.
     void add(const Quad& quad);
