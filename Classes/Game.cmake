@@ -31,6 +31,7 @@ add_library(pigfarm_game STATIC
   Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
   Popup/PopupPig.cpp
+  Popup/PopupPurchase.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp
