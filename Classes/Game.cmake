@@ -17,10 +17,12 @@ add_library(pigfarm_game STATIC
   Pigs/GameManagerProduction.cpp
   Pigs/GameManagerReset.cpp
   Pigs/GameManagerTime.cpp
-  Pigs/GameManagerTutorial.cpp
   Pigs/Enemy.cpp
+  Pigs/AwayTime.cpp
   Pigs/EnemyLog.cpp
   Pigs/PigActorSupport.cpp
+  Pigs/Truck.cpp
+  Pigs/TutorialFlow.cpp
   Pigs/Pigs.cpp
   Popup/PopupEsa.cpp
   Popup/PopupBase.cpp
@@ -29,6 +31,7 @@ add_library(pigfarm_game STATIC
   Popup/PopupDoghouse.cpp
   Popup/PopupEnemy.cpp
   Popup/PopupPig.cpp
+  Popup/PopupPurchase.cpp
   Popup/PopupGold.cpp
   Popup/PopupGoldPig.cpp
   Popup/PopupHouse.cpp

@@ -88,6 +88,8 @@ void GameManager::init(engine::Node* farm, AdWebView* bannerHolder) {
     bannerHolder_ = bannerHolder;
     menu_ = "home";
     data_.init();
+    truck_.reset();
+    tutorial_.reset(0);
     pigs_.clear();
     enemies_.clear();
     spawnQueue_.clear();
@@ -209,7 +211,7 @@ void GameManager::update() {
     switchDayNight();
 
     // Production, lucky pigs, enemies, releases; or the tutorial.
-    if (data_.tutorial == kTutorialFinished) {
+    if (getTutorial() == kTutorialFinished) {
         productionStep();
         luckyPigs();
         enemyArrival();

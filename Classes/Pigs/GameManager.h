@@ -7,21 +7,25 @@
 //   GameManager.cpp            instance, set-up, the frame step, pausing, popups, tabs
 //   GameManagerMoney.cpp       coins, stock, ranks, discovered kinds (with their stored keys)
 //   GameManagerProduction.cpp  production, the spawn queue, taps, pig creation
-//   GameManagerTime.cpp        time away, day and night, the clock texts
+//   GameManagerTime.cpp        leaving and returning, day and night, the clock texts
 //   GameManagerEnemy.cpp       enemies, their history, dogs
 //   GameManagerBoost.cpp       boosts, video rewards, the music choice, lucky pigs
 //   GameManagerReset.cpp       reset and mating timing
-//   GameManagerTutorial.cpp    the tutorial flow
+// and the pieces it holds and answers for: EnemyLog (the enemies' last visits), AwayTime (the
+// time away), Truck (the stock and its shipments) and TutorialFlow (the tutorial).
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Classes/Pigs/AwayTime.h"
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/EnemyLog.h"
 #include "Classes/Pigs/FarmActor.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigAi.h"
+#include "Classes/Pigs/Truck.h"
+#include "Classes/Pigs/TutorialFlow.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Vec2.h"
 
@@ -37,20 +41,16 @@ struct GameManagerData {
     int frameAllCounter;
     int insteFrame;
     Coin coin;
-    Coin stockCoin;
     int spawnIndex;
     int spawnRemainder;
     int boostEndFrame;
     int64_t enemyCount;
     int64_t dogCount;
     bool pigHistory[kPigKindCount];
-    int tutorial;
-    int subTutorial;
     bool nightShown;
     int movieRequest;
     bool paused;
     bool stopRequest;
-    bool truckReady;
     Coin rewardCoin;
     int esaNum[kEsaCount];
     int esaRank[kEsaCount];
@@ -116,7 +116,7 @@ public:
     // ---- money and production
     Coin getCoin() const { return data_.coin; }
     bool addCoin(const Coin& delta);
-    Coin getStockCoin() const { return data_.stockCoin; }
+    Coin getStockCoin() const { return truck_.stock(); }
     void addStockCoin(const Coin& amount);
     void UseStockCoin();
     Coin getMps();
@@ -169,7 +169,7 @@ public:
     // Offers `amount`: opens the earnings-while-away popup with it, with the popup sound.
     void openAwayBonusPopup(const Coin& amount);
     // Every amount this manager offered, in order.
-    const std::vector<Coin>& getAwayBonusOffers() const { return awayBonusOffers_; }
+    const std::vector<Coin>& getAwayBonusOffers() const { return awayTime_.offers(); }
     // One tenth of an hour's production, rounded up: ceil(mps * 3600 / 10), exact for any size.
     static Coin awayBonusFor(const Coin& mps);
 
@@ -227,19 +227,19 @@ public:
     bool isStockLocked() const { return stockLocked_; }
 
     // ---- tutorial
-    int getTutorial() const { return data_.tutorial; }
-    void addTutorial();
-    void addSubTutorial() { ++data_.subTutorial; }
-    int getSubTutorial() const { return data_.subTutorial; }
-    void tutorialPigEnd();
-    void updateTutorial();
-    void drawHand(engine::Node* node);
-    void drawPigHand(engine::Node* pig);
+    int getTutorial() const { return tutorial_.phase(); }
+    void addTutorial() { tutorial_.nextPhase(); }
+    void addSubTutorial() { tutorial_.nextStep(); }
+    int getSubTutorial() const { return tutorial_.step(); }
+    void tutorialPigEnd() { tutorial_.pigEnd(); }
+    void updateTutorial() { tutorial_.update(); }
+    void drawHand(engine::Node* node) { tutorial_.drawHand(node); }
+    void drawPigHand(engine::Node* pig) { tutorial_.drawPigHand(pig); }
     // Tutorial events: a pig-house tap at phase 0 step 4, the end of the truck's ride at step 8.
-    void tutorialHouseTap();
-    void tutorialTruckEnd();
+    void tutorialHouseTap() { tutorial_.houseTap(); }
+    void tutorialTruckEnd() { tutorial_.truckEnd(); }
     // Whether hint `step` is open in the popup layer.
-    bool isHintOpen(int step) const;
+    bool isHintOpen(int step) const { return tutorial_.isHintOpen(step); }
 
     // ---- accessors
     virtual engine::Vec2 getTouch() const { return touch_; }
@@ -262,7 +262,7 @@ public:
     const engine::Vector<FarmActor*>& getEnemies() const { return enemies_; }
     const std::vector<int>& getSpawnQueue() const { return spawnQueue_; }
     const GameManagerData& getData() const { return data_; }
-    bool isTruckReady() const { return data_.truckReady; }
+    bool isTruckReady() const { return truck_.isReady(); }
     // Puts an actor made elsewhere on the farm (what createPigs / createEnemy do with theirs).
     void addPigActor(FarmActor* pig);
     void addEnemyActor(FarmActor* enemy);
@@ -300,13 +300,6 @@ private:
     void updateDangerLook();
     void endBoostIfDue();
     void releasePending();
-    void openHint(int step);
-    void sendStepEvent();
-    // Starts or stops the truck's attention pulse.
-    void setTruckPulse(bool on);
-    // The truck's ride to the pork house and back, and the shipment on the way.
-    void truckRide();
-    void truckShipment();
     // The pictures of the farm's day or night look.
     void applyTimeLook(bool isNight);
     // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
@@ -319,6 +312,9 @@ private:
 
     GameManagerData data_;
     EnemyLog enemyLog_;
+    AwayTime awayTime_;
+    Truck truck_{*this};
+    TutorialFlow tutorial_{*this};
 
     engine::Node* farm_ = nullptr;
     engine::Node* pigLayer_ = nullptr;
@@ -338,8 +334,6 @@ private:
     std::string menu_ = "home";
     bool backKeyReleasedRequest_ = false;
     bool backKeyReleased_ = false;
-    // Time away: the amounts offered on returns.
-    std::vector<Coin> awayBonusOffers_;
     // Production: the pig popups opened, in order.
     std::vector<PigOffer> pigOffers_;
     void openPigPopup(const char* popup, int kind, bool fromMating);

@@ -22,20 +22,16 @@ void GameManagerData::init() {
     frameAllCounter = 0;
     insteFrame = 0;
     coin = 0;
-    stockCoin = 0;
     spawnIndex = 0;
     spawnRemainder = 0;
     boostEndFrame = 0;
     enemyCount = 0;
     dogCount = 0;
     std::fill(std::begin(pigHistory), std::end(pigHistory), false);
-    tutorial = 0;
-    subTutorial = 0;
     nightShown = true;
     movieRequest = 0;
     paused = false;
     stopRequest = false;
-    truckReady = false;
     rewardCoin = 0;
     std::fill(std::begin(esaNum), std::end(esaNum), 0);
     std::fill(std::begin(esaRank), std::end(esaRank), 0);
@@ -44,7 +40,7 @@ void GameManagerData::init() {
 
 void GameManager::loadStoredState() {
     data_.coin = loadStoredCoin(gmkey::kCoin);
-    data_.stockCoin = loadStoredCoin(gmkey::kStockCoin);
+    truck_.setStock(loadStoredCoin(gmkey::kStockCoin));
     // Every stored count, rank and phase passes its range check once here; the house ranks
     // are read from the store each time, so they are checked here and bounded by their getters.
     constexpr int kMost = std::numeric_limits<int>::max();
@@ -53,7 +49,7 @@ void GameManager::loadStoredState() {
     loadStoredInt(gmkey::kDogHouse, 0, 0, kDoghouseRankCount - 1);
     // A bone video adds a dog up to ten whatever the dog house holds.
     data_.dogCount = loadStoredInt(gmkey::kDogCount, 0, 0, maxDogsForRank(kDoghouseRankCount - 1));
-    data_.tutorial = loadStoredInt(gmkey::kTutorial, 0, 0, kTutorialFinished);
+    tutorial_.reset(loadStoredInt(gmkey::kTutorial, 0, 0, kTutorialFinished));
     loadStoredInt(gmkey::kAround, 0, 0, kMost);
     for (int kind = 0; kind < kPigKindCount; ++kind)
         data_.pigHistory[kind] = store()->getBoolForKey(gmkey::storedKey(gmkey::kPigHistory, kind), false);
@@ -72,10 +68,10 @@ bool GameManager::addCoin(const Coin& delta) {
 }
 
 void GameManager::UseStockCoin() {
-    Coin balance = data_.coin + data_.stockCoin;
+    const Coin stock = truck_.takeStock();
+    Coin balance = data_.coin + stock;
     if (balance >= 0) data_.coin = balance;
-    pigplace_ = data_.stockCoin;
-    data_.stockCoin = 0;
+    pigplace_ = stock;
     // Coins and the stored stock change in one write: the stock of an earlier departure
     // stays stored until now, and a stop between two writes would count it twice.
     store()->setStringsForKeys({{gmkey::kCoin, coinToString(data_.coin)}, {gmkey::kStockCoin, "0"}});

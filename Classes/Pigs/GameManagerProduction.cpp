@@ -29,8 +29,6 @@ bool g_mpsValid = false;
 constexpr size_t kQueueMinimum = 60;
 // Queues of at least this many entries release more than one entry per step.
 constexpr int kQueueSingleRelease = 120;
-// The stock at which the truck starts to pulse, in seconds of production.
-constexpr int kTruckStockSeconds = 30;
 // Pasture taps send the pigs within this distance to the feed.
 constexpr float kTapRadius = 200.0f;
 // The production multiplier of one reset, in tenths (single precision, as it always was).
@@ -221,7 +219,7 @@ void GameManager::addPigActor(FarmActor* pig) {
 
 void GameManager::addTapHouse() {
     if (isEnemy()) return;
-    if (data_.tutorial == kTutorialFinished) {
+    if (getTutorial() == kTutorialFinished) {
         int rank = getPigHouseRank();
         if (rank < 0 || rank >= kPighouseRankCount) {
             engine::log("GameManager::addTapHouse: pig-house rank %d is out of range; rank 0 is used", rank);
@@ -270,7 +268,7 @@ void GameManager::addTap() {
 
     // After the tutorial every tap adds one more pig of each kind production has reached
     // and the player has not discovered yet (mating kinds never come this way).
-    if (data_.tutorial == kTutorialFinished) {
+    if (getTutorial() == kTutorialFinished) {
         const Coin mps = getMps();
         for (int kind = 0; kind < kCollectablePigCount; ++kind) {
             if (isKouhaiPig(kind)) continue;
@@ -339,9 +337,5 @@ void GameManager::openPigPopup(const char* popup, int kind, bool fromMating) {
 
 void GameManager::addStockCoin(const Coin& amount) {
     if (stockLocked_) return;
-    data_.stockCoin += amount;
-    if (!data_.truckReady && data_.stockCoin >= getMps() * kTruckStockSeconds) {
-        setTruckPulse(true);
-        data_.truckReady = true;
-    }
+    truck_.addStock(amount);
 }

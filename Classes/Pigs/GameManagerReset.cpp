@@ -4,7 +4,7 @@
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
-#include "Classes/Scene/MainScene.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Common/UserDefaultCache.h"
@@ -67,7 +67,7 @@ void GameManager::resetAround() {
     farm_ = nullptr;
     pigLayer_ = nullptr;
     // The new scene's manager becomes the instance and loads the farm the reset left behind.
-    engine::Scene* scene = MainScene::createScene();
+    engine::Scene* scene = GameParts::get().mainScene ? GameParts::get().mainScene() : nullptr;
     if (scene)
         engine::Director::getInstance()->replaceScene(scene);
     else

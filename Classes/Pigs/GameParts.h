@@ -1,8 +1,8 @@
 #pragma once
 // The one registry of what the game manager makes without knowing how: the farm's actors,
-// the tutorial's hints and the popups the farm opens. GameApp::registerGameParts fills it
-// once at start (each part's registerFactory writes its own entry); tests set or clear the
-// entries they need. An empty entry makes nothing. Main thread only.
+// the tutorial's hints, the popups the farm opens and the main scene a reset starts anew. GameApp::registerGameParts
+// fills it once at start (each part's registerFactory writes its own entry); tests set or clear the entries they need.
+// An empty entry makes nothing. Main thread only.
 #include <functional>
 #include <map>
 #include <string>
@@ -11,7 +11,8 @@
 
 namespace engine {
 class Node;
-}
+class Scene;
+}  // namespace engine
 class FarmActor;
 
 struct GameParts {
@@ -27,6 +28,9 @@ struct GameParts {
     std::function<engine::Node*(const Coin& amount)> awayBonus;
     // The dog popup the farm's "dog_button" opens.
     std::function<engine::Node*()> dogPopup;
+    // A new main scene, which a reset replaces the running one with (null when it cannot
+    // be built).
+    std::function<engine::Scene*()> mainScene;
 
     // The registry of the process.
     static GameParts& get();

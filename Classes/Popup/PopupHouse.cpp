@@ -1,6 +1,5 @@
 #include "Classes/Popup/PopupHouse.h"
 
-#include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/Data/LocalizeManager.h"
@@ -8,32 +7,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
-namespace {
-
-constexpr const char* kLayout = "popupbasic";
-
-}  // namespace
-
-bool PopupHouse::init() { return initWithLayout(kLayout, true); }
-
 void PopupHouse::Setting(int rank, Shop* shop) {
     if (rank < 0 || rank >= rankCount()) {
         engine::log("%s::Setting: no rank %d; the popup shows rank 0", getClassName().c_str(), rank);
         rank = 0;
     }
     rank_ = rank;
-    shop_ = shop;
-    show("itemcount", false);
-    show("popuptext01", false);
-    bindBackground("PageView_popupbasic");
-    bindClose("cancelbutton", [this] {
-        if (shop_) shop_->itemUpdate();
-    });
-    onTap(
-            "buybutton", [this] { buy(); }, false);
-    wrapText("popuptext00");
-    wrapText("popuptext02");
-    update(0.0f);
+    bindPurchase(shop);
 }
 
 void PopupHouse::update(float) {
@@ -63,7 +43,6 @@ void PopupHouse::buy() {
         return;
     }
     setCurrentRank(rank_);
-    close();
-    if (shop_) shop_->itemUpdate();
+    closeAndRefreshShop();
     afterPurchase();
 }

@@ -8,14 +8,10 @@
 #include <string>
 
 #include "Classes/Pigs/Coin.h"
-#include "Classes/Popup/PopupBase.h"
+#include "Classes/Popup/PopupPurchase.h"
 
-class Shop;
-
-class PopupHouse : public PopupBase {
+class PopupHouse : public PopupPurchase {
 public:
-    bool init() override;
-
     // Binds the popup to rank `rank` of the house and to the shop list that opened it (may
     // be null), wires the buttons and refreshes once. A rank the house does not have is
     // logged and rank 0 is shown.
@@ -42,8 +38,7 @@ protected:
     virtual void afterPurchase() const {}
 
 private:
-    void buy();
+    void buy() override;
 
     int rank_ = 0;
-    Shop* shop_ = nullptr;  // not owned; the shop list outlives the popup
 };

@@ -9,14 +9,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
-namespace {
-
-constexpr const char* kLayout = "popupbasic";
-
-}  // namespace
-
-bool PopupShop::init() { return initWithLayout(kLayout, true); }
-
 void PopupShop::Setting(int kind, int rank, Shop* shop) {
     if (kind < 0 || kind >= kEsaCount) {
         engine::log("PopupShop::Setting: no feed %d; the popup shows feed 0", kind);
@@ -28,18 +20,7 @@ void PopupShop::Setting(int kind, int rank, Shop* shop) {
     }
     kind_ = kind;
     rank_ = rank;
-    shop_ = shop;
-    show("itemcount", false);
-    show("popuptext01", false);
-    bindBackground("PageView_popupbasic");
-    bindClose("cancelbutton", [this] {
-        if (shop_) shop_->itemUpdate();
-    });
-    onTap(
-            "buybutton", [this] { buy(); }, false);
-    wrapText("popuptext00");
-    wrapText("popuptext02");
-    update(0.0f);
+    bindPurchase(shop);
 }
 
 void PopupShop::update(float) {
@@ -89,6 +70,5 @@ void PopupShop::buy() {
         return;
     }
     gm->setEsaRank(kind_, rank_);
-    close();
-    if (shop_) shop_->itemUpdate();
+    closeAndRefreshShop();
 }

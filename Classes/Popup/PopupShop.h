@@ -9,15 +9,12 @@
 #include <string>
 
 #include "Classes/Pigs/Coin.h"
-#include "Classes/Popup/PopupBase.h"
+#include "Classes/Popup/PopupPurchase.h"
 
-class Shop;
-
-class PopupShop : public PopupBase {
+class PopupShop : public PopupPurchase {
 public:
     // Null when the layout "popupbasic" cannot be loaded (said in the log).
     static PopupShop* create() { return createPopup<PopupShop>(); }
-    bool init() override;
 
     // Binds the popup to rank `rank` of feed `kind` and the shop list that opened it (may be
     // null), wires the buttons and refreshes once. A kind or rank out of range is logged
@@ -33,9 +30,8 @@ public:
 private:
     friend PopupBase;
     PopupShop() = default;
-    void buy();
+    void buy() override;
 
     int kind_ = 0;
     int rank_ = 0;
-    Shop* shop_ = nullptr;  // not owned; the shop list outlives the popup
 };

@@ -10,6 +10,7 @@
 #include "Classes/Popup/PopupNewPig.h"
 #include "Classes/Popup/PopupSilver.h"
 #include "Classes/Popup/PopupTutorial.h"
+#include "Classes/Scene/MainScene.h"
 #include "Classes/Scene/SplashScene.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
@@ -117,6 +118,7 @@ void GameApp::registerGameParts() {
     PopupGoldPig::registerFactory();
     PopupBonus::registerFactory();
     PopupDog::registerFactory();
+    MainScene::registerFactory();
 }
 
 void GameApp::applicationDidEnterBackground() {

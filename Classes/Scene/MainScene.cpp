@@ -1,6 +1,7 @@
 #include "Classes/Scene/MainScene.h"
 
 #include "Classes/Menu/GUIMenu.h"
+#include "Classes/Pigs/GameParts.h"
 #include "Classes/System/Advertising/AdWebView.h"
 #include "Classes/System/Common/Common.h"
 #include "Classes/System/DB/DBManager.h"
@@ -26,6 +27,10 @@ engine::Scene* MainScene::createScene() {
     layer->setPosition(is_iPad() ? kSideMargin : 0.0f, 0.0f);
     scene->addChild(layer);
     return scene;
+}
+
+void MainScene::registerFactory() {
+    GameParts::get().mainScene = [] { return createScene(); };
 }
 
 MainScene* MainScene::create() {

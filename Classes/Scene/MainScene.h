@@ -17,6 +17,8 @@ public:
 
     // An engine scene holding a new main-scene layer; null when the layer cannot be built.
     static engine::Scene* createScene();
+    // Makes createScene the main scene of the game's parts (GameParts::mainScene).
+    static void registerFactory();
     static MainScene* create();
     bool init() override;
     void update(float dt) override;

@@ -23,9 +23,7 @@ void fillVertical(cairo_t* cr, double y0, double y1, unsigned top, unsigned bott
     cairo_pattern_add_color_stop_rgba(p, 0, r, g, b, alpha);
     rgb(bottom, r, g, b);
     cairo_pattern_add_color_stop_rgba(p, 1, r, g, b, alpha);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillWithPattern(cr, p);
 }
 
 // A soft drop shadow under a rounded rectangle: a few widening, fading outlines.
@@ -68,6 +66,19 @@ void stitches(cairo_t* cr, double x, double y, double w, double h, double r, uns
     setColour(cr, colour, alpha);
     cairo_stroke(cr);
     cairo_restore(cr);
+}
+
+// The round card of the mating screen (200 x 200): a soft shadow, a white rim and the face
+// filled with `face` (released here).
+void paintBadge(cairo_t* cr, cairo_pattern_t* face) {
+    ellipsePath(cr, 100, 104, 92, 92);
+    setColour(cr, 0x5d3a1f, 0.12);
+    cairo_fill(cr);
+    ellipsePath(cr, 100, 100, 92, 92);
+    setColour(cr, 0xffffff);
+    cairo_fill(cr);
+    ellipsePath(cr, 100, 100, 84, 84);
+    fillWithPattern(cr, face);
 }
 
 }  // namespace
@@ -122,19 +133,10 @@ Canvas paintKouhaiPartner() {
     constexpr int kS = 200;
     Canvas out(kS, kS);
     cairo_t* cr = out.cr();
-    ellipsePath(cr, 100, 104, 92, 92);
-    setColour(cr, 0x5d3a1f, 0.12);
-    cairo_fill(cr);
-    ellipsePath(cr, 100, 100, 92, 92);
-    setColour(cr, 0xffffff);
-    cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(90, 80, 10, 100, 100, 86);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.86, 0.94, 1.0);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.56, 0.75, 0.95);
-    ellipsePath(cr, 100, 100, 84, 84);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    paintBadge(cr, p);
     Canvas pig = paintPigIcon(0);
     cairo_save(cr);
     cairo_translate(cr, 100 - 64 * 1.12, 108 - 64 * 1.12);
@@ -173,20 +175,11 @@ Canvas paintKouhaiSpot() {
     constexpr int kS = 200;
     Canvas out(kS, kS);
     cairo_t* cr = out.cr();
-    ellipsePath(cr, 100, 104, 92, 92);
-    setColour(cr, 0x5d3a1f, 0.12);
-    cairo_fill(cr);
-    ellipsePath(cr, 100, 100, 92, 92);
-    setColour(cr, 0xffffff);
-    cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(100, 96, 6, 100, 100, 86);
     cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 1.0, 0.93);
     cairo_pattern_add_color_stop_rgb(p, 0.55, 1.0, 0.9, 0.75);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.98, 0.62, 0.74);
-    ellipsePath(cr, 100, 100, 84, 84);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    paintBadge(cr, p);
     TextStyle mark;
     mark.size = 30;
     mark.fill = 0xff7aa2;

@@ -40,6 +40,8 @@ private:
 
 // Fills the current path with a colour given as 0xRRGGBB and alpha.
 void setColour(cairo_t* cr, unsigned rgb, double alpha = 1.0);
+// Fills the current path with `pattern` (a gradient) and releases the pattern.
+void fillWithPattern(cairo_t* cr, cairo_pattern_t* pattern);
 // Adds an ellipse to the path.
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 // Adds a rounded rectangle to the path.

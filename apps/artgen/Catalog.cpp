@@ -165,9 +165,7 @@ Canvas paintTabHeader(unsigned top, unsigned bottom) {
     cairo_pattern_add_color_stop_rgb(fill, 1, ((bottom >> 16) & 255) / 255.0, ((bottom >> 8) & 255) / 255.0,
                                      (bottom & 255) / 255.0);
     roundRectPath(cr, 0, 0, 640, 96, 18);
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
+    fillWithPattern(cr, fill);
     setColour(cr, 0xffffff, 0.6);
     roundRectPath(cr, 280, 8, 80, 8, 4);  // the grip
     cairo_fill(cr);

@@ -54,9 +54,7 @@ Canvas paintBackground(bool night) {
     addStop(sky, 0, 0x4fc3f7);
     addStop(sky, 1, 0xb3e5fc);
     cairo_rectangle(cr, 0, 0, kFarmWidth, kSkyHeight);
-    cairo_set_source(cr, sky);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sky);
+    fillWithPattern(cr, sky);
     if (!night) {
         drawEmoji(cr, 0x2601, 120, 70, 110);
         drawEmoji(cr, 0x2601, 470, 110, 90);
@@ -75,9 +73,7 @@ Canvas paintBackground(bool night) {
     addStop(grass, 0, 0x8bc34a);
     addStop(grass, 1, 0x689f38);
     cairo_rectangle(cr, 0, kSkyHeight, kFarmWidth, kFarmHeight - kSkyHeight);
-    cairo_set_source(cr, grass);
-    cairo_fill(cr);
-    cairo_pattern_destroy(grass);
+    fillWithPattern(cr, grass);
     Scatter rnd{12345};
     // Lighter meadow patches and a worn dirt path from the pig house down to the pork house.
     for (int i = 0; i < 18; ++i) {
@@ -425,9 +421,7 @@ Canvas paintFoodGrain() {
     cairo_pattern_t* g = cairo_pattern_create_radial(9, 9, 1, 12, 12, 9);
     addStop(g, 0, 0xfff8e1);
     addStop(g, 1, 0xffa726);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillWithPattern(cr, g);
     return out;
 }
 

@@ -137,9 +137,7 @@ void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const 
     };
     stop(0, style.fill);
     stop(1, style.fillBottom);
-    cairo_set_source(cr, grad);
-    cairo_fill(cr);
-    cairo_pattern_destroy(grad);
+    fillWithPattern(cr, grad);
     cairo_restore(cr);
 }
 

@@ -183,9 +183,7 @@ void drawFrontPig(cairo_t* cr, const Box& b, int step) {
     add(0, shade(sk.base, 1.03));
     add(0.7, sk.base);
     add(1, mix(sk.base, sk.dark, 0.6));
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillWithPattern(cr, g);
     drawEmoji(cr, 0x1F437, b.px(0.5), b.py(0.4), 0.74 * b.s);
 }
 
@@ -227,9 +225,7 @@ void drawBackPig(cairo_t* cr, const Box& b, int step) {
     add(0, shade(sk.base, 1.04));
     add(0.7, sk.base);
     add(1, mix(sk.base, sk.dark, 0.7));
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillWithPattern(cr, g);
     // Curly tail (a small spiral) and the line between the hams.
     setColour(cr, shade(sk.dark, 0.9));
     cairo_set_line_width(cr, 0.03 * b.s);

@@ -24,9 +24,7 @@ void verticalGradient(cairo_t* cr, double y0, double y1, unsigned top, unsigned 
                                      (top & 255) / 255.0);
     cairo_pattern_add_color_stop_rgb(g, 1, ((bottom >> 16) & 255) / 255.0, ((bottom >> 8) & 255) / 255.0,
                                      (bottom & 255) / 255.0);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillWithPattern(cr, g);
 }
 
 // A section card: a cream card with a wooden border and a coloured title ribbon along its
@@ -72,9 +70,7 @@ Canvas paintItemPlate() {
     cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 1.0, 0.97);
     cairo_pattern_add_color_stop_rgb(g, 1, 0.93, 0.86, 0.72);
     ellipsePath(cr, 64, 64, 56, 56);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillWithPattern(cr, g);
     return out;
 }
 

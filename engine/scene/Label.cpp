@@ -128,12 +128,7 @@ void Label::draw(Renderer& renderer, const VisitState& state) {
     if (text_.empty()) {
         return;
     }
-    DrawCommand command;
-    command.kind = DrawCommand::Kind::Label;
-    command.transform = state.transform;
-    command.contentSize = getContentSize();
-    command.color = state.color;
-    command.opacity = state.opacity;
+    DrawCommand command = placedCommand(DrawCommand::Kind::Label, state);
     command.text = text_;
     command.fontFile = fontFile_;
     command.fontSize = fontSize_;

@@ -487,6 +487,16 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
     }
 }
 
+DrawCommand Node::placedCommand(DrawCommand::Kind kind, const VisitState& state) const {
+    DrawCommand command;
+    command.kind = kind;
+    command.transform = state.transform;
+    command.contentSize = getContentSize();
+    command.color = state.color;
+    command.opacity = state.opacity;
+    return command;
+}
+
 void Node::draw(Renderer&, const VisitState&) {}
 
 }  // namespace engine

@@ -14,11 +14,11 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
 class Action;
-class Renderer;
 class Scene;
 
 // What is in effect while the tree is walked for drawing: handed to a child it is the
@@ -188,6 +188,9 @@ public:
 
 protected:
     void setParent(Node* parent) { parent_ = parent; }
+    // A command of `kind` placed as this node is drawn: its world transform, content size,
+    // tint and displayed opacity.
+    DrawCommand placedCommand(DrawCommand::Kind kind, const VisitState& state) const;
     void markTransformDirty();
     // Hook for subclasses that derive state from the content size (labels, widgets).
     virtual void onContentSizeChanged() {}

@@ -165,12 +165,7 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
     if (textureFile_.empty()) {
         return;  // an empty sprite shows nothing
     }
-    DrawCommand command;
-    command.kind = DrawCommand::Kind::Sprite;
-    command.transform = state.transform;
-    command.contentSize = getContentSize();
-    command.color = state.color;
-    command.opacity = state.opacity;
+    DrawCommand command = placedCommand(DrawCommand::Kind::Sprite, state);
     command.texture = textureFile_;
     command.frameName = frameName_;
     command.textureRect = textureRect_;

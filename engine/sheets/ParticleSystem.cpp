@@ -266,12 +266,7 @@ void ParticleSystem::draw(Renderer& renderer, const VisitState& state) {
         q.color = Color4B(toByte(p.color.r), toByte(p.color.g), toByte(p.color.b), toByte(p.color.a));
         batch_.quads.push_back(q);
     }
-    DrawCommand command;
-    command.kind = DrawCommand::Kind::Particles;
-    command.transform = state.transform;
-    command.contentSize = getContentSize();
-    command.color = state.color;
-    command.opacity = state.opacity;
+    DrawCommand command = placedCommand(DrawCommand::Kind::Particles, state);
     command.texture = batch_.texture;
     command.particles = &batch_;
     renderer.submit(command);

@@ -4,44 +4,17 @@
 // look/dialogs/. The tests check what each picture must show (the dialog open, the game under
 // it darkened) and that a window of any shape shows the whole play area.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/look/LookShot.h"
 #include "tests/look/Screenshot.h"
 
 namespace looktest {
 namespace {
-
-const std::string kBinaryDir = PIGFARM_BINARY_DIR;
-const std::string kOutputDir = std::string(PIGFARM_LOOK_OUTPUT_DIR) + "/dialogs";
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int runCommand(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // How the farm is prepared before the run.
 enum class Farm { Finished, Fresh, NoSettings };
@@ -76,67 +49,21 @@ const Plan kPlans[] = {
         {"alert_download", Farm::NoSettings, "", 200, {}},
 };
 
-struct Shot {
-    int status = -1;
-    std::string output;
-    rapidjson::Document state;
-    std::unique_ptr<Screenshot> picture;
-};
-
 // Runs the program for `plan` in `language`; `window` is "" for a headless run, "default"
 // for the window the program picks, else the window's size. The picture is kept as look/dialogs/NAME_LANG[_window].png.
-std::unique_ptr<Shot> shoot(const Plan& plan, const std::string& language, const std::string& window) {
-    auto shot = std::make_unique<Shot>();
-    char pattern[] = "/tmp/pigfarm-dialogs-XXXXXX";
-    if (!mkdtemp(pattern)) return shot;
-    const std::string dir = pattern;
-    const std::string data = dir + "/data";
-    std::filesystem::create_directories(data);
-    // Every server on a closed port: the run depends on nothing else on the machine.
-    const std::string settings = dir + "/offline.json";
-    std::ofstream(settings) << R"({"game_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                            << R"( "asset_server": {"scheme": "https", "host": "127.0.0.1", "port": 1},)"
-                            << R"( "world_time": {"scheme": "http", "host": "127.0.0.1", "port": 1}})";
-    if (plan.farm != Farm::NoSettings) {
-        std::ofstream(data + "/init.json") << "{}";
-        const std::string save = kBinaryDir + "/pigfarm-save --data-dir " + data + " set ";
-        std::vector<std::string> edits{save + "string login_user_id dialogs-look"};
-        if (plan.farm == Farm::Finished) edits.push_back(save + "int tutorial 2");
-        for (const std::string& edit : edits)
-            if (runCommand(edit, shot->output) != 0) return shot;
-    }
-    std::ofstream(dir + "/script.txt") << plan.script;
+std::unique_ptr<LookShot> shoot(const Plan& plan, const std::string& language, const std::string& window) {
+    LookRun run;
+    run.savedBefore = plan.farm != Farm::NoSettings;
+    run.save = {{"string", "login_user_id", "dialogs-look"}};
+    if (plan.farm == Farm::Finished) run.save.push_back({"int", "tutorial", "2"});
+    run.script = plan.script;
+    run.options = {"--seed", "1",     "--clock", "2026-01-05T10:00:00", "--frames", std::to_string(plan.frames),
+                   "--lang", language};
+    run.window = !window.empty();
+    if (run.window && window != "default") run.options.insert(run.options.end(), {"--window", window});
     const std::string suffix = language + (window.empty() ? "" : window == "640x1136" ? "_window" : "_" + window);
-    const std::string png = dir + "/shot.png";
-    const std::string stateFile = dir + "/state.json";
-    std::string command = kBinaryDir + "/pigfarm --seed 1 --clock 2026-01-05T10:00:00 --frames " +
-                          std::to_string(plan.frames) + " --lang " + language + " --data-dir " + data + " --settings " +
-                          settings + " --script " + dir + "/script.txt --screenshot " + png + " --state-json " +
-                          stateFile;
-    // The window on SDL's display-less driver: the same window code and drawing as on a desktop.
-    if (window.empty())
-        command += " --headless";
-    else
-        command = "SDL_VIDEODRIVER=dummy " + command + (window == "default" ? "" : " --window " + window);
-    shot->status = runCommand(command, shot->output);
-    shot->state.Parse(fileText(stateFile).c_str());
-    shot->picture = std::make_unique<Screenshot>(png);
-    std::error_code ignored;
-    std::filesystem::create_directories(kOutputDir, ignored);
-    const std::string kept = kOutputDir + "/" + plan.name + "_" + suffix + ".png";
-    const std::string partial = kept + "." + std::filesystem::path(dir).filename().string();
-    if (std::filesystem::copy_file(png, partial, std::filesystem::copy_options::overwrite_existing, ignored))
-        std::filesystem::rename(partial, kept, ignored);
-    std::filesystem::remove_all(dir, ignored);
-    return shot;
-}
-
-std::vector<std::string> openPopups(const Shot& shot) {
-    std::vector<std::string> names;
-    if (!shot.state.IsObject() || !shot.state.HasMember("popups") || !shot.state["popups"].IsArray()) return names;
-    for (const auto& name : shot.state["popups"].GetArray())
-        if (name.IsString()) names.push_back(name.GetString());
-    return names;
+    run.keptAs = std::string("dialogs/") + plan.name + "_" + suffix + ".png";
+    return LookShot::take(run);
 }
 
 double brightness(uint32_t rgb) { return (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3.0; }
@@ -154,19 +81,19 @@ class DialogsLook : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DialogsLook, EveryAlertPopupAndMenuScreenIsDrawnAndKeptInTheBuildFolder) {
     const std::string language = GetParam();
-    std::unique_ptr<Shot> farm = shoot(kPlans[0], language, "");
+    std::unique_ptr<LookShot> farm = shoot(kPlans[0], language, "");
     ASSERT_TRUE(farm->picture && farm->picture->ok()) << farm->output;
     // The pasture's lower half, below every dialog's buttons and above the menu.
     const double farmLight = meanBrightness(*farm->picture, 0, 820, 640, 60);
     for (const Plan& plan : kPlans) {
         for (const std::string window : {"", "640x1136"}) {
             SCOPED_TRACE(std::string(plan.name) + " " + language + (window.empty() ? " headless" : " window"));
-            std::unique_ptr<Shot> shot = shoot(plan, language, window);
+            std::unique_ptr<LookShot> shot = shoot(plan, language, window);
             EXPECT_EQ(shot->status, 0) << shot->output;
             ASSERT_TRUE(shot->picture && shot->picture->ok()) << shot->output;
             EXPECT_GT(shot->picture->distinctColours(), 300) << "the screen is blank or flat";
             if (plan.farm != Farm::NoSettings) {
-                EXPECT_EQ(openPopups(*shot), plan.popups);
+                EXPECT_EQ(shot->popups(), plan.popups);
             }
             const std::string name = plan.name;
             // A dialog darkens the farm around it.
@@ -196,7 +123,7 @@ TEST(WindowShape, AnyWindowShowsTheWholePlayAreaBetweenBarsAndFitsTheScreen) {
                           Case{"default", 640.0 / 1136}}) {
         SCOPED_TRACE(c.window);
         const Plan plan{"window_shape", Farm::Finished, "", 100, {}};
-        std::unique_ptr<Shot> shot = shoot(plan, "ja", c.window);
+        std::unique_ptr<LookShot> shot = shoot(plan, "ja", c.window);
         EXPECT_EQ(shot->status, 0) << shot->output;
         ASSERT_TRUE(shot->picture && shot->picture->ok()) << shot->output;
         const int width = shot->picture->width(), height = shot->picture->height();

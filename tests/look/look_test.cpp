@@ -2,27 +2,18 @@
 // is finished, at a set clock, and writes a screenshot; the tests read the pixels. The PNGs
 // stay in the build folder's look/ so anyone can look at them.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "tests/look/LookShot.h"
 #include "tests/look/Screenshot.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/ClosedPort.h"
 
 namespace looktest {
 namespace {
 
-const std::string kBinaryDir = PIGFARM_BINARY_DIR;
 const std::string kContentDir = PIGFARM_CONTENT_DIR;
-const std::string kOutputDir = PIGFARM_LOOK_OUTPUT_DIR;
 
 // The pasture between the menu and the truck's road, and its parts.
 constexpr FarmRect kPasture{0, 200, 640, 440};
@@ -36,85 +27,33 @@ constexpr FarmRect kTopTape{0, 905, 640, 25};
 // A signed-up player whose tutorial is over: the farm produces, pigs come, enemies come.
 const char* const kUserId = "5c1d2a4e-0000-4000-8000-00000000a001";
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs a program; its exit status, with its output (standard error merged) added to `output`.
-int runCommand(const std::vector<std::string>& args, std::string& output) {
-    testsupport::ProgramRun run = testsupport::runProgram(args);
-    output += run.output;
-    return run.status;
-}
-
-// One headless run of the finished farm and what it left.
-struct FarmShot {
-    int status = -1;
-    std::string output;
-    rapidjson::Document state;
-    std::unique_ptr<Screenshot> picture;
-};
-
-// Prepares a save and runs the program; `name` names the PNG in the build folder.
-std::unique_ptr<FarmShot> shoot(const std::string& name, const std::string& clock, int frames) {
-    auto shot = std::make_unique<FarmShot>();
-    char pattern[] = "/tmp/pigfarm-look-XXXXXX";
-    if (!mkdtemp(pattern)) return shot;
-    const std::string dir = pattern;
-    const std::string data = dir + "/data";
-    std::filesystem::create_directories(data);
-    // The settings document an earlier start saved: the splash goes on without the servers.
-    std::ofstream(data + "/init.json") << "{}";
-    // Every server on a port held closed: no server that happens to listen changes the run.
-    const testsupport::ClosedPort closed;
-    const std::string settings = closed.writeSettings(dir + "/offline.json");
-    const std::string save = kBinaryDir + "/pigfarm-save";
-    for (const std::vector<std::string>& edit :
-         {std::vector<std::string>{save, "--data-dir", data, "set", "int", "tutorial", "2"},
-          std::vector<std::string>{save, "--data-dir", data, "set", "string", "login_user_id", kUserId}}) {
-        if (runCommand(edit, shot->output) != 0) return shot;
-    }
-    // The run writes into its own folder (tests may run in parallel); the picture is then
-    // put into the build folder in one step.
-    const std::string png = dir + "/" + name + ".png";
-    const std::string stateFile = dir + "/state.json";
-    shot->status = runCommand(
-            {kBinaryDir + "/pigfarm", "--headless", "--seed", "1", "--frames", std::to_string(frames), "--clock", clock,
-             "--data-dir", data, "--settings", settings, "--screenshot", png, "--state-json", stateFile},
-            shot->output);
-    shot->state.Parse(fileText(stateFile).c_str());
-    shot->picture = std::make_unique<Screenshot>(png);
-    std::error_code ignored;
-    std::filesystem::create_directories(kOutputDir, ignored);
-    const std::string kept = kOutputDir + "/" + name + ".png";
-    const std::string partial = kept + "." + std::filesystem::path(dir).filename().string();
-    if (std::filesystem::copy_file(png, partial, std::filesystem::copy_options::overwrite_existing, ignored))
-        std::filesystem::rename(partial, kept, ignored);
-    std::filesystem::remove_all(dir, ignored);
-    return shot;
+// Runs the finished farm at `clock` for `frames`; `name` names the PNG in the build folder.
+std::unique_ptr<LookShot> shoot(const std::string& name, const std::string& clock, int frames) {
+    LookRun run;
+    run.save = {{"int", "tutorial", "2"}, {"string", "login_user_id", kUserId}};
+    run.options = {"--seed", "1", "--frames", std::to_string(frames), "--clock", clock};
+    run.keptAs = name + ".png";
+    return LookShot::take(run);
 }
 
 class FarmLook : public ::testing::Test {
 protected:
     // Each picture is taken once for all the tests that look at it.
-    static const FarmShot& shot(const std::string& name) {
-        static std::map<std::string, std::unique_ptr<FarmShot>> taken;
+    static const LookShot& shot(const std::string& name) {
+        static std::map<std::string, std::unique_ptr<LookShot>> taken;
         static const std::map<std::string, std::pair<std::string, int>> plans = {
                 {"farm_day", {"2026-01-05T10:00:00", 900}},
                 {"farm_night", {"2026-01-05T22:00:00", 900}},
                 // Enemies come every 7200 frames of the farm's step once the tutorial is over.
                 {"farm_enemy", {"2026-01-05T10:00:00", 7500}},
         };
-        std::unique_ptr<FarmShot>& slot = taken[name];
+        std::unique_ptr<LookShot>& slot = taken[name];
         if (!slot) slot = shoot(name, plans.at(name).first, plans.at(name).second);
         return *slot;
     }
     // The shot, checked to be a finished farm's screen.
-    static const FarmShot& farm(const std::string& name) {
-        const FarmShot& s = shot(name);
+    static const LookShot& farm(const std::string& name) {
+        const LookShot& s = shot(name);
         EXPECT_EQ(s.status, 0) << s.output;
         EXPECT_TRUE(s.state.IsObject() && s.state.HasMember("scene")) << s.output;
         if (s.state.IsObject() && s.state.HasMember("scene")) {
@@ -124,14 +63,14 @@ protected:
         EXPECT_TRUE(s.picture && s.picture->ok()) << name << ".png was not written";
         return s;
     }
-    static int stateInt(const FarmShot& s, const char* member) {
+    static int stateInt(const LookShot& s, const char* member) {
         return s.state.IsObject() && s.state.HasMember(member) && s.state[member].IsInt() ? s.state[member].GetInt()
                                                                                           : -1;
     }
 };
 
 TEST_F(FarmLook, DayShowsTheFarmWithPigsOnThePasture) {
-    const FarmShot& day = farm("farm_day");
+    const LookShot& day = farm("farm_day");
     ASSERT_TRUE(day.picture && day.picture->ok());
     EXPECT_EQ(day.picture->width(), 640);
     EXPECT_GE(day.picture->height(), 1136);
@@ -154,8 +93,8 @@ TEST_F(FarmLook, DayShowsTheFarmWithPigsOnThePasture) {
 }
 
 TEST_F(FarmLook, NightIsDarkerAndBluerThanDay) {
-    const FarmShot& day = farm("farm_day");
-    const FarmShot& night = farm("farm_night");
+    const LookShot& day = farm("farm_day");
+    const LookShot& night = farm("farm_night");
     ASSERT_TRUE(day.picture && day.picture->ok() && night.picture && night.picture->ok());
     EXPECT_GT(night.picture->distinctColours(), 2000);
     for (const FarmRect& region : {kPasture, kSky}) {
@@ -171,7 +110,7 @@ TEST_F(FarmLook, NightIsDarkerAndBluerThanDay) {
 TEST_F(FarmLook, PigsGrowUpAndGoIntoThePorkHouse) {
     // Two minutes of farming: pigs grew up on the pasture, walked to the pork house's door and
     // were shipped into the stock the truck collects.
-    const FarmShot& later = farm("farm_enemy");
+    const LookShot& later = farm("farm_enemy");
     ASSERT_TRUE(later.state.IsObject() && later.state.HasMember("stock")) << later.output;
     const std::string stock = later.state["stock"].GetString();
     EXPECT_NE(stock, "0");
@@ -179,7 +118,7 @@ TEST_F(FarmLook, PigsGrowUpAndGoIntoThePorkHouse) {
 }
 
 TEST_F(FarmLook, EnemyComesToTheFarm) {
-    const FarmShot& enemy = farm("farm_enemy");
+    const LookShot& enemy = farm("farm_enemy");
     ASSERT_TRUE(enemy.picture && enemy.picture->ok());
     EXPECT_GE(stateInt(enemy, "enemies"), 1) << enemy.output;
     EXPECT_GT(enemy.picture->distinctColours(), 2000);
@@ -189,8 +128,8 @@ TEST_F(FarmLook, EnemyComesToTheFarm) {
 // across the top of the pasture (the overlay pulses, but never below about half its
 // strength).
 TEST_F(FarmLook, EnemyBringsTheDangerLook) {
-    const FarmShot& day = farm("farm_day");
-    const FarmShot& enemy = farm("farm_enemy");
+    const LookShot& day = farm("farm_day");
+    const LookShot& enemy = farm("farm_enemy");
     ASSERT_TRUE(day.picture && day.picture->ok() && enemy.picture && enemy.picture->ok());
     ASSERT_GE(stateInt(enemy, "enemies"), 1);
     const MeanColour calm = day.picture->mean(kTopTape);

@@ -8,6 +8,7 @@
 #include "Classes/Menu/Status.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Popup/PopupBase.h"
+#include "Classes/Scene/MainScene.h"
 #include "Classes/System/Common/UserDefaultCache.h"
 #include "Classes/System/SQLite/DataManager.h"
 #include "MenuFixture.h"
@@ -26,6 +27,8 @@ class StatusTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        // A confirmed reset starts a new main scene through the game's parts.
+        MainScene::registerFactory();
         // A reset sends its event record: the test environment keeps every server on a port
         // held closed, so it never meets a server someone runs on the default ports.
         startSound();

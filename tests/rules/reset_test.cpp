@@ -34,6 +34,12 @@ class ResetTest : public RulesTest {
 protected:
     // A farm in a scene that also has the server-command node, as the main scene does. The
     // player has signed up already, so a new main scene queues no sign-up.
+    void SetUp() override {
+        RulesTest::SetUp();
+        // A reset starts a new main scene through the game's parts.
+        MainScene::registerFactory();
+    }
+
     GameManager* farmWithServerQueue() {
         store()->setStringForKey(gmkey::kLoginUserId, "player-7");
         GameManager* gm = farm();

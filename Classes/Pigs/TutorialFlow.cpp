@@ -1,5 +1,5 @@
-// The tutorial: two phases of hint popups, a pointing hand and two bonus alerts, driven by
-// the frame step until the phase is 2.
+#include "Classes/Pigs/TutorialFlow.h"
+
 #include <algorithm>
 
 #include "Classes/Pigs/GameManager.h"
@@ -13,6 +13,7 @@
 #include "Classes/System/Data/LocalizeManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -37,7 +38,7 @@ engine::Sprite* handSprite() {
     static bool told = false;
     if (!told) {
         told = true;
-        engine::log("GameManager: no picture \"%s\"; the tutorial's hand is invisible", kHandImage);
+        engine::log("TutorialFlow: no picture \"%s\"; the tutorial's hand is invisible", kHandImage);
     }
     return engine::Sprite::create();
 }
@@ -57,61 +58,64 @@ void addHand(engine::Node* parent, const engine::Vec2& at) {
 
 }  // namespace
 
-bool GameManager::isHintOpen(int step) const {
-    return popupLayer_ && popupLayer_->getChildByName(hintName(step)) != nullptr;
+engine::Node* TutorialFlow::farmChild(const std::string& name) const {
+    return engine::findNodeByName(manager_.getFarm(), name);
 }
 
-void GameManager::openHint(int step) {
+bool TutorialFlow::isHintOpen(int step) const {
+    engine::Node* layer = manager_.getPopupLayer();
+    return layer && layer->getChildByName(hintName(step)) != nullptr;
+}
+
+void TutorialFlow::openHint(int step) {
     // The hint popup (PopupTutorial) registers its factory; without it the flow goes on
     // without hints.
     if (!GameParts::get().tutorialHint) return;
     engine::Node* hint = GameParts::get().tutorialHint(step);
     if (!hint) return;
     hint->setName(hintName(step));
-    setPopup(hint, false);
+    manager_.setPopup(hint, false);
 }
 
-void GameManager::sendStepEvent() {
-    AdUtils::sendEvent(sret(localized("tutorial_%d_%d"), data_.tutorial, data_.subTutorial), false);
+void TutorialFlow::sendStepEvent() { AdUtils::sendEvent(sret(localized("tutorial_%d_%d"), phase_, step_), false); }
+
+void TutorialFlow::nextPhase() {
+    ++phase_;
+    step_ = 0;
+    UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kTutorial, phase_);
 }
 
-void GameManager::addTutorial() {
-    ++data_.tutorial;
-    data_.subTutorial = 0;
-    UserDefaultCache::getInstance()->setIntegerForKey(gmkey::kTutorial, data_.tutorial);
-}
-
-void GameManager::tutorialPigEnd() {
-    if (data_.tutorial != 0 || data_.subTutorial != 6) return;
+void TutorialFlow::pigEnd() {
+    if (phase_ != 0 || step_ != 6) return;
     openHint(6);
-    data_.subTutorial = 7;
+    step_ = 7;
 }
 
-void GameManager::tutorialHouseTap() {
-    if (data_.tutorial != 0 || data_.subTutorial != 4 || isHintOpen(3)) return;
+void TutorialFlow::houseTap() {
+    if (phase_ != 0 || step_ != 4 || isHintOpen(3)) return;
     openHint(4);
     sendStepEvent();
-    data_.subTutorial = 5;
+    step_ = 5;
 }
 
-void GameManager::tutorialTruckEnd() {
-    if (data_.tutorial != 0 || data_.subTutorial != 8) return;
+void TutorialFlow::truckEnd() {
+    if (phase_ != 0 || step_ != 8) return;
     // A ride that began before the hand came ends the step too; the hand goes with it.
     if (engine::Node* hand = farmChild("hand")) hand->removeFromParent();
     openHint(8);
     sendStepEvent();
-    data_.subTutorial = 9;
+    step_ = 9;
 }
 
-void GameManager::updateTutorial() {
-    int& step = data_.subTutorial;
+void TutorialFlow::update() {
+    int& step = step_;
     // Opens hint `open` once hint `wait` (when not negative) has closed, then advances.
     auto hintStep = [&](int wait, int open) {
         if (wait >= 0 && isHintOpen(wait)) return false;
         openHint(open);
         return true;
     };
-    if (data_.tutorial == 0) {
+    if (phase_ == 0) {
         switch (step) {
             case 0:
             case 1:
@@ -131,7 +135,7 @@ void GameManager::updateTutorial() {
             case 5:
                 if (hintStep(4, 5)) {
                     if (engine::Node* hand = farmChild("hand")) hand->removeFromParent();
-                    if (!pigs_.empty()) drawPigHand(pigs_.back());
+                    if (!manager_.getPigs().empty()) drawPigHand(manager_.getPigs().back());
                     sendStepEvent();
                     ++step;
                 }
@@ -164,7 +168,7 @@ void GameManager::updateTutorial() {
         }
         return;
     }
-    if (data_.tutorial == 1) {
+    if (phase_ == 1) {
         switch (step) {
             case 0:
                 openHint(9);
@@ -200,14 +204,14 @@ void GameManager::updateTutorial() {
     }
 }
 
-void GameManager::drawHand(engine::Node* node) {
+void TutorialFlow::drawHand(engine::Node* node) {
     if (!node) return;
     const engine::Rect box = node->getBoundingBox();
     addHand(node->getParent(),
             engine::Vec2(box.getMidX(), box.getMidY() + std::min(box.size.height * 0.5f, kHandReach)));
 }
 
-void GameManager::drawPigHand(engine::Node* pig) {
+void TutorialFlow::drawPigHand(engine::Node* pig) {
     if (!pig) return;
     addHand(pig, engine::Vec2(pig->getContentSize().width * 0.5f, pig->getContentSize().height * 0.75f));
 }
