@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Menu/GUIMenu.h"
+#include "Classes/Menu/Kouhai.h"
 #include "Classes/Menu/Shop.h"
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/GameManager.h"
@@ -384,24 +385,24 @@ void Autoplay::closeScreens() {
     if (!menu) return;
     // A screen left open under a video (whose pause holds the menu's buttons) closes afterwards.
     const std::pair<GUIMenu::UI, const char*> buttons[] = {
-            {GUIMenu::ESA, "food"}, {GUIMenu::SHOP, "shop"}, {GUIMenu::STATUS, "etc"}};
+            {GUIMenu::ESA, "food"}, {GUIMenu::SHOP, "shop"}, {GUIMenu::KOUHAI, "kouhai"}, {GUIMenu::STATUS, "etc"}};
     for (const auto& [ui, button] : buttons)
         if (menu->isOpen(ui)) engine::ui::pressPath(menu, button);
 }
 
-bool Autoplay::pressBoostVideo() {
+bool Autoplay::pressOnScreen(GUIMenu::UI ui, const char* menuButton, const char* path) {
     using engine::ui::PressResult;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
     if (!menu) return false;
-    if (menu->getCurrentUI() != GUIMenu::STATUS || !menu->isOpen(GUIMenu::STATUS)) {
-        if (engine::ui::pressPath(menu, "etc") != PressResult::PRESSED) return false;
+    if (menu->getCurrentUI() != ui || !menu->isOpen(ui)) {
+        if (engine::ui::pressPath(menu, menuButton) != PressResult::PRESSED) return false;
         ++counters_.taps;
     }
-    const bool pressed = engine::ui::pressPath(menu, "boostmenu/moviebutton") == PressResult::PRESSED;
+    const bool pressed = engine::ui::pressPath(menu, path) == PressResult::PRESSED;
     if (pressed) ++counters_.taps;
-    // Back to the farm: the status screen closes again.
-    if (menu->isOpen(GUIMenu::STATUS)) engine::ui::pressPath(menu, "etc");
+    // Back to the farm: the screen closes again.
+    if (menu->isOpen(ui)) engine::ui::pressPath(menu, menuButton);
     return pressed;
 }
 
@@ -409,11 +410,21 @@ void Autoplay::askForVideo(GameManager& manager) {
     const int age = manager.getFrameAllCounter();
     if (age == 0 || age % kVideoEveryFrames >= static_cast<int>(kTurnFrames)) return;
     if (manager.isEnemy() || manager.isNowBoost() || manager.getMovieStatus() != 0 || !AdUtils::isMovie()) return;
-    // Boost and bone videos by turns; the bone video only while a dog would be granted.
+    // The day's mating first, through the mating screen's video; then boost and bone videos by
+    // turns, the bone video only while a dog would be granted.
+    if (manager.getTutorial() == kTutorialFinished && Kouhai::isAvailable()) {
+        traceAct("mating");
+        if (pressOnScreen(GUIMenu::KOUHAI, "kouhai", "scroll_2/kouhai/moviebutton")) {
+            ++counters_.videos;
+            return;
+        }
+    }
     const bool bone = videoAsked_ && manager.getDogCount() < kMaxDogs;
     videoAsked_ = !videoAsked_;
     traceAct("video");
-    if (bone ? pressInBoneShop(manager, "moviebutton_2") : pressBoostVideo()) ++counters_.videos;
+    const bool asked = bone ? pressInBoneShop(manager, "moviebutton_2")
+                            : pressOnScreen(GUIMenu::STATUS, "etc", "boostmenu/moviebutton");
+    if (asked) ++counters_.videos;
 }
 
 bool Autoplay::resetIfDue(GameManager& manager) {

@@ -16,6 +16,8 @@
 #include <random>
 #include <string>
 
+#include "Classes/Menu/GUIMenu.h"
+
 namespace engine {
 class Node;
 struct Vec2;
@@ -89,8 +91,9 @@ private:
     // Opens the bone shop from the farm's dog house, presses `button` there and closes what is
     // still open; true when the button took the press.
     bool pressInBoneShop(GameManager& manager, const char* button);
-    // Presses the boost video on the status screen; true when it took the press.
-    bool pressBoostVideo();
+    // Opens screen `ui` with its menu button, presses the widget at `path` there and closes the
+    // screen again; true when the widget took the press.
+    bool pressOnScreen(GUIMenu::UI ui, const char* menuButton, const char* path);
     // Closes whatever menu screen is still open, back to the farm.
     void closeScreens();
     // Buys a unit of feed `esa` through its row on the feed screen and its popup; true when the
