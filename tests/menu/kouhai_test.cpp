@@ -2,7 +2,6 @@
 // the video button once a day (around midnight, and without a video), its blinking, the
 // whole mating through the host's video reports into the show and the new-pig popup, and a
 // stored mating date that is no date.
-#include <ctime>
 
 #include "Classes/Menu/Kouhai.h"
 #include "Classes/Pigs/GameManagerKeys.h"
@@ -21,21 +20,14 @@
 #include "engine/ui/Text.h"
 #include "host/NativeCallbacks.h"
 #include "host/RecordingHost.h"
+#include "tests/support/HeadlessGameEnvironment.h"
 
 namespace menutest {
 namespace {
 
-// Local time of 5 January 2026 at hh:mm:ss (day + 1 for the 6th).
+// Local time of `day` January 2026 at hh:mm:ss.
 double localTime(int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return static_cast<double>(std::mktime(&tm));
+    return testsupport::HeadlessGameEnvironment::localTime(2026, 1, day, hour, minute, second);
 }
 
 class KouhaiTest : public MenuTest {
