@@ -19,7 +19,8 @@ constexpr const char* kLayout = "popupbasic";
 // Price growth per unit owned and production growth per unit, as single-precision constants.
 constexpr float kPriceGrowth = 1.1f;
 constexpr float kUnitGrowth = 1.03f;
-// The tutorial hint that follows the first purchase.
+// The tutorial's step that waits for the first purchase, and the hint that follows it.
+constexpr int kTutorialWaitsForPurchase = 1;
 constexpr int kBoughtHint = 10;
 
 Coin coinFromCeil(double value) {
@@ -82,7 +83,10 @@ void PopupEsa::buy() {
         return;
     }
     gm->setEsaNum(kind_, owned + 1);
-    if (gm->getTutorial() == 1) {
+    // Only the purchase the tutorial waits for moves it on: a second unit bought before the
+    // frame's refresh would skip the step that shows the completion alert, and the tutorial
+    // would never end.
+    if (gm->getTutorial() == 1 && gm->getSubTutorial() == kTutorialWaitsForPurchase) {
         if (PopupTutorial* hint = PopupTutorial::create()) {
             hint->Setting(kBoughtHint);
             hint->setName("tutorial_popup10");

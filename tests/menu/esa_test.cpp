@@ -11,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WidgetPath.h"
+#include "host/RecordingHost.h"
 
 namespace menutest {
 namespace {
@@ -314,6 +316,34 @@ TEST_F(MenuTest, ATutorialPurchaseOpensTheNextHintAndAdvancesTheStep) {
     EXPECT_EQ(gm->getSubTutorial(), step + 1);
     ASSERT_EQ(popups().size(), 1u);
     EXPECT_EQ(popups().back()->getName(), "tutorial_popup10");
+}
+
+// Units bought before the tutorial's refresh sees the first one (three feed popups answered
+// at once) advance it by one step only, so the completion alert still comes and the tutorial can end.
+TEST_F(MenuTest, SeveralTutorialPurchasesInOneFrameStillLeadToTheCompletionAlert) {
+    GameManager* gm = farm(1, 100000);
+    ASSERT_NE(gm, nullptr);
+    frames(2);
+    for (engine::Node* popup : popups()) gm->removeNode(popup);
+    frames(1);
+    const std::size_t alertsBefore = recorder()->callsTo("showAlert").size();
+    for (int unit = 0; unit < 3; ++unit) {
+        PopupEsa* popup = PopupEsa::create();
+        ASSERT_NE(popup, nullptr);
+        popup->Setting(0, nullptr);
+        gm->setPopup(popup);
+        auto* buy = dynamic_cast<engine::ui::Widget*>(popupNode("buybutton"));
+        ASSERT_NE(buy, nullptr);
+        // A press goes to the touch dispatcher at once: no frame runs between the purchases.
+        ASSERT_EQ(engine::ui::press(buy), engine::ui::PressResult::PRESSED);
+        for (engine::Node* open : popups()) gm->removeNode(open);
+    }
+    EXPECT_EQ(gm->getEsaNum(0), 3);
+    for (int frame = 0; frame < 120; ++frame) {
+        frames(1);
+        for (engine::Node* open : popups()) gm->removeNode(open);  // each hint as it comes
+    }
+    EXPECT_EQ(recorder()->callsTo("showAlert").size(), alertsBefore + 1);
 }
 
 }  // namespace
