@@ -130,6 +130,61 @@ TEST_F(ProgramTest, FreshInstallSignsUpAndEntersTheFarm) {
     EXPECT_STREQ(state["scene"].GetString(), "main");
 }
 
+// The bot plays the very first start (splash, clock check, settings download, sign-up, the
+// tutorial) and two game hours beyond; a later start shows what the first one left.
+TEST_F(ProgramTest, TwoGameHoursOfTheBotFromTheVeryFirstStart) {
+    const std::string online = settings(httpsPort, httpsPort, httpPort);
+    const std::vector<std::string> bot = {"--autoplay", "--seed", "3"};
+    rapidjson::Document state;
+    // The first ten game minutes end the tutorial.
+    std::vector<std::string> first = bot;
+    first.insert(first.end(), {"--report", dir + "/first.csv"});
+    play(online, state, 36000, first);
+    ASSERT_STREQ(state["scene"].GetString(), "main");
+    EXPECT_EQ(state["tutorial"].GetInt(), 2);
+    EXPECT_EQ(records(), R"({"signup":1,"log":0})");
+
+    // The rest of the two hours on the same farm.
+    std::vector<std::string> rest = bot;
+    rest.insert(rest.end(), {"--report", dir + "/rest.csv"});
+    play(online, state, 2 * 3600 * 60 - 36000, rest);
+    int kinds = 0;
+    for (const auto& found : state["pig_history"].GetArray()) kinds += found.GetBool() ? 1 : 0;
+    EXPECT_GE(kinds, 8);
+    int feedKinds = 0, ranks = 0;
+    for (const auto& units : state["esa_num"].GetArray()) feedKinds += units.GetInt() > 0 ? 1 : 0;
+    for (const auto& rank : state["esa_rank"].GetArray()) ranks += rank.GetInt();
+    EXPECT_GE(feedKinds, 3);
+    EXPECT_GE(ranks, 1);
+    EXPECT_GT(state["enemy_count"].GetInt(), 0);
+    // Money never negative, minute by minute.
+    for (const std::string& report : {dir + "/first.csv", dir + "/rest.csv"}) {
+        std::istringstream rows(fileText(report));
+        std::string row;
+        std::getline(rows, row);  // the header
+        int minutes = 0;
+        while (std::getline(rows, row)) {
+            std::istringstream fields(row);
+            std::string minute, hours, coin;
+            std::getline(fields, minute, ',');
+            std::getline(fields, hours, ',');
+            std::getline(fields, coin, ',');
+            EXPECT_NE(coin.rfind('-', 0), 0u) << report << ": " << row;
+            ++minutes;
+        }
+        EXPECT_GT(minutes, 5) << report;
+    }
+
+    // A later start without the bot shows the same coins, kinds and ranks.
+    const std::string coin = state["coin"].GetString();
+    rapidjson::Document again;
+    play(online, again, 600);
+    ASSERT_STREQ(again["scene"].GetString(), "main");
+    EXPECT_EQ(std::string(again["coin"].GetString()), coin);
+    EXPECT_TRUE(again["pig_history"] == state["pig_history"]);
+    EXPECT_TRUE(again["esa_rank"] == state["esa_rank"]);
+}
+
 TEST_F(ProgramTest, FirstStartWithoutNetworkStaysOnTheSplashAndSaysWhy) {
     const int nowhere = closedPort();
     rapidjson::Document state;
