@@ -13,10 +13,6 @@
 
 namespace engine {
 
-namespace {
-const char* const kUpdateKey = "engine.node.update";
-}
-
 Node::Node() = default;
 
 Node::~Node() {

@@ -227,7 +227,6 @@ private:
     Node* parent_ = nullptr;
     bool reorderChildDirty_ = false;
     bool running_ = false;
-    bool updateScheduled_ = false;
 };
 
 }  // namespace engine
