@@ -206,6 +206,11 @@ void Pigs::Setting() {
     text_->setPosition(balloonSize.width * 0.5f, balloonSize.height * 0.5f);
     balloon_->addChild(text_);
 
+    // The new children and animations take the weight's scale and the boost's look at the
+    // next update.
+    childScaleWeight_ = -1;
+    boostShown_.reset();
+
     // Invisible until the spawner fades it in.
     setScale(kStartScale);
     setOpacity(0);
@@ -239,16 +244,24 @@ void Pigs::update(float) {
     const bool boost = manager->isNowBoost();
     const int m = boost ? 2 : 1;
 
-    // Size by weight; the balloon and the dash keep their size on screen.
+    // Size by weight; the balloon and the dash keep their size on screen. Only the pig and
+    // these two set the children's scale, the dash's visibility and the walking speed, so
+    // they are written when the weight or the boost changed (hundreds of pigs, every frame).
     const float weight = static_cast<float>(weight_);
     setScale(std::min(weight / static_cast<float>(kFullWeight), 1.0f));
-    const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));
-    const float childScale = static_cast<float>(kFullWeight) / static_cast<float>(shown);
-    balloon_->setScale(childScale);
-    dash_->setScale(childScale);
-    dash_->setVisible(boost);
-    for (engine::Animation* animation : walkAnimations_)
-        animation->setDelayPerUnit(boost ? kBoostWalkFrameDelay : kWalkFrameDelay);
+    if (weight_ != childScaleWeight_) {
+        childScaleWeight_ = weight_;
+        const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));
+        const float childScale = static_cast<float>(kFullWeight) / static_cast<float>(shown);
+        balloon_->setScale(childScale);
+        dash_->setScale(childScale);
+    }
+    if (boost != boostShown_) {
+        boostShown_ = boost;
+        dash_->setVisible(boost);
+        for (engine::Animation* animation : walkAnimations_)
+            animation->setDelayPerUnit(boost ? kBoostWalkFrameDelay : kWalkFrameDelay);
+    }
 
     // Being eaten: nothing else matters.
     if (ai_ == kPigEaten) return;

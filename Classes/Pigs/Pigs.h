@@ -14,6 +14,7 @@
 // The pig's picture is its child sprite "body" (the manager keeps actors as FarmActor, a
 // plain node), which plays the walking animations; the pig node moves, scales and fades.
 #include <cstdint>
+#include <optional>
 
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/FarmActor.h"
@@ -138,6 +139,11 @@ private:
     int nextMental_ = 0;
     int type_ = 0;
     bool tap_ = false;
+
+    // What update last gave the balloon and the dash (their scale, for this weight) and the
+    // dash and the walking animations (for this boost state); none before the first update.
+    int64_t childScaleWeight_ = -1;
+    std::optional<bool> boostShown_;
 
     engine::Sprite* body_ = nullptr;
     engine::Sprite* dash_ = nullptr;

@@ -39,8 +39,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Element& element, size_t index) {
     Action* action = element.actions[index];
     element.actions[index] = nullptr;
+    holes_ = true;
     action->stop();
-    action->release();
+    // During the update the action may be the one stepping now (its own callback removed
+    // it): it is released once the walk is over.
+    if (updating_)
+        retired_.push_back(action);
+    else
+        action->release();
 }
 
 void ActionManager::removeAllActions() {
@@ -133,17 +139,20 @@ void ActionManager::update(float dt) {
         for (size_t j = 0; j < actionCount && !e->paused; ++j) {
             Action* action = e->actions[j];
             if (!action) continue;
-            // Held across the step: the action's own callback may remove it.
-            action->retain();
             action->step(dt);
             if (e->actions[j] == action && action->isDone()) {
                 detach(*e, j);
             }
-            action->release();
         }
     }
+    // Releasing may run destructors that remove more actions: those join the list.
+    while (!retired_.empty()) {
+        std::vector<Action*> retired;
+        retired.swap(retired_);
+        for (Action* action : retired) action->release();
+    }
     updating_ = false;
-    compact();
+    if (holes_) compact();
 }
 
 void ActionManager::compact(Element* e) {
@@ -158,6 +167,7 @@ void ActionManager::compact(Element* e) {
 }
 
 void ActionManager::compact() {
+    holes_ = false;
     std::vector<Node*> released;
     auto keep = elements_.begin();
     for (auto it = elements_.begin(); it != elements_.end(); ++it) {

@@ -58,7 +58,9 @@ private:
 
     std::vector<Element*> elements_;  // in order of first action
     std::unordered_map<const Node*, Element*> byTarget_;
+    std::vector<Action*> retired_;  // removed during the update, released after it
     bool updating_ = false;
+    bool holes_ = false;  // some element may have an empty slot
 };
 
 }  // namespace engine

@@ -9,8 +9,6 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++referenceCount_; }
-
 void Ref::release() {
     if (referenceCount_ == 0) {
         // Releasing a dead object is a programming fault that would corrupt memory later.

@@ -14,7 +14,7 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    void retain() { ++referenceCount_; }
     // Drops one reference; the object is deleted when the last one goes.
     void release();
     // Hands one reference to the current autorelease pool (released when it drains).

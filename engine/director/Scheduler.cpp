@@ -182,14 +182,11 @@ bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_
 void Scheduler::update(float dt) {
     updating_ = true;
     // Index loops: callbacks may schedule (into the pending lists) or unschedule (marking
-    // entries dead), but never move the entries being walked.
+    // entries dead), but never move or erase the entries being walked, so a callback that
+    // unschedules itself stays callable until it returns.
     for (size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry& e = updates_[i];
-        if (!e.dead && !e.paused) {
-            // A copy: the callback may unschedule itself and must stay callable meanwhile.
-            Callback callback = e.callback;
-            callback(dt);
-        }
+        if (!e.dead && !e.paused) e.callback(dt);
     }
     for (size_t i = 0; i < timers_.size(); ++i) {
         if (!timers_[i].dead && !timers_[i].paused) {
@@ -223,8 +220,7 @@ void Scheduler::runTimer(TimerEntry& timer, float dt) {
         timer.dead = true;
         hasDead_ = true;
     }
-    Callback callback = timer.callback;
-    callback(passed);
+    timer.callback(passed);
 }
 
 void Scheduler::mergePending() {

@@ -1,27 +1,45 @@
 #include "engine/scene/NodeSearch.h"
 
-#include <deque>
+#include <vector>
 
 #include "engine/scene/Node.h"
 
 namespace engine {
 
+namespace {
+
+// Breadth first over a reused queue (a plain vector read from the front): the game searches
+// its layouts many times a frame, and neither the queue nor the predicate allocates.
+template <class Match>
+Node* search(Node* root, const Match& match, const Node* skip) {
+    if (!root) return nullptr;
+    thread_local std::vector<Node*> queue;
+    const size_t base = queue.size();  // a predicate may search too
+    queue.push_back(root);
+    Node* found = nullptr;
+    for (size_t next = base; next < queue.size(); ++next) {
+        Node* node = queue[next];
+        if (match(node)) {
+            found = node;
+            break;
+        }
+        if (node == skip) continue;
+        const std::vector<Node*>& children = node->getChildren();
+        queue.insert(queue.end(), children.begin(), children.end());
+    }
+    queue.resize(base);
+    return found;
+}
+
+}  // namespace
+
 Node* findNodeByName(Node* root, const std::string& name, const Node* skip) {
-    return findNodeIf(
-            root, [&name](Node* node) { return node->getName() == name; }, skip);
+    return search(
+            root, [&name](const Node* node) { return node->getName() == name; }, skip);
 }
 
 Node* findNodeIf(Node* root, const std::function<bool(Node*)>& match, const Node* skip) {
-    if (!root) return nullptr;
-    std::deque<Node*> queue{root};
-    while (!queue.empty()) {
-        Node* node = queue.front();
-        queue.pop_front();
-        if (match(node)) return node;
-        if (node == skip) continue;
-        for (Node* child : node->getChildren()) queue.push_back(child);
-    }
-    return nullptr;
+    return search(root, match, skip);
 }
 
 }  // namespace engine
