@@ -61,9 +61,7 @@ bool Esa::init() {
     return true;
 }
 
-engine::Node* Esa::find(const std::string& name) const {
-    return engine::findNodeByName(getChildByName("foodmarket"), name);
-}
+engine::Node* Esa::find(const std::string& name) const { return finder_.find(getChildByName("foodmarket"), name); }
 
 // ---------------------------------------------------------------------------------------------
 // Numbers

@@ -8,6 +8,7 @@
 
 #include "Classes/Pigs/Coin.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 
 namespace engine::ui {
 class Text;
@@ -59,4 +60,6 @@ private:
     // The count and rank the row's texts show, so they are formatted again only on a change.
     int shownCount_ = -1;
     int shownRank_ = -1;
+    // The row's widgets are searched by name every frame.
+    mutable engine::NodeFinder finder_;
 };

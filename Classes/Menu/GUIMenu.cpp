@@ -58,13 +58,11 @@ GUIMenu* GUIMenu::create() {
 
 GUIMenu::~GUIMenu() = default;
 
-engine::Node* GUIMenu::find(const std::string& name) const {
-    return engine::findNodeByName(getChildByName("menu_ui"), name);
-}
+engine::Node* GUIMenu::find(const std::string& name) const { return menuFinder_.find(getChildByName("menu_ui"), name); }
 
 engine::Node* GUIMenu::tab() const { return find("tab"); }
 
-engine::Node* GUIMenu::tabChild(const std::string& name) const { return engine::findNodeByName(tab(), name); }
+engine::Node* GUIMenu::tabChild(const std::string& name) const { return tabFinder_.find(tab(), name); }
 
 bool GUIMenu::init() {
     if (!Layer::init()) return false;

@@ -13,6 +13,7 @@
 #include "Classes/Menu/Status.h"
 #include "Classes/Menu/Zukolo.h"
 #include "Classes/Pigs/Coin.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::ui {
@@ -99,4 +100,7 @@ private:
     std::string headerPicture_;
     std::string wallPicture_;
     std::unique_ptr<Shop> shop_;
+    // The layout is searched by name many times a frame.
+    mutable engine::NodeFinder menuFinder_;
+    mutable engine::NodeFinder tabFinder_;
 };

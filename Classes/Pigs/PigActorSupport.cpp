@@ -34,7 +34,9 @@ engine::Node* farmNode(const std::string& name) {
     GameManager* manager = GameManager::getInstance();
     // The layout's nodes never sit inside the actors' own layer: a farm of many pigs is not
     // searched pig by pig.
-    engine::Node* node = manager ? engine::findNodeByName(manager->getFarm(), name, manager->getPigLayer()) : nullptr;
+    // Pigs ask for the same few nodes all the time.
+    static engine::NodeFinder finder;
+    engine::Node* node = manager ? finder.find(manager->getFarm(), name, manager->getPigLayer()) : nullptr;
     if (!node) logOnce("farm actors: the farm layout has no node \"" + name + "\"");
     return node;
 }

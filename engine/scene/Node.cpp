@@ -13,7 +13,14 @@
 
 namespace engine {
 
-Node::Node() = default;
+namespace {
+unsigned long long nextTreeStamp() {
+    static unsigned long long counter = 0;
+    return ++counter;
+}
+}  // namespace
+
+Node::Node() : treeStamp_(nextTreeStamp()) {}
 
 Node::~Node() {
     for (Node* child : children_) {
@@ -40,6 +47,17 @@ Node* Node::create() {
 }
 
 bool Node::init() { return true; }
+
+void Node::treeChanged() {
+    const unsigned long long stamp = nextTreeStamp();
+    for (Node* node = this; node; node = node->parent_) node->treeStamp_ = stamp;
+}
+
+void Node::setName(const std::string& name) {
+    if (name == name_) return;
+    name_ = name;
+    treeChanged();
+}
 
 unsigned long long Node::nextArrival() {
     static unsigned long long counter = 0;
@@ -233,6 +251,7 @@ void Node::insertChild(Node* child, int z) {
     child->orderOfArrival_ = nextArrival();
     child->setParent(this);
     reorderChildDirty_ = true;
+    treeChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -261,6 +280,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->setParent(nullptr);
+        treeChanged();
         child->release();
     }
     child->release();
@@ -329,13 +349,33 @@ void Node::sortAllChildren() {
     if (!reorderChildDirty_) {
         return;
     }
-    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    reorderChildDirty_ = false;
+    // Arrival stamps are unique, so the order is total and any sort gives the same result.
+    // The children are mostly in order already (a few changed z-order since the last sort):
+    // insertion handles that in about one pass; far out of order, the general sort takes over.
+    auto before = [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) {
             return a->localZOrder_ < b->localZOrder_;
         }
         return a->orderOfArrival_ < b->orderOfArrival_;
-    });
-    reorderChildDirty_ = false;
+    };
+    size_t budget = 8 * children_.size();
+    bool moved = false;
+    for (size_t i = 1; i < children_.size(); ++i) {
+        Node* child = children_[i];
+        size_t j = i;
+        for (; j > 0 && budget > 0 && before(child, children_[j - 1]); --j, --budget) children_[j] = children_[j - 1];
+        if (j != i) {
+            children_[j] = child;
+            moved = true;
+        }
+        if (budget == 0) {
+            std::sort(children_.begin(), children_.end(), before);
+            moved = true;
+            break;
+        }
+    }
+    if (moved) treeChanged();
 }
 
 // ---------------------------------------------------------------- life in the running scene

@@ -39,7 +39,7 @@ public:
 
     // ---- identity
     const std::string& getName() const { return name_; }
-    virtual void setName(const std::string& name) { name_ = name; }
+    virtual void setName(const std::string& name);
     int getTag() const { return tag_; }
     virtual void setTag(int tag) { tag_ = tag; }
 
@@ -130,6 +130,10 @@ public:
     }
     // Children in the order they were added, or in drawing order after sortAllChildren.
     const std::vector<Node*>& getChildren() const { return children_; }
+    // A stamp that changes whenever a node joins or leaves the tree under this node, a node
+    // of it (this one included) is renamed, or children of it change order; no two nodes
+    // ever share a stamp, so a search of this tree stays right while the stamp does.
+    unsigned long long getTreeStamp() const { return treeStamp_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     // The scene at the root of this node's tree, or null when the root is no scene.
@@ -199,6 +203,8 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     static unsigned long long nextArrival();
+    // A new stamp for this node and every ancestor.
+    void treeChanged();
 
     std::string name_;
     int tag_ = INVALID_TAG;
@@ -225,6 +231,7 @@ private:
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
+    unsigned long long treeStamp_;
     bool reorderChildDirty_ = false;
     bool running_ = false;
 };

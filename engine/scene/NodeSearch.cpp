@@ -42,4 +42,19 @@ Node* findNodeIf(Node* root, const std::function<bool(Node*)>& match, const Node
     return search(root, match, skip);
 }
 
+Node* NodeFinder::find(Node* root, const std::string& name, const Node* skip) {
+    if (!root) return nullptr;
+    if (root != root_ || skip != skip_ || root->getTreeStamp() != stamp_) {
+        root_ = root;
+        skip_ = skip;
+        stamp_ = root->getTreeStamp();
+        found_.clear();
+    }
+    auto it = found_.find(name);
+    if (it != found_.end()) return it->second;
+    Node* node = findNodeByName(root, name, skip);
+    found_.emplace(name, node);
+    return node;
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 // widgets a layout built.
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 
@@ -17,5 +18,20 @@ Node* findNodeByName(Node* root, const std::string& name, const Node* skip = nul
 // The first node under `root` (the root included), in the same breadth-first order, for which
 // `match` is true; `skip` as above.
 Node* findNodeIf(Node* root, const std::function<bool(Node*)>& match, const Node* skip = nullptr);
+
+// findNodeByName for a tree searched again and again (a screen's widgets, every frame): the
+// answers for one root (and skipped subtree) are kept until the root's tree stamp changes,
+// that is until a node joins, leaves, is renamed or reordered anywhere under it. A name
+// that is not there is remembered as well.
+class NodeFinder {
+public:
+    Node* find(Node* root, const std::string& name, const Node* skip = nullptr);
+
+private:
+    Node* root_ = nullptr;
+    const Node* skip_ = nullptr;
+    unsigned long long stamp_ = 0;
+    std::unordered_map<std::string, Node*> found_;
+};
 
 }  // namespace engine
