@@ -39,7 +39,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Element& element, size_t index) {
     Action* action = element.actions[index];
     element.actions[index] = nullptr;
-    holes_ = true;
+    if (!element.holed) {
+        element.holed = true;
+        holed_.push_back(&element);
+    }
     action->stop();
     // During the update the action may be the one stepping now (its own callback removed
     // it): it is released once the walk is over.
@@ -152,10 +155,14 @@ void ActionManager::update(float dt) {
         for (Action* action : retired) action->release();
     }
     updating_ = false;
-    if (holes_) compact();
+    if (!holed_.empty()) compact();
 }
 
 void ActionManager::compact(Element* e) {
+    if (e->holed) {
+        e->holed = false;
+        holed_.erase(std::find(holed_.begin(), holed_.end(), e));
+    }
     e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
     if (!e->actions.empty()) return;
     byTarget_.erase(e->target);
@@ -167,12 +174,21 @@ void ActionManager::compact(Element* e) {
 }
 
 void ActionManager::compact() {
-    holes_ = false;
+    // Only the elements with empty slots change; the walk over all of them is needed only
+    // when one of those has no actions left.
+    std::vector<Element*> holed;
+    holed.swap(holed_);
+    bool emptied = false;
+    for (Element* e : holed) {
+        e->holed = false;
+        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+        emptied = emptied || e->actions.empty();
+    }
+    if (!emptied) return;
     std::vector<Node*> released;
     auto keep = elements_.begin();
     for (auto it = elements_.begin(); it != elements_.end(); ++it) {
         Element* e = *it;
-        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
         if (e->actions.empty()) {
             byTarget_.erase(e->target);
             released.push_back(e->target);

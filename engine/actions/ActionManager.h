@@ -45,12 +45,13 @@ private:
         Node* target;
         std::vector<Action*> actions;  // null slots are actions removed during the update
         bool paused;
+        bool holed = false;  // listed in holed_
     };
 
     Element* find(const Node* target) const;
     // Drops an action from its slot: stopped and released.
     void detach(Element& element, size_t index);
-    // Erases empty slots and elements with no actions (releasing their targets).
+    // Erases the empty slots and the elements left with no actions (releasing their targets).
     void compact();
     // The same for one element, after a removal outside the update: the others have no empty
     // slots then, so the walk over every element is not needed.
@@ -59,8 +60,8 @@ private:
     std::vector<Element*> elements_;  // in order of first action
     std::unordered_map<const Node*, Element*> byTarget_;
     std::vector<Action*> retired_;  // removed during the update, released after it
+    std::vector<Element*> holed_;   // the elements with empty slots
     bool updating_ = false;
-    bool holes_ = false;  // some element may have an empty slot
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ void Animate::startWithTarget(Node* target) {
         originalFrame_->retain();
     }
     nextFrame_ = 0;
+    nextSplit_ = splits_.empty() ? kNever : splits_.front();
     currentFrame_ = -1;
     executedLoops_ = 0;
 }
@@ -68,9 +69,15 @@ void Animate::update(float t) {
         auto loop = static_cast<unsigned int>(scaled);
         if (loop > executedLoops_) {
             nextFrame_ = 0;
+            nextSplit_ = splits_.front();
             executedLoops_ = loop;
         }
         t = std::fmod(scaled, 1.0f);
+    }
+    // Most frames of a running animation show no new picture: the next frame's start is
+    // kept at hand, so those frames cost one comparison.
+    if (nextSplit_ > t) {
+        return;
     }
     const auto& frames = animation_->getFrames();
     int count = static_cast<int>(frames.size());
@@ -82,6 +89,7 @@ void Animate::update(float t) {
         currentFrame_ = i;
         nextFrame_ = i + 1;
     }
+    nextSplit_ = nextFrame_ < count ? splits_[static_cast<size_t>(nextFrame_)] : kNever;
 }
 
 }  // namespace engine

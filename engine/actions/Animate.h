@@ -2,6 +2,7 @@
 // Plays a frame animation on a sprite: each frame of the animation is shown for its delay
 // units times the animation's delay per unit, the whole `loops` times. When the animation
 // asks for it, the sprite shows its earlier frame again once the action stops.
+#include <limits>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -31,7 +32,9 @@ private:
     std::vector<float> splits_;  // start of each frame within one loop, 0..1
     Sprite* sprite_ = nullptr;
     SpriteFrame* originalFrame_ = nullptr;
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
     int nextFrame_ = 0;
+    float nextSplit_ = kNever;  // splits_[nextFrame_], or never once every frame was shown
     int currentFrame_ = -1;
     unsigned int executedLoops_ = 0;
 };
