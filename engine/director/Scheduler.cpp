@@ -17,6 +17,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
     }
     UpdateEntry entry{target, priority, nextOrder_++, std::move(callback), paused || pausedTargets_.count(target) > 0,
                       false};
+    added(target);
     if (updating_) {
         pendingUpdates_.push_back(std::move(entry));
     } else {
@@ -32,6 +33,7 @@ void Scheduler::insertUpdate(UpdateEntry entry) {
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
+    if (!hasEntries(target)) return;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
@@ -43,6 +45,7 @@ void Scheduler::unscheduleUpdate(void* target) {
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
+    if (!hasEntries(target)) return false;
     for (const auto* list : {&updates_, &pendingUpdates_}) {
         for (const UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
@@ -56,6 +59,7 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 // ---------------------------------------------------------------- interval callbacks
 
 Scheduler::TimerEntry* Scheduler::findTimer(const std::string& key, const void* target) {
+    if (!hasEntries(target)) return nullptr;
     for (auto* list : {&timers_, &pendingTimers_}) {
         for (TimerEntry& t : *list) {
             if (t.target == target && !t.dead && t.key == key) {
@@ -91,6 +95,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
                      delay > 0.0f,
                      paused || pausedTargets_.count(target) > 0,
                      false};
+    added(target);
     if (updating_) {
         pendingTimers_.push_back(std::move(entry));
     } else {
@@ -110,6 +115,8 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
+    pausedTargets_.erase(target);
+    if (!hasEntries(target)) return;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
@@ -126,7 +133,6 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
             }
         }
     }
-    pausedTargets_.erase(target);
 }
 
 void Scheduler::unscheduleAll() {
@@ -149,6 +155,7 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 
 void Scheduler::pauseTarget(void* target) {
     pausedTargets_.insert(target);
+    if (!hasEntries(target)) return;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target) e.paused = true;
@@ -163,6 +170,7 @@ void Scheduler::pauseTarget(void* target) {
 
 void Scheduler::resumeTarget(void* target) {
     pausedTargets_.erase(target);
+    if (!hasEntries(target)) return;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target) e.paused = false;
@@ -225,6 +233,10 @@ void Scheduler::runTimer(TimerEntry& timer, float dt) {
 
 void Scheduler::mergePending() {
     if (hasDead_) {
+        for (const UpdateEntry& e : updates_)
+            if (e.dead) erased(e.target);
+        for (const TimerEntry& t : timers_)
+            if (t.dead) erased(t.target);
         updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& e) { return e.dead; }),
                        updates_.end());
         timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const TimerEntry& t) { return t.dead; }),
@@ -234,13 +246,24 @@ void Scheduler::mergePending() {
     std::vector<UpdateEntry> updates;
     updates.swap(pendingUpdates_);
     for (UpdateEntry& e : updates) {
-        if (!e.dead) insertUpdate(std::move(e));
+        if (e.dead)
+            erased(e.target);
+        else
+            insertUpdate(std::move(e));
     }
     std::vector<TimerEntry> timers;
     timers.swap(pendingTimers_);
     for (TimerEntry& t : timers) {
-        if (!t.dead) timers_.push_back(std::move(t));
+        if (t.dead)
+            erased(t.target);
+        else
+            timers_.push_back(std::move(t));
     }
+}
+
+void Scheduler::erased(const void* target) {
+    auto it = entries_.find(target);
+    if (it != entries_.end() && --it->second == 0) entries_.erase(it);
 }
 
 // ---------------------------------------------------------------- main-thread queue

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -91,12 +92,18 @@ private:
     TimerEntry* findTimer(const std::string& key, const void* target);
     const TimerEntry* findTimer(const std::string& key, const void* target) const;
     void runTimer(TimerEntry& timer, float dt);
+    // Whether any list holds an entry (live or not yet erased) of the target: nodes pause,
+    // resume and clean up as they come and go, and most have nothing scheduled.
+    bool hasEntries(const void* target) const { return entries_.count(target) > 0; }
+    void added(const void* target) { ++entries_[target]; }
+    void erased(const void* target);
 
     std::vector<UpdateEntry> updates_;  // sorted by priority, then order
     std::vector<TimerEntry> timers_;    // in scheduling order
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
     std::unordered_set<const void*> pausedTargets_;
+    std::unordered_map<const void*, size_t> entries_;  // entries in the lists, by target
     unsigned long long nextOrder_ = 0;
     bool updating_ = false;
     bool hasDead_ = false;
