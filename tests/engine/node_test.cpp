@@ -2,6 +2,7 @@
 // that cascades, and the enter/exit/cleanup life of nodes in the running scene.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,80 @@ TEST_F(NodeTest, SearchByNameIsBreadthFirstAndSkipsTheGivenSubtree) {
     EXPECT_EQ(engine::findNodeByName(root, "layer", layer), layer);
     EXPECT_EQ(engine::findNodeByName(root, "missing"), nullptr);
     EXPECT_EQ(engine::findNodeByName(nullptr, "target"), nullptr);
+}
+
+// A remembered search must never answer with what the tree no longer holds: each change below
+// alters what a fresh breadth-first search finds for "target", and the finder, asked first
+// before the change, must answer as the fresh search does after it.
+struct FinderCase {
+    const char* change;
+    std::function<void(Node* root, Node* deep, Node* layer)> apply;
+};
+
+TEST_F(NodeTest, NodeFinderAnswersAsAFreshSearchAfterEveryChangeOfTheTree) {
+    const std::vector<FinderCase> cases = {
+            {"a shallower node of the name joins",
+             [](Node* root, Node*, Node*) { root->addChild(Node::create(), 0, "target"); }},
+            {"the found node leaves", [](Node*, Node* deep, Node*) { deep->removeFromParent(); }},
+            {"the found node is renamed", [](Node*, Node* deep, Node*) { deep->setName("other"); }},
+            {"another node takes the name",
+             [](Node* root, Node*, Node*) { root->getChildByName("plain")->setName("target"); }},
+            {"a node of the name joins deep inside",
+             [](Node* root, Node* deep, Node*) {
+                 deep->setName("other");
+                 root->getChildByName("plain")->addChild(Node::create(), 0, "target");
+             }},
+            {"siblings change order",
+             [](Node* root, Node* deep, Node*) {
+                 deep->getParent()->setLocalZOrder(5);
+                 root->sortAllChildren();
+             }},
+            {"the skipped layer leaves",
+             [](Node*, Node* deep, Node* layer) {
+                 deep->setName("other");
+                 layer->removeFromParent();
+             }},
+    };
+    for (const FinderCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        Node* root = Node::create();
+        root->setName("root");
+        Node* holder = Node::create();
+        Node* deep = Node::create();
+        holder->addChild(deep, 0, "target");
+        root->addChild(holder, 0, "holder");
+        root->addChild(Node::create(), 0, "plain");
+        Node* layer = Node::create();
+        layer->addChild(Node::create(), 0, "target");
+        root->addChild(layer, 0, "layer");
+
+        engine::NodeFinder skipping;
+        engine::NodeFinder everything;
+        ASSERT_EQ(skipping.find(root, "target", layer), deep);
+        ASSERT_EQ(skipping.find(root, "missing", layer), nullptr);
+        ASSERT_EQ(everything.find(root, "target"), deep);
+        c.apply(root, deep, layer);
+        EXPECT_EQ(skipping.find(root, "target", layer), engine::findNodeByName(root, "target", layer));
+        EXPECT_EQ(skipping.find(root, "missing", layer), nullptr);
+        EXPECT_EQ(everything.find(root, "target"), engine::findNodeByName(root, "target"));
+    }
+}
+
+// A changed tree under the skipped layer or beside the root leaves the answers as they are,
+// and the stamp of an untouched tree stays the same.
+TEST_F(NodeTest, TreeStampChangesOnlyWithTheTreeUnderTheNode) {
+    Node* root = Node::create();
+    Node* child = Node::create();
+    root->addChild(child, 0, "child");
+    Node* other = Node::create();
+    const unsigned long long rootStamp = root->getTreeStamp();
+    other->addChild(Node::create());
+    child->setPosition(Vec2(3, 4));
+    child->setName("child");  // the same name: nothing changed
+    EXPECT_EQ(root->getTreeStamp(), rootStamp);
+    child->addChild(Node::create());
+    EXPECT_NE(root->getTreeStamp(), rootStamp);
+    EXPECT_NE(root->getTreeStamp(), other->getTreeStamp());
 }
 
 TEST_F(NodeTest, AddingANodeThatHasAParentIsRefusedAndLogged) {
