@@ -1,6 +1,9 @@
 #include "Classes/Pigs/PigActorSupport.h"
 
+#include <climits>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/System/Common/Common.h"
@@ -41,10 +44,31 @@ engine::Node* farmNode(const std::string& name) {
     return node;
 }
 
-std::string imageName(const std::string& pattern, int value) { return sret(localized(pattern), value); }
+namespace {
+
+// Formatting is far dearer than a lookup, and the actors name the same few dozen pictures
+// over and over (every pig's frames, every shipment's coin). The key holds the localized
+// pattern, so a change of language formats afresh.
+template <class Format>
+const std::string& remembered(const std::string& pattern, int first, int second, Format format) {
+    static std::map<std::tuple<std::string, int, int>, std::string> names;
+    std::tuple<std::string, int, int> key(localized(pattern), first, second);
+    auto it = names.find(key);
+    if (it == names.end()) it = names.emplace(key, format(std::get<0>(key))).first;
+    return it->second;
+}
+
+}  // namespace
+
+std::string imageName(const std::string& pattern, int value) {
+    return remembered(pattern, value, INT_MIN,
+                      [value](const std::string& localizedPattern) { return sret(localizedPattern, value); });
+}
 
 std::string imageName(const std::string& pattern, int first, int second) {
-    return sret(localized(pattern), first, second);
+    return remembered(pattern, first, second, [first, second](const std::string& localizedPattern) {
+        return sret(localizedPattern, first, second);
+    });
 }
 
 engine::Sprite* spriteWithFrame(const std::string& frameName) {

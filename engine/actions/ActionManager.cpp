@@ -148,11 +148,12 @@ void ActionManager::update(float dt) {
             }
         }
     }
-    // Releasing may run destructors that remove more actions: those join the list.
+    // Releasing may run destructors that remove more actions: those join the list. The two
+    // lists trade places, so neither is allocated again each frame.
     while (!retired_.empty()) {
-        std::vector<Action*> retired;
-        retired.swap(retired_);
-        for (Action* action : retired) action->release();
+        releasing_.swap(retired_);
+        for (Action* action : releasing_) action->release();
+        releasing_.clear();
     }
     updating_ = false;
     if (!holed_.empty()) compact();
@@ -176,14 +177,13 @@ void ActionManager::compact(Element* e) {
 void ActionManager::compact() {
     // Only the elements with empty slots change; the walk over all of them is needed only
     // when one of those has no actions left.
-    std::vector<Element*> holed;
-    holed.swap(holed_);
     bool emptied = false;
-    for (Element* e : holed) {
+    for (Element* e : holed_) {
         e->holed = false;
         e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
         emptied = emptied || e->actions.empty();
     }
+    holed_.clear();
     if (!emptied) return;
     std::vector<Node*> released;
     auto keep = elements_.begin();

@@ -60,7 +60,8 @@ private:
     std::vector<Element*> elements_;  // in order of first action
     std::unordered_map<const Node*, Element*> byTarget_;
     std::vector<Action*> retired_;  // removed during the update, released after it
-    std::vector<Element*> holed_;   // the elements with empty slots
+    std::vector<Action*> releasing_;
+    std::vector<Element*> holed_;  // the elements with empty slots
     bool updating_ = false;
 };
 

@@ -44,6 +44,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->fixedPriority_ = 0;
     listener->paused_ = !node->isRunning();
     addListener(listener);
+    ++node->graphListeners_;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
@@ -131,6 +132,7 @@ void EventDispatcher::purgeRemoved() {
     removed.assign(keep, listeners_.end());
     listeners_.erase(keep, listeners_.end());
     for (EventListener* l : removed) {
+        if (l->node_) --l->node_->graphListeners_;
         l->node_ = nullptr;
         l->release();
     }
@@ -155,9 +157,12 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     }
     // A node's own listeners: the one registered last hears first once reversed, so push
     // them in registration order.
-    auto mine = byNode.find(node);
-    if (mine != byNode.end()) {
-        out.insert(out.end(), mine->second.begin(), mine->second.end());
+    // Most nodes have no listener of their own; those need no look-up.
+    if (node->graphListeners_ > 0) {
+        auto mine = byNode.find(node);
+        if (mine != byNode.end()) {
+            out.insert(out.end(), mine->second.begin(), mine->second.end());
+        }
     }
     for (; i < children.size(); ++i) {
         collect(children[i], visibleOnly, byNode, out);

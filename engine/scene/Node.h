@@ -19,6 +19,7 @@
 namespace engine {
 
 class Action;
+class EventDispatcher;
 class Scene;
 
 // What is in effect while the tree is walked for drawing: handed to a child it is the
@@ -232,6 +233,9 @@ private:
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
     unsigned long long treeStamp_;
+    // Listeners bound to this node in the event dispatcher's list (kept by the dispatcher).
+    friend class EventDispatcher;
+    unsigned int graphListeners_ = 0;
     bool reorderChildDirty_ = false;
     bool running_ = false;
 };
