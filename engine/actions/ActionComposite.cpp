@@ -59,6 +59,15 @@ void Sequence::startWithTarget(Node* target) {
     currentStarted_ = false;
 }
 
+void Sequence::startCurrent() {
+    FiniteTimeAction* child = actions_.at(current_);
+    child->startWithTarget(target_);
+    currentStarted_ = true;
+    child_ = child;
+    childStart_ = starts_[current_];
+    childDuration_ = child->getDuration();
+}
+
 void Sequence::stop() {
     if (current_ < actions_.size() && currentStarted_) {
         actions_.at(current_)->stop();
@@ -69,13 +78,12 @@ void Sequence::stop() {
 
 void Sequence::update(float t) {
     double now = t * static_cast<double>(duration_);
+    // The running child, its start and its length are kept in the sequence itself: read
+    // every frame, they would otherwise cost a trip to the lists each time.
     while (target_ && current_ < actions_.size()) {
-        FiniteTimeAction* child = actions_.at(current_);
-        if (!currentStarted_) {
-            child->startWithTarget(target_);
-            currentStarted_ = true;
-        }
-        double end = starts_[current_] + child->getDuration();
+        if (!currentStarted_) startCurrent();
+        FiniteTimeAction* child = child_;
+        double end = childStart_ + static_cast<double>(childDuration_);
         if (t >= 1.0f || now >= end) {
             child->update(1.0f);
             if (!target_) return;  // the child stopped this sequence
@@ -83,7 +91,9 @@ void Sequence::update(float t) {
             ++current_;
             currentStarted_ = false;
         } else {
-            child->update(progress(child, now - starts_[current_]));
+            const double elapsed = now - childStart_;
+            const double d = childDuration_;
+            child->update(d <= 0.0 ? 1.0f : static_cast<float>(std::min(1.0, std::max(0.0, elapsed / d))));
             return;
         }
     }

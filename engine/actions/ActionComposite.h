@@ -28,11 +28,16 @@ public:
 
 private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+    void startCurrent();
 
     Vector<FiniteTimeAction*> actions_;
     std::vector<double> starts_;  // start of each child, seconds from the start
     size_t current_ = 0;          // the child running now
     bool currentStarted_ = false;
+    // Of the running child once started: the child, its start (starts_[current_]) and length.
+    FiniteTimeAction* child_ = nullptr;
+    double childStart_ = 0.0;
+    float childDuration_ = 0.0f;
 };
 
 class Spawn : public ActionInterval {

@@ -7,6 +7,7 @@
 // Removing actions while they run is safe, including from inside one of the target's own
 // callbacks (a CallFunc that calls stopAllActions on its node): a removed action is stopped
 // at once and never stepped again; actions added during a frame first advance next frame.
+#include <boost/container/small_vector.hpp>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -43,7 +44,10 @@ public:
 private:
     struct Element {
         Node* target;
-        std::vector<Action*> actions;  // null slots are actions removed during the update
+        // Null slots are actions removed during the update. Most nodes run one or two actions at
+        // a time, held in the element itself: stepping hundreds of nodes every frame then
+        // reads one place less per node.
+        boost::container::small_vector<Action*, 2> actions;
         bool paused;
         bool holed = false;  // listed in holed_
     };

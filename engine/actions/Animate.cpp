@@ -23,7 +23,8 @@ Animate* Animate::create(Animation* animation) {
         a->splits_.push_back(units > 0.0f ? accumulated / units : 0.0f);
         accumulated += frame->getDelayUnits();
     }
-    a->initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
+    a->loops_ = animation->getLoops();
+    a->initWithDuration(animation->getDuration() * static_cast<float>(a->loops_));
     a->autorelease();
     return a;
 }
@@ -63,7 +64,8 @@ void Animate::update(float t) {
     if (!sprite_ || splits_.empty()) {
         return;
     }
-    unsigned int loops = animation_->getLoops();
+    // The loops as they were when the action was made, which its duration is made of.
+    const unsigned int loops = loops_;
     if (t < 1.0f && loops > 1) {
         float scaled = t * static_cast<float>(loops);
         auto loop = static_cast<unsigned int>(scaled);

@@ -29,6 +29,7 @@ private:
     ~Animate() override;
 
     Animation* animation_ = nullptr;
+    unsigned int loops_ = 1;
     std::vector<float> splits_;  // start of each frame within one loop, 0..1
     Sprite* sprite_ = nullptr;
     SpriteFrame* originalFrame_ = nullptr;

@@ -70,7 +70,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->registered_) {
         return;
     }
-    listener->registered_ = false;
+    unregister(listener);
     if (dispatching_ == 0) {
         purgeRemoved();
     }
@@ -90,7 +90,7 @@ bool isInside(const Node* node, const Node* root, bool recursive) {
 void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
     for (EventListener* l : listeners_) {
         if (l->registered_ && l->node_ && isInside(l->node_, node, recursive)) {
-            l->registered_ = false;
+            unregister(l);
         }
     }
     if (dispatching_ == 0) purgeRemoved();
@@ -98,13 +98,13 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recur
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     for (EventListener* l : listeners_) {
-        if (l->getType() == type) l->registered_ = false;
+        if (l->getType() == type) unregister(l);
     }
     if (dispatching_ == 0) purgeRemoved();
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (EventListener* l : listeners_) l->registered_ = false;
+    for (EventListener* l : listeners_) unregister(l);
     if (dispatching_ == 0) purgeRemoved();
 }
 
@@ -125,6 +125,14 @@ size_t EventDispatcher::getListenerCount() const {
             std::count_if(listeners_.begin(), listeners_.end(), [](const EventListener* l) { return l->registered_; }));
 }
 
+void EventDispatcher::unregister(EventListener* listener) {
+    if (!listener->registered_) return;
+    listener->registered_ = false;
+    // At once, while the node surely lives: the node may be on its way out (its destructor
+    // removes its listeners), and the list is purged only after the current delivery.
+    if (listener->node_) --listener->node_->graphListeners_;
+}
+
 void EventDispatcher::purgeRemoved() {
     std::vector<EventListener*> removed;
     auto keep = std::stable_partition(listeners_.begin(), listeners_.end(),
@@ -132,7 +140,6 @@ void EventDispatcher::purgeRemoved() {
     removed.assign(keep, listeners_.end());
     listeners_.erase(keep, listeners_.end());
     for (EventListener* l : removed) {
-        if (l->node_) --l->node_->graphListeners_;
         l->node_ = nullptr;
         l->release();
     }
@@ -157,7 +164,8 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     }
     // A node's own listeners: the one registered last hears first once reversed, so push
     // them in registration order.
-    // Most nodes have no listener of their own; those need no look-up.
+    // Most nodes have no registered listener of their own; those need no look-up (a removed
+    // listener waiting to be purged would not hear anything anyway).
     if (node->graphListeners_ > 0) {
         auto mine = byNode.find(node);
         if (mine != byNode.end()) {

@@ -47,6 +47,8 @@ private:
     std::vector<EventListener*> ordered(EventListener::Type type, bool visibleOnly) const;
     using ListenersByNode = std::unordered_map<const Node*, std::vector<EventListener*>>;
     void collect(Node* node, bool visibleOnly, const ListenersByNode& byNode, std::vector<EventListener*>& out) const;
+    // Marks the listener removed; the list itself is purged once no delivery runs.
+    void unregister(EventListener* listener);
     void purgeRemoved();
     static bool hears(const EventListener* listener);
 
