@@ -178,6 +178,37 @@ TEST_F(EventsTest, NodeDestroyedTakesItsListenersAlong) {
     EXPECT_TRUE(journal.empty());
 }
 
+// A node closed by its own touch (a popup's close button) is destroyed while the delivery
+// still runs; what the dispatcher keeps about it must not outlive it, and the nodes that
+// stay, one of them listening again after its listener was replaced, keep hearing.
+TEST_F(EventsTest, NodeDestroyedByItsOwnTouchLeavesTheOthersHearing) {
+    Node* closing = Node::create();
+    closing->setName("closing");
+    scene->addChild(closing, 5);
+    auto* closer = EventListenerTouchOneByOne::create();
+    closer->onTouchBegan = [this, closing](Touch*, Event*) {
+        journal.push_back("closing began");
+        closing->removeFromParent();  // the last reference: destroyed here, mid-delivery
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(closer, closing);
+    Node* staying = touchNode(scene, "staying", 0, false, false);
+    tap(Vec2(1, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"closing began", "staying began"}));
+
+    // The staying node's listener replaced by a new one: only the new one hears.
+    director->getEventDispatcher()->removeEventListenersForTarget(staying);
+    auto* again = EventListenerTouchOneByOne::create();
+    again->onTouchBegan = [this](Touch*, Event*) {
+        journal.push_back("again began");
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(again, staying);
+    journal.clear();
+    tap(Vec2(1, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"again began"}));
+}
+
 TEST_F(EventsTest, FixedPriorityListenersHearBeforeOrAfterTheSceneGraph) {
     touchNode(scene, "graph", 0, false, false);
     auto fixed = [&](const std::string& name, int priority) {
