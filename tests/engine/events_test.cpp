@@ -193,6 +193,7 @@ TEST_F(EventsTest, NodeDestroyedByItsOwnTouchLeavesTheOthersHearing) {
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(closer, closing);
     Node* staying = touchNode(scene, "staying", 0, false, false);
+    director->mainLoop();  // the pool lets go: the scene holds the only reference
     tap(Vec2(1, 1));
     EXPECT_EQ(journal, (std::vector<std::string>{"closing began", "staying began"}));
 
