@@ -1,6 +1,7 @@
 #include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -147,6 +148,18 @@ void EventDispatcher::purgeRemoved() {
 
 // ---------------------------------------------------------------- delivery order
 
+bool EventDispatcher::NodeOrder::operator()(const EventListener* a, const EventListener* b) const {
+    return std::less<const Node*>()(a->node_, b->node_);
+}
+
+bool EventDispatcher::NodeOrder::operator()(const EventListener* a, const Node* node) const {
+    return std::less<const Node*>()(a->node_, node);
+}
+
+bool EventDispatcher::NodeOrder::operator()(const Node* node, const EventListener* b) const {
+    return std::less<const Node*>()(node, b->node_);
+}
+
 bool EventDispatcher::hears(const EventListener* l) { return l->registered_ && l->enabled_ && !l->paused_; }
 
 void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNode& byNode,
@@ -167,10 +180,8 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     // Most nodes have no registered listener of their own; those need no look-up (a removed
     // listener waiting to be purged would not hear anything anyway).
     if (node->graphListeners_ > 0) {
-        auto mine = byNode.find(node);
-        if (mine != byNode.end()) {
-            out.insert(out.end(), mine->second.begin(), mine->second.end());
-        }
+        auto mine = std::equal_range(byNode.begin(), byNode.end(), node, NodeOrder());
+        out.insert(out.end(), mine.first, mine.second);
     }
     for (; i < children.size(); ++i) {
         collect(children[i], visibleOnly, byNode, out);
@@ -184,7 +195,7 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, b
     for (EventListener* l : listeners_) {
         if (l->getType() != type) continue;
         if (l->node_) {
-            byNode[l->node_].push_back(l);
+            byNode.push_back(l);
         } else {
             (l->fixedPriority_ < 0 ? before : after).push_back(l);
         }
@@ -194,6 +205,9 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, b
     };
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
+    // One list sorted by node (stable: registration order within a node) instead of a map
+    // of lists: a touch is delivered many times a second, and this allocates once.
+    std::stable_sort(byNode.begin(), byNode.end(), NodeOrder());
 
     std::vector<EventListener*> graph;
     Director* director = Director::getInstanceIfExists();

@@ -6,7 +6,6 @@
 // them. The dispatcher holds a reference to each listener; listeners added during a
 // dispatch hear the next event, listeners removed during one hear nothing more.
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/events/Event.h"
@@ -45,7 +44,13 @@ private:
     void addListener(EventListener* listener);
     // Listeners of a type in delivery order. `visibleOnly` skips hidden nodes.
     std::vector<EventListener*> ordered(EventListener::Type type, bool visibleOnly) const;
-    using ListenersByNode = std::unordered_map<const Node*, std::vector<EventListener*>>;
+    // Listeners bound to nodes, ordered by node and, for one node, by registration.
+    using ListenersByNode = std::vector<EventListener*>;
+    struct NodeOrder {
+        bool operator()(const EventListener* a, const EventListener* b) const;
+        bool operator()(const EventListener* a, const Node* node) const;
+        bool operator()(const Node* node, const EventListener* b) const;
+    };
     void collect(Node* node, bool visibleOnly, const ListenersByNode& byNode, std::vector<EventListener*>& out) const;
     // Marks the listener removed; the list itself is purged once no delivery runs.
     void unregister(EventListener* listener);
