@@ -137,7 +137,7 @@ bool BalanceReport::drawPlot() const {
     // Both panels share the time axis: the same margins keep their hours under each other.
     std::fprintf(gp,
                  "set xrange [0:%.5f]\nset grid xtics ytics mytics lc rgb '#dddddd'\n"
-                 "set lmargin 14\nset rmargin 4\nset key below horizontal box\n",
+                 "set lmargin 14\nset rmargin 4\nset key tmargin right horizontal box\n",
                  hours);
     // The first moment a reset was possible and each reset, on both panels, labelled upright
     // beside their lines so that close resets stay readable.
