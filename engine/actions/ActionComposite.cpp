@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 std::vector<FiniteTimeAction*> nonNull(std::initializer_list<FiniteTimeAction*> actions) {
     std::vector<FiniteTimeAction*> result;
+    result.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (a) result.push_back(a);
     }
@@ -45,6 +46,9 @@ Sequence* Sequence::createWithVector(const Vector<FiniteTimeAction*>& actions) {
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     double total = 0.0;
+    // Sized once: pigs make a few sequences every frame.
+    actions_.reserve(actions.size());
+    starts_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         actions_.pushBack(a);
         starts_.push_back(total);
@@ -117,6 +121,7 @@ Spawn* Spawn::createWithVector(const Vector<FiniteTimeAction*>& actions) {
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0.0f;
+    actions_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         actions_.pushBack(a);
         longest = std::max(longest, a->getDuration());

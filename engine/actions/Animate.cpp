@@ -19,6 +19,7 @@ Animate* Animate::create(Animation* animation) {
     a->animation_ = animation;
     float units = animation->getTotalDelayUnits();
     float accumulated = 0.0f;
+    a->splits_.reserve(animation->getFrames().size());
     for (AnimationFrame* frame : animation->getFrames()) {
         a->splits_.push_back(units > 0.0f ? accumulated / units : 0.0f);
         accumulated += frame->getDelayUnits();

@@ -32,6 +32,7 @@ public:
 
     void swap(Vector& other) noexcept { data_.swap(other.data_); }
 
+    void reserve(size_t count) { data_.reserve(count); }
     void pushBack(T object) {
         object->retain();
         data_.push_back(object);
