@@ -135,7 +135,8 @@ ResType resTypeOf(const PropertyReader& p) {
 Sprite* makeSprite(const std::string& image, ResType type, const std::string& where) {
     if (image.empty()) return Sprite::create();
     const bool hasFrame = SpriteFrameCache::getInstance()->hasSpriteFrame(image);
-    const bool hasFile = FileUtils::getInstance()->isFileExist(image);
+    // A sheet's frame wins for a sheet picture: the files are looked at only when they matter.
+    const bool hasFile = !(hasFrame && type == ResType::PLIST) && FileUtils::getInstance()->isFileExist(image);
     Sprite* sprite = nullptr;
     if (hasFrame && (type == ResType::PLIST || !hasFile)) {
         sprite = Sprite::createWithSpriteFrameName(image);

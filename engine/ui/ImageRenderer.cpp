@@ -23,9 +23,12 @@ bool ImageRenderer::load(const std::string& name, Widget::TextureResType type, c
         return true;  // set every frame by screens; nothing to do
     }
     const bool hasFrame = SpriteFrameCache::getInstance()->hasSpriteFrame(name);
-    const bool hasFile = FileUtils::getInstance()->isFileExist(name);
+    // A sheet's frame that exists wins whatever the files hold: the file system is asked only
+    // when the answer matters (screens are built from layouts all the time).
+    const bool plist = type == Widget::TextureResType::PLIST;
+    const bool hasFile = !(plist && hasFrame) && FileUtils::getInstance()->isFileExist(name);
     Sprite* sprite = nullptr;
-    bool useFrame = type == Widget::TextureResType::PLIST ? (hasFrame || !hasFile) : (hasFrame && !hasFile);
+    bool useFrame = plist ? (hasFrame || !hasFile) : (hasFrame && !hasFile);
     if (useFrame && hasFrame) {
         sprite = Sprite::createWithSpriteFrameName(name);
     } else if (hasFile) {

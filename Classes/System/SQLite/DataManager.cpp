@@ -221,6 +221,11 @@ DataManager::OpenResult DataManager::tryOpen(const std::string& path, int pageSi
     }
     if (!waitForDisk_ && sqlite3_exec(db, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr) != SQLITE_OK)
         GAME_LOG(std::string("player data: commits keep waiting for the disk: ") + sqlite3_errmsg(db));
+    // The rollback journal stays between commits (its header cleared) instead of being made
+    // and deleted for each one: as safe when the program stops or is killed, and a few
+    // file-system calls fewer per commit.
+    if (!waitForDisk_ && sqlite3_exec(db, "PRAGMA journal_mode=PERSIST;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        GAME_LOG(std::string("player data: the journal is made for each commit: ") + sqlite3_errmsg(db));
     *out = db;
     return OpenResult::kOpen;
 }
