@@ -81,6 +81,34 @@ TEST_F(PigTest, SettingBuildsPictureDashAndBalloon) {
     EXPECT_FLOAT_EQ(balloon->getScale(), 1.0f);
 }
 
+// The pig writes its dash's visibility only when the boost starts or ends: it must still
+// follow the boost both ways, for a pig made before the boost and for one made during it.
+TEST_F(PigTest, DashShowsForTheWholeBoostAndOnlyThen) {
+    buildFarm(kTutorialFinished, true);  // the manager's step ends the boost
+    Pigs* before = spawnPig(0);
+    frames(1);
+    engine::Node* dash = before->getChildByName("dash");
+    EXPECT_FALSE(dash->isVisible());
+    manager()->shareBoost();
+    frames(1);
+    EXPECT_TRUE(dash->isVisible());
+    Pigs* during = spawnPig(0);
+    frames(1);
+    EXPECT_TRUE(during->getChildByName("dash")->isVisible());
+    // Kept young, so neither pig ripens and leaves before the boost ends.
+    ASSERT_GT(framesUntil(
+                      [&] {
+                          before->setWeight(Pigs::kStartWeight);
+                          during->setWeight(Pigs::kStartWeight);
+                          return !manager()->isNowBoost();
+                      },
+                      kBoostFrames + 10),
+              0);
+    frames(1);
+    EXPECT_FALSE(dash->isVisible());
+    EXPECT_FALSE(during->getChildByName("dash")->isVisible());
+}
+
 TEST_F(PigTest, AreasGoRoundByPigsOnTheFarm) {
     buildFarm();
     std::vector<int> types;
