@@ -84,6 +84,7 @@ private:
     struct TextEntry {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
+        std::unique_ptr<TexelRuns> runs;  // of the surface
         int width = 0;
         int height = 0;
         unsigned int lastUsed = 0;
@@ -93,6 +94,7 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
+        const TexelRuns* runs = nullptr;  // of the surface
         bool solid() const { return !texture && !surface; }
     };
     struct Look {

@@ -7,13 +7,38 @@ namespace engine {
 
 namespace {
 
-constexpr int kBandHeight = 16;
+constexpr int kBandHeight = 64;
 constexpr unsigned int kMaxHelpers = 7;
 
 // x * y / 255 rounded, for 8-bit channels.
 inline uint32_t mul255(uint32_t x, uint32_t y) {
     uint32_t t = x * y + 128;
     return (t + (t >> 8)) >> 8;
+}
+
+// mul255 in both 8-bit channels of x at bits 0..7 and 16..23 at once (the rounding is the
+// same: no lane carries into the other).
+inline uint32_t mul255Pair(uint32_t x, uint32_t y) {
+    const uint32_t t = x * y + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Both lanes of a sum of two lane values (at most 510 each) limited to 255.
+inline uint32_t saturatePair(uint32_t x) { return (x | (((x & 0x01000100u) >> 8) * 0xFFu)) & 0x00FF00FFu; }
+
+// A source colour of opacity `ta` (its channels at 0..255, straight) over `dst`: each
+// channel is c * ta / 255 + d * (255 - ta) / 255, the alpha ta + da * (255 - ta) / 255,
+// rounded and limited to 255. `rb` holds red and blue at bits 16 and 0, `g` the green.
+// blendOver with the source's share already worked out: `srcRb` and `srcAg` are the red and
+// blue, alpha and green lanes of c * ta / 255 (alpha: ta), `inv` is 255 - ta.
+inline uint32_t blendShares(uint32_t dst, uint32_t srcRb, uint32_t srcAg, uint32_t inv) {
+    const uint32_t outRb = saturatePair(srcRb + mul255Pair(dst & 0x00FF00FFu, inv));
+    const uint32_t outAg = saturatePair(srcAg + mul255Pair((dst >> 8) & 0x00FF00FFu, inv));
+    return (outAg << 8) | outRb;
+}
+
+inline uint32_t blendOver(uint32_t dst, uint32_t rb, uint32_t g, uint32_t ta) {
+    return blendShares(dst, mul255Pair(rb, ta), (ta << 16) | mul255(g, ta), 255 - ta);
 }
 
 // The pixels x (from `first`, before `end`) of a row where lo <= u0 + k * (x + 0.5) < hi.
@@ -61,12 +86,56 @@ struct Look {
     } else if (ta == 255) {
         dst = 0xFF000000u | (sr << 16) | (sg << 8) | sb;
     } else {
-        const uint32_t inv = 255 - ta;
-        uint32_t da = ta + mul255(dst >> 24, inv);
-        uint32_t dr = mul255(sr, ta) + mul255((dst >> 16) & 0xFF, inv);
-        uint32_t dg = mul255(sg, ta) + mul255((dst >> 8) & 0xFF, inv);
-        uint32_t db = mul255(sb, ta) + mul255(dst & 0xFF, inv);
-        dst = (std::min(255u, da) << 24) | (std::min(255u, dr) << 16) | (std::min(255u, dg) << 8) | std::min(255u, db);
+        dst = blendOver(dst, (sr << 16) | sb, sg, ta);
+    }
+}
+
+// A texel with straight alpha, as it is, over `dst` (exact for opaque and transparent
+// texels too, without a test).
+inline uint32_t blendTexel(uint32_t dst, uint32_t texel) {
+    const uint32_t ta = texel >> 24;
+    return blendOver(dst, texel & 0x00FF00FFu, (texel >> 8) & 0xFF, ta);
+}
+
+// A texel with straight alpha, as it is, over `dst`.
+[[gnu::always_inline]] inline void paintPlain(uint32_t& dst, uint32_t texel) {
+    const uint32_t ta = texel >> 24;
+    if (ta == 255) {
+        dst = texel;
+    } else if (ta != 0) {
+        dst = blendOver(dst, texel & 0x00FF00FFu, (texel >> 8) & 0xFF, ta);
+    }
+}
+
+// Pixels from..to-1 of a row, each showing its column of the texel row.
+[[gnu::always_inline]] inline void drawTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from,
+                                              int to, const Look& look) {
+    if (look.plain) {
+        for (int i = from; i < to; ++i) paintPlain(out[i], texelRow[column[i]]);
+    } else {
+        for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
+    }
+}
+
+// The rows top..bottom-1 of an upright solid quad, pixels first..first+count-1, that its
+// unit square covers (0 <= v < 1).
+void fillUpright(uint8_t* pixels, int pitch, const SoftwareRasterizer::Quad& q, const Look& look, int first, int count,
+                 int top, int bottom) {
+    const uint32_t color = 0xFF000000u | (uint32_t{q.r} << 16) | (uint32_t{q.g} << 8) | q.bl;
+    // One colour at one opacity: the source's share of every pixel is the same.
+    const uint32_t ta = q.alpha;
+    const uint32_t srcRb = mul255Pair(color & 0x00FF00FFu, ta), srcAg = (ta << 16) | mul255(q.g, ta);
+    for (int y = top; y < bottom; ++y) {
+        const double v = q.d * (y + 0.5) + q.ty;
+        if (v < 0.0 || v >= 1.0) continue;
+        uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * pitch) + first;
+        if (look.additive) {
+            for (int i = 0; i < count; ++i) paint(out[i], 0xFFFFFFFFu, look);
+        } else if (ta == 255) {
+            std::fill(out, out + count, color);
+        } else {
+            for (int i = 0; i < count; ++i) out[i] = blendShares(out[i], srcRb, srcAg, 255 - ta);
+        }
     }
 }
 
@@ -156,6 +225,7 @@ void SoftwareRasterizer::drawBand(int band) {
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     // The texel column of each pixel of an upright quad's rows (the same in every row).
     thread_local std::vector<int> columns;
+    thread_local std::vector<int> ahead;
 
     for (const Quad& q : quads_) {
         const int top = std::max(bandTop, q.bounds.y);
@@ -174,12 +244,13 @@ void SoftwareRasterizer::drawBand(int band) {
         const int pitch = solid ? 0 : q.texture->pitch;
         const int uMin = solid ? 0 : q.source.x, uMax = solid ? 0 : q.source.x + q.source.w - 1;
         const int vMin = solid ? 0 : q.source.y, vMax = solid ? 0 : q.source.y + q.source.h - 1;
-        const uint32_t solidColor = (uint32_t{255} << 24) | (uint32_t{q.r} << 16) | (uint32_t{q.g} << 8) | q.bl;
+        // Solid quads are white texels through the quad's colour and opacity.
+        const uint32_t solidColor = 0xFFFFFFFFu;
         // Fixed point 16.16 steps along the row.
         const int64_t du = static_cast<int64_t>(std::llround(q.a * 65536.0));
         const int64_t dv = static_cast<int64_t>(std::llround(q.b * 65536.0));
 
-        if (q.b == 0.0 && q.c == 0.0) {
+        if (q.b == 0.0 && q.c == 0.0 && !reference_) {
             // Upright (scaled and flipped, not turned): u depends on x only and v on y only,
             // so every row covers the same pixels with the same texel columns.
             const double u0 = q.c * (top + 0.5) + q.tx;
@@ -187,40 +258,58 @@ void SoftwareRasterizer::drawBand(int band) {
             solveSpan(u0, q.a, uLo, uHi, first, end);
             if (first >= end) continue;
             const int count = end - first;
-            if (!solid) {
-                columns.resize(static_cast<size_t>(count));
-                int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
-                for (int i = 0; i < count; ++i, u += du)
-                    columns[static_cast<size_t>(i)] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
+            if (solid) {
+                fillUpright(pixels, target->pitch, q, look, first, count, top, bottom);
+                continue;
+            }
+            columns.resize(static_cast<size_t>(count));
+            int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
+            for (int i = 0; i < count; ++i, u += du)
+                columns[static_cast<size_t>(i)] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
+            const int* column = columns.data();
+            if (q.runs) {
+                // The pixels showing texel columns c..: with rising columns (du >= 0) those
+                // from ahead[c - uMin] on, with falling ones those before it.
+                ahead.resize(static_cast<size_t>(uMax - uMin + 2));
+                int i = 0;
+                if (du >= 0) {
+                    for (int c = uMin; c <= uMax + 1; ++c) {
+                        while (i < count && column[i] < c) ++i;
+                        ahead[static_cast<size_t>(c - uMin)] = i;
+                    }
+                } else {
+                    for (int c = uMax + 1; c >= uMin; --c) {
+                        while (i < count && column[i] >= c) ++i;
+                        ahead[static_cast<size_t>(c - uMin)] = i;
+                    }
+                }
             }
             for (int y = top; y < bottom; ++y) {
                 const double v0 = q.d * (y + 0.5) + q.ty;
                 if (v0 < vLo || v0 >= vHi) continue;
                 uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * target->pitch) + first;
-                if (solid) {
-                    if (look.plain) {
-                        std::fill(out, out + count, solidColor);
-                    } else {
-                        for (int i = 0; i < count; ++i) paint(out[i], solidColor, look);
-                    }
-                    continue;
-                }
                 const int64_t v = static_cast<int64_t>(std::llround((v0 + q.b * (first + 0.5)) * 65536.0));
                 const int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
                 const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
-                const int* column = columns.data();
-                if (look.plain) {
-                    for (int i = 0; i < count; ++i) {
-                        const uint32_t texel = texelRow[column[i]];
-                        const uint32_t ta = texel >> 24;
-                        if (ta == 255) {
-                            out[i] = texel;
-                        } else if (ta != 0) {
-                            paint(out[i], texel, look);
-                        }
+                if (!q.runs) {
+                    drawTexels(out, texelRow, column, 0, count, look);
+                    continue;
+                }
+                // Only the pixels whose texels fall in the row's visible runs of the source.
+                const TexelRuns::Run* run =
+                        std::partition_point(q.runs->rowBegin(iv), q.runs->rowEnd(iv),
+                                             [&](const TexelRuns::Run& r) { return r.end <= uMin; });
+                for (const TexelRuns::Run* last = q.runs->rowEnd(iv); run != last && run->begin <= uMax; ++run) {
+                    const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
+                    const int from = ahead[static_cast<size_t>((du >= 0 ? begin : end) - uMin)];
+                    const int to = ahead[static_cast<size_t>((du >= 0 ? end : begin) - uMin)];
+                    if (!look.plain) {
+                        for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
+                    } else if (run->opaque) {
+                        for (int i = from; i < to; ++i) out[i] = texelRow[column[i]];
+                    } else {
+                        for (int i = from; i < to; ++i) out[i] = blendTexel(out[i], texelRow[column[i]]);
                     }
-                } else {
-                    for (int i = 0; i < count; ++i) paint(out[i], texelRow[column[i]], look);
                 }
             }
             continue;

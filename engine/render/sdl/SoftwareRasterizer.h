@@ -16,12 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/sdl/TexelRuns.h"
+
 namespace engine {
 
 class SoftwareRasterizer {
 public:
     struct Quad {
         const SDL_Surface* texture = nullptr;  // null: a solid quad of the modulation colour
+        const TexelRuns* runs = nullptr;       // the texture's visible texels, if known
         SDL_Rect source{0, 0, 0, 0};           // texel area (unused for solid quads)
         // Pixel centre to texel coordinates: u = a*x + c*y + tx, v = b*x + d*y + ty. For
         // solid quads the "texels" are the unit square (0..1, 0..1).
@@ -40,6 +43,10 @@ public:
     // Helpers that suit this machine: one less than its cores, at most seven.
     static unsigned int defaultHelperThreads();
     unsigned int getHelperCount() const { return static_cast<unsigned int>(workers_.size()); }
+
+    // Draws every quad texel by texel, without the shortcuts for upright quads and
+    // transparent texels: the picture to compare the shortcuts with.
+    void setReferenceDrawing(bool reference) { reference_ = reference; }
 
     // Queues a quad for the next flush; quads with empty bounds are dropped.
     void add(const Quad& quad);
@@ -64,6 +71,7 @@ private:
     int busyWorkers_ = 0;
     unsigned long long generation_ = 0;
     bool stopping_ = false;
+    bool reference_ = false;
 };
 
 }  // namespace engine
