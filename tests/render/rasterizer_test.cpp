@@ -3,7 +3,8 @@
 // runs copied, translucent ones blended without tests) and solid fills must give the very
 // pixels of the texel-by-texel drawing, for scaled, mirrored, turned, sheared, tinted,
 // translucent, additive, clipped and off-picture quads, alone and stacked, with and without
-// helper threads. Also the runs themselves and the colours of solid quads.
+// helper threads; a kept picture redraws only the bands whose quads changed and still ends
+// as a fresh drawing. Also the runs themselves and the colours of solid quads.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -251,6 +252,70 @@ TEST_F(RasterizerTest, SolidQuadsShowTheirColourAtTheirOpacity) {
         const double expected = source[channel] * a + ((under >> shift) & 255) * (1 - a);
         EXPECT_NEAR(static_cast<double>((over >> shift) & 255), expected, 1.0) << "channel " << channel;
     }
+}
+
+TEST_F(RasterizerTest, AKeptPictureRedrawsOnlyTheBandsWhoseQuadsChanged) {
+    const uint32_t clear = argb(255, 10, 20, 30);
+    // A frame of three quads: one near the top, one near the bottom and one solid across.
+    auto frame = [&](double bottomX, const TexelRuns* topRuns) {
+        std::vector<SoftwareRasterizer::Quad> quads;
+        quads.push_back(place(sheet.get(), topRuns, kPigFrame, {30, 12, 0.6, 0.6, 0, 0, kWhole}));
+        quads.push_back(place(sheet.get(), runs.get(), kPigFrame, {bottomX, 66, 0.6, 0.6, 0, 0, kWhole}));
+        SoftwareRasterizer::Quad bar = place(nullptr, nullptr, SDL_Rect{0, 0, 1, 1}, {48, 40, 96, 4, 0, 0, kWhole});
+        bar.r = 200;
+        bar.alpha = 100;
+        quads.push_back(bar);
+        return quads;
+    };
+    auto fresh = [&](const std::vector<SoftwareRasterizer::Quad>& quads) {
+        Surface picture = makeSurface(kWidth, kHeight);
+        SoftwareRasterizer rasterizer(0);
+        rasterizer.clearOnFlush(clear);
+        for (const SoftwareRasterizer::Quad& q : quads) rasterizer.add(q);
+        rasterizer.flush(picture.get());
+        return picture;
+    };
+    auto rowsDrawn = [](const SoftwareRasterizer& r) {
+        int rows = 0;
+        for (const SDL_Rect& rect : r.getRedrawn()) rows += rect.h;
+        return rows;
+    };
+
+    Surface kept = makeSurface(kWidth, kHeight);
+    paintBackground(kept.get());  // whatever the surface held before is cleared away
+    SoftwareRasterizer rasterizer(2);
+    rasterizer.setKeepPicture(true);
+    auto drawKept = [&](const std::vector<SoftwareRasterizer::Quad>& quads) {
+        rasterizer.clearOnFlush(clear);
+        for (const SoftwareRasterizer::Quad& q : quads) rasterizer.add(q);
+        rasterizer.flush(kept.get());
+    };
+
+    drawKept(frame(40, runs.get()));
+    EXPECT_EQ(rowsDrawn(rasterizer), kHeight);
+    EXPECT_EQ(firstDifference(kept.get(), fresh(frame(40, runs.get())).get()), "");
+
+    // The bottom quad moves: only the bottom bands are drawn, where it was and where it is.
+    drawKept(frame(60, runs.get()));
+    EXPECT_GT(rowsDrawn(rasterizer), 0);
+    EXPECT_LT(rowsDrawn(rasterizer), kHeight);
+    for (const SDL_Rect& rect : rasterizer.getRedrawn()) EXPECT_GT(rect.y + rect.h, 50);
+    EXPECT_EQ(firstDifference(kept.get(), fresh(frame(60, runs.get())).get()), "");
+
+    // Nothing changed: nothing is drawn. After invalidate() all of it is.
+    drawKept(frame(60, runs.get()));
+    EXPECT_EQ(rowsDrawn(rasterizer), 0);
+    rasterizer.invalidate();
+    drawKept(frame(60, runs.get()));
+    EXPECT_EQ(rowsDrawn(rasterizer), kHeight);
+
+    // A texture without runs may have changed behind the same pointer: its bands are drawn.
+    drawKept(frame(60, nullptr));
+    drawKept(frame(60, nullptr));
+    EXPECT_GT(rowsDrawn(rasterizer), 0);
+    EXPECT_LT(rowsDrawn(rasterizer), kHeight);
+    for (const SDL_Rect& rect : rasterizer.getRedrawn()) EXPECT_LT(rect.y, 30);
+    EXPECT_EQ(firstDifference(kept.get(), fresh(frame(60, nullptr)).get()), "");
 }
 
 TEST(TexelRunsTest, RowsSplitIntoOpaqueAndTranslucentRunsWithoutTheTransparentTexels) {

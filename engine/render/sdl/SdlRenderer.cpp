@@ -70,8 +70,10 @@ void SdlRenderer::beginFrame(const FrameInfo& info) {
     offsetY_ = (outputHeight_ - designH * scale_) * 0.5f;
 
     if (target_) {
-        SDL_FillRect(target_, nullptr,
-                     SDL_MapRGBA(target_->format, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a));
+        // The rasterizer fills the picture when it draws the frame (only where it changed,
+        // for a window that keeps its picture).
+        rasterizer_->clearOnFlush(
+                SDL_MapRGBA(target_->format, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a));
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -65,6 +65,8 @@ public:
     bool isSoftware() const { return rasterizer_ != nullptr; }
     // The rasterizer's worker threads besides the drawing one (0 for SDL drawing).
     unsigned int getRasterizerHelpers() const { return rasterizer_ ? rasterizer_->getHelperCount() : 0; }
+    // The software rasterizer; null for SDL drawing.
+    SoftwareRasterizer* getRasterizer() { return rasterizer_.get(); }
     // Writes the next frame to a PNG file when it ends (before it is shown).
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
     // Writes what the renderer holds now to a PNG file; false (logged) when it cannot.

@@ -1,14 +1,21 @@
 #include "engine/render/sdl/SoftwareRasterizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
 namespace {
 
-constexpr int kBandHeight = 64;
+constexpr int kBandHeight = 32;
 constexpr unsigned int kMaxHelpers = 7;
+// Thrifty helpers: a frame that takes longer than this (seconds) to draw gets another helper
+// for the next.
+constexpr double kLongDraw = 0.006;
 
 // x * y / 255 rounded, for 8-bit channels.
 inline uint32_t mul255(uint32_t x, uint32_t y) {
@@ -97,6 +104,43 @@ inline uint32_t blendTexel(uint32_t dst, uint32_t texel) {
     return blendOver(dst, texel & 0x00FF00FFu, (texel >> 8) & 0xFF, ta);
 }
 
+#if defined(__SSE2__)
+// blendTexel for four pixels at once, in 16-bit lanes with the same rounding; the alpha lane
+// is the source's alpha through the same sum (its "colour" taken as 255).
+inline __m128i blendFour(__m128i dst, __m128i texels) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    const __m128i source = _mm_or_si128(texels, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    __m128i alpha = _mm_srli_epi32(texels, 24);
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));  // both 16-bit halves of each pixel
+    const __m128i alphaLo = _mm_unpacklo_epi32(alpha, alpha), alphaHi = _mm_unpackhi_epi32(alpha, alpha);
+    auto mul = [&](__m128i x, __m128i y) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), c128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i lo = _mm_add_epi16(mul(_mm_unpacklo_epi8(source, zero), alphaLo),
+                                     mul(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(c255, alphaLo)));
+    const __m128i hi = _mm_add_epi16(mul(_mm_unpackhi_epi8(source, zero), alphaHi),
+                                     mul(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(c255, alphaHi)));
+    return _mm_packus_epi16(lo, hi);  // limits each sum to 255
+}
+#endif
+
+// Pixels from..to-1 of a row, each its column's texel blended over it.
+inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to) {
+    int i = from;
+#if defined(__SSE2__)
+    for (; i + 4 <= to; i += 4) {
+        const __m128i texels =
+                _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
+                              static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+        auto* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
+    }
+#endif
+    for (; i < to; ++i) out[i] = blendTexel(out[i], texelRow[column[i]]);
+}
+
 // A texel with straight alpha, as it is, over `dst`.
 [[gnu::always_inline]] inline void paintPlain(uint32_t& dst, uint32_t texel) {
     const uint32_t ta = texel >> 24;
@@ -139,6 +183,24 @@ void fillUpright(uint8_t* pixels, int pitch, const SoftwareRasterizer::Quad& q, 
     }
 }
 
+// Whether two quads draw the same pixels: every field alike, and the texture's content known
+// by its runs' serial (a texture without runs is never known to be the same).
+bool sameQuad(const SoftwareRasterizer::Quad& x, const SoftwareRasterizer::Quad& y) {
+    return x.texture == y.texture && x.runs == y.runs && x.textureSerial == y.textureSerial &&
+           (x.texture == nullptr || x.textureSerial != 0) && x.source.x == y.source.x && x.source.y == y.source.y &&
+           x.source.w == y.source.w && x.source.h == y.source.h && x.a == y.a && x.b == y.b && x.c == y.c &&
+           x.d == y.d && x.tx == y.tx && x.ty == y.ty && x.bounds.x == y.bounds.x && x.bounds.y == y.bounds.y &&
+           x.bounds.w == y.bounds.w && x.bounds.h == y.bounds.h && x.r == y.r && x.g == y.g && x.bl == y.bl &&
+           x.alpha == y.alpha && x.additive == y.additive;
+}
+
+bool sameQuads(const std::vector<SoftwareRasterizer::Quad>& x, const std::vector<SoftwareRasterizer::Quad>& y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (!sameQuad(x[i], y[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 unsigned int SoftwareRasterizer::defaultHelperThreads() {
@@ -147,10 +209,16 @@ unsigned int SoftwareRasterizer::defaultHelperThreads() {
     return std::min(kMaxHelpers, cores - 1);
 }
 
-SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads) {
+SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads) : activeHelpers_(helperThreads) {
     for (unsigned int i = 0; i < helperThreads; ++i) {
-        workers_.emplace_back([this] { workerLoop(); });
+        workers_.emplace_back([this, i] { workerLoop(i); });
     }
+}
+
+void SoftwareRasterizer::setThriftyHelpers(bool thrifty) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    thrifty_ = thrifty;
+    activeHelpers_ = thrifty ? 0 : static_cast<unsigned int>(workers_.size());
 }
 
 SoftwareRasterizer::~SoftwareRasterizer() {
@@ -169,13 +237,57 @@ void SoftwareRasterizer::add(const Quad& quad) {
         return;
     }
     quads_.push_back(quad);
+    quads_.back().textureSerial = quad.runs ? quad.runs->getSerial() : 0;
+}
+
+void SoftwareRasterizer::clearOnFlush(uint32_t color) {
+    clearPending_ = true;
+    clearColor_ = color;
+}
+
+void SoftwareRasterizer::setKeepPicture(bool keep) {
+    keep_ = keep;
+    known_ = false;
+}
+
+void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
+    const int count = (target->h + kBandHeight - 1) / kBandHeight;
+    bands_.resize(static_cast<size_t>(count));
+    for (std::vector<Quad>& band : bands_) band.clear();
+    for (const Quad& q : quads_) {
+        const int first = std::max(0, q.bounds.y) / kBandHeight;
+        const int last = std::min(target->h - 1, q.bounds.y + q.bounds.h - 1) / kBandHeight;
+        for (int band = first; band <= last; ++band) bands_[static_cast<size_t>(band)].push_back(q);
+    }
+    // A new picture over the kept one of the same target and clear colour redraws only the
+    // bands whose quads changed.
+    const bool compare = keep_ && known_ && clearPending_ && target == knownTarget_ && target->pixels == knownPixels_ &&
+                         target->w == knownWidth_ && target->h == knownHeight_ && clearColor_ == knownClear_ &&
+                         keptBands_.size() == bands_.size();
+    drawBand_.assign(static_cast<size_t>(count), 1);
+    redrawn_.clear();
+    for (int band = 0; band < count; ++band) {
+        const size_t i = static_cast<size_t>(band);
+        if (compare && sameQuads(bands_[i], keptBands_[i])) {
+            drawBand_[i] = 0;
+            continue;
+        }
+        const int top = band * kBandHeight, height = std::min(kBandHeight, target->h - top);
+        if (!redrawn_.empty() && redrawn_.back().y + redrawn_.back().h == top) {
+            redrawn_.back().h += height;
+        } else {
+            redrawn_.push_back(SDL_Rect{0, top, target->w, height});
+        }
+    }
 }
 
 void SoftwareRasterizer::flush(SDL_Surface* target) {
-    if (!target || quads_.empty()) {
+    if (!target || (quads_.empty() && !clearPending_)) {
         quads_.clear();
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
+    sortIntoBands(target);
     SDL_LockSurface(target);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -183,10 +295,10 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
         bandHeight_ = kBandHeight;
         bandCount_ = (target->h + kBandHeight - 1) / kBandHeight;
         nextBand_.store(0);
-        busyWorkers_ = static_cast<int>(workers_.size());
+        busyWorkers_ = static_cast<int>(activeHelpers_);
         ++generation_;
     }
-    wake_.notify_all();
+    if (activeHelpers_ > 0) wake_.notify_all();
     for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) {
         drawBand(band);
     }
@@ -197,14 +309,39 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
     }
     SDL_UnlockSurface(target);
     quads_.clear();
+    // The picture is known when this flush drew all of it (a new picture, every band).
+    if (keep_ && clearPending_) {
+        keptBands_.swap(bands_);
+        known_ = true;
+        knownTarget_ = target;
+        knownPixels_ = target->pixels;
+        knownWidth_ = target->w;
+        knownHeight_ = target->h;
+        knownClear_ = clearColor_;
+    } else {
+        known_ = false;
+    }
+    clearPending_ = false;
+    if (thrifty_) {
+        // A long frame gets another helper for the next; one that a thread fewer would still
+        // draw well within the limit, one fewer.
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (took > kLongDraw && activeHelpers_ < workers_.size()) {
+            ++activeHelpers_;
+        } else if (activeHelpers_ > 0 && took * (activeHelpers_ + 1) < 0.75 * kLongDraw * activeHelpers_) {
+            --activeHelpers_;
+        }
+    }
 }
 
-void SoftwareRasterizer::workerLoop() {
+void SoftwareRasterizer::workerLoop(unsigned int index) {
     unsigned long long seen = 0;
     while (true) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            // Helpers beyond the ones in use sit the frame out.
+            wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && index < activeHelpers_); });
             if (stopping_) return;
             seen = generation_;
         }
@@ -219,15 +356,22 @@ void SoftwareRasterizer::workerLoop() {
 }
 
 void SoftwareRasterizer::drawBand(int band) {
+    if (!drawBand_[static_cast<size_t>(band)]) return;
     SDL_Surface* target = target_;
     const int bandTop = band * bandHeight_;
     const int bandBottom = std::min(target->h, bandTop + bandHeight_);
     auto* pixels = static_cast<uint8_t*>(target->pixels);
+    if (clearPending_) {
+        for (int y = bandTop; y < bandBottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
+            std::fill(row, row + target->w, clearColor_);
+        }
+    }
     // The texel column of each pixel of an upright quad's rows (the same in every row).
     thread_local std::vector<int> columns;
     thread_local std::vector<int> ahead;
 
-    for (const Quad& q : quads_) {
+    for (const Quad& q : bands_[static_cast<size_t>(band)]) {
         const int top = std::max(bandTop, q.bounds.y);
         const int bottom = std::min(bandBottom, q.bounds.y + q.bounds.h);
         if (top >= bottom) continue;
@@ -299,17 +443,29 @@ void SoftwareRasterizer::drawBand(int band) {
                 const TexelRuns::Run* run =
                         std::partition_point(q.runs->rowBegin(iv), q.runs->rowEnd(iv),
                                              [&](const TexelRuns::Run& r) { return r.end <= uMin; });
-                for (const TexelRuns::Run* last = q.runs->rowEnd(iv); run != last && run->begin <= uMax; ++run) {
+                const TexelRuns::Run* last = q.runs->rowEnd(iv);
+                if (look.plain) {
+                    // One sweep from the first visible texel to the last: a single opaque run
+                    // is copied, anything else blended throughout (transparent texels leave
+                    // their pixels as they are).
+                    const TexelRuns::Run* end =
+                            std::partition_point(run, last, [&](const TexelRuns::Run& r) { return r.begin <= uMax; });
+                    if (run == end) continue;
+                    const int begin = std::max(run->begin, uMin), stop = std::min((end - 1)->end, uMax + 1);
+                    const int from = ahead[static_cast<size_t>((du >= 0 ? begin : stop) - uMin)];
+                    const int to = ahead[static_cast<size_t>((du >= 0 ? stop : begin) - uMin)];
+                    if (end - run == 1 && run->opaque) {
+                        for (int i = from; i < to; ++i) out[i] = texelRow[column[i]];
+                    } else {
+                        blendTexels(out, texelRow, column, from, to);
+                    }
+                    continue;
+                }
+                for (; run != last && run->begin <= uMax; ++run) {
                     const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
                     const int from = ahead[static_cast<size_t>((du >= 0 ? begin : end) - uMin)];
                     const int to = ahead[static_cast<size_t>((du >= 0 ? end : begin) - uMin)];
-                    if (!look.plain) {
-                        for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
-                    } else if (run->opaque) {
-                        for (int i = from; i < to; ++i) out[i] = texelRow[column[i]];
-                    } else {
-                        for (int i = from; i < to; ++i) out[i] = blendTexel(out[i], texelRow[column[i]]);
-                    }
+                    for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
                 }
             }
             continue;

@@ -1,8 +1,14 @@
 #include "engine/render/sdl/TexelRuns.h"
 
+#include <atomic>
+
 namespace engine {
 
-TexelRuns::TexelRuns(const SDL_Surface& surface) {
+namespace {
+std::atomic<uint64_t> lastSerial{0};
+}  // namespace
+
+TexelRuns::TexelRuns(const SDL_Surface& surface) : serial_(++lastSerial) {
     rowStart_.reserve(static_cast<size_t>(surface.h) + 1);
     const auto* pixels = static_cast<const uint8_t*>(surface.pixels);
     for (int y = 0; y < surface.h; ++y) {

@@ -27,10 +27,14 @@ public:
     const Run* rowBegin(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y)]; }
     const Run* rowEnd(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y) + 1]; }
     size_t getRunCount() const { return runs_.size(); }
+    // Different for every TexelRuns made in the process (never 0): tells texture contents
+    // apart even when a freed texture's memory is reused.
+    uint64_t getSerial() const { return serial_; }
 
 private:
     std::vector<uint32_t> rowStart_;  // index of each row's first run, and one past the last
     std::vector<Run> runs_;
+    uint64_t serial_;
 };
 
 }  // namespace engine
