@@ -188,6 +188,8 @@ public:
     void subDogCount();
     int64_t getDogCount() const { return data_.dogCount; }
     int getDogHouseRank() const;
+    // Whether a pig on the farm is drawn under the world point (a touch there goes to the pig).
+    bool pigAt(const engine::Vec2& worldPoint) const;
     void setDogHouseRank(int rank);
     void dogOn();
     void dogOff();
@@ -304,8 +306,6 @@ private:
     void applyTimeLook(bool isNight);
     // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
     void tapAt(engine::Node* area, const engine::Vec2& worldPoint);
-    // Whether a pig on the farm is drawn under the world point.
-    bool pigAt(const engine::Vec2& worldPoint) const;
     // Plays an animation forever on a farm sprite (hidden sprites are shown).
     void runForever(const std::string& spriteName, AnimationIndex index);
     engine::Node* farmChild(const std::string& name) const;

@@ -1,7 +1,6 @@
 #include "apps/desktop/Autoplay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -12,7 +11,7 @@
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/System/Advertising/AdUtils.h"
-#include "Classes/System/Data/GameData.h"
+#include "apps/desktop/PurchasePlan.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -32,12 +31,12 @@ namespace {
 // (it pays), then whatever leads on or closes the popup.
 const char* const kPopupButtons[] = {"moviebutton", "next",         "tutorial_stamp", "yesbutton",
                                      "buybutton",   "cancelbutton", "nobutton",       "closebutton"};
-// Feed units a feed sells at most (the feed popup hides its buy button there).
-constexpr int kMaxEsaUnits = 300;
-// The bone shop sells while fewer than this many dogs are on guard.
-constexpr int64_t kMaxDogs = 10;
 // Purchases in one turn at most, so a rich farm still spends over several turns.
 constexpr int kPurchasesPerTurn = 40;
+// Points across a building's box (this many a side) tried for a touch that misses the pigs.
+constexpr int kClearTouchGrid = 4;
+// Popups answered in one turn at most.
+constexpr int kPopupsPerTurn = 20;
 // Pasture taps per turn: near pigs, so they come to the feed and their kinds get discovered.
 constexpr int kPastureTapsPerTurn = 3;
 
@@ -77,57 +76,6 @@ engine::Vec2 worldCentre(const engine::Node* node) {
 
 engine::Vec2 worldPosition(const engine::Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-// ---- the purchase rules of the screens the bot stands in for
-
-// The feed popup's unit price: ceil(F x B x 1.1^n), 1.1 in single precision.
-Coin esaUnitPrice(int esa, int units) {
-    double m = std::pow(static_cast<double>(1.1f), units);
-    if (!(m > 1.0)) m = 1.0;
-    const long double price = std::ceil(static_cast<long double>(GameData::getInstance()->getPrice() *
-                                                                 static_cast<double>(esaTable[esa].ranks[0].price)) *
-                                        static_cast<long double>(m));
-    return Coin(price);
-}
-
-// The shop's feed-rank price: F x the rank's price, truncated.
-Coin esaRankPrice(int esa, int rank) {
-    const long double price = std::floor(static_cast<long double>(GameData::getInstance()->getPrice()) *
-                                         static_cast<long double>(esaTable[esa].ranks[rank].price));
-    return Coin(price);
-}
-
-// A purchase: bought through the shop screen (list item and rank slot) where the shop sells it,
-// a bone through the dog house, a feed unit through its row on the feed screen.
-struct Purchase {
-    Coin price;
-    int shopItem = -1;
-    int shopSlot = -1;
-    bool bone = false;
-    int feedUnit = -1;  // a unit of this feed, through its row on the feed screen
-};
-
-// Every purchase the screens would offer now, whatever the balance.
-std::vector<Purchase> offers(GameManager& manager) {
-    std::vector<Purchase> list;
-    for (int esa = 0; esa < kEsaCount; ++esa) {
-        const int units = manager.getEsaNum(esa);
-        if (units < kMaxEsaUnits) list.push_back({esaUnitPrice(esa, units), -1, -1, false, esa});
-        const int next = manager.getEsaRank(esa) + 1;
-        if (next < kEsaRankCount && units >= unlockRequirement(esa, next))
-            list.push_back({esaRankPrice(esa, next), Shop::kFirstFeedItem + esa, next});
-    }
-    const int house = manager.getPigHouseRank() + 1;
-    if (house > 0 && house < kPighouseRankCount)
-        list.push_back({Coin(pighouseTable[house].price), Shop::kPigHouseItem, house});
-    const int dogHouse = manager.getDogHouseRank() + 1;
-    if (dogHouse > 0 && dogHouse < kDoghouseRankCount)
-        list.push_back({Coin(doghouseTable[dogHouse].price), Shop::kDogHouseItem, dogHouse});
-    const int64_t dogs = manager.getDogCount();
-    if (dogs >= 0 && dogs < kMaxDogs && dogs < maxDogsForRank(manager.getDogHouseRank()))
-        list.push_back({Coin(bonePrice[dogs]), -1, -1, true});
-    return list;
 }
 
 }  // namespace
@@ -202,26 +150,37 @@ bool Autoplay::answerDialogs() {
     }
     GameManager* manager = GameManager::getInstance();
     engine::Node* layer = manager ? manager->getPopupLayer() : nullptr;
-    if (!layer || layer->getChildren().empty()) return false;
-    engine::Node* top = layer->getChildren().back();
+    // Popups that close at a press are answered one after the other, as a player clears a stack
+    // of "new pig" popups before going on; one that stays open (a next page, a show that plays)
+    // takes the rest of the turn.
+    for (int n = 0; n < kPopupsPerTurn; ++n) {
+        if (!layer || layer->getChildren().empty()) return false;
+        engine::Node* top = layer->getChildren().back();
+        // Held through the press: a popup that closes may be freed with it.
+        top->retain();
+        const bool answered = answerPopup(top);
+        const bool stays = top->getParent() == layer;
+        top->release();
+        if (!answered) return false;
+        ++counters_.popupsAnswered;
+        if (stays) return true;
+    }
+    return true;
+}
+
+bool Autoplay::answerPopup(engine::Node* top) {
     for (const char* name : kPopupButtons) {
         engine::Node* button = engine::findNodeByName(top, name);
-        if (button && pressable(button)) traceAct("answer");
-        if (button && pressable(button) && touchWidget(button)) {
-            ++counters_.popupsAnswered;
-            return true;
-        }
+        if (!button || !pressable(button)) continue;
+        traceAct("answer");
+        if (touchWidget(button)) return true;
     }
     // A popup without the usual buttons: whatever it offers to press. One with nothing to press
     // (the mating show, which closes on its own) leaves the farm to the player meanwhile.
-    if (engine::Node* button = firstPressable(top)) {
-        traceAct("answer");
-        if (touchWidget(button)) {
-            ++counters_.popupsAnswered;
-            return true;
-        }
-    }
-    return false;
+    engine::Node* button = firstPressable(top);
+    if (!button) return false;
+    traceAct("answer");
+    return touchWidget(button);
 }
 
 void Autoplay::tapEnemies(GameManager& manager) {
@@ -267,21 +226,36 @@ void Autoplay::tapPasture(GameManager& manager) {
 void Autoplay::buy(GameManager& manager) {
     if (manager.isEnemy() || manager.isPaused()) return;
     for (int n = 0; n < kPurchasesPerTurn; ++n) {
-        // The cheapest offer first, as a player filling up production would.
-        std::vector<Purchase> list = offers(manager);
-        const Purchase* best = nullptr;
-        for (const Purchase& p : list)
-            if (!best || p.price < best->price) best = &p;
+        // What pays back soonest, saving up for it while the coins are short.
+        const std::vector<Offer> list = currentOffers(manager);
+        const Offer* best = nextPurchase(list, manager.getCoin(), manager.getMps());
         if (!best || manager.getCoin() < best->price) return;
         traceAct("buy");
-        if (best->feedUnit >= 0) {
+        if (best->kind == Offer::Kind::FeedUnit) {
             // Feed units as fast as the feed rows sell them; the feed screen closes after each.
-            if (!buyFeedUnit(manager, best->feedUnit)) return;
+            if (!buyFeedUnit(manager, best->feed)) return;
             ++counters_.purchases;
             continue;
         }
         // One rank or bone a turn: the shop's or the dog house's popups take the turn.
-        if (best->bone ? buyBone(manager) : buyInShop(best->shopItem, best->shopSlot)) ++counters_.purchases;
+        bool bought = false;
+        switch (best->kind) {
+            case Offer::Kind::FeedRank:
+                bought = buyInShop(Shop::kFirstFeedItem + best->feed, best->rank);
+                break;
+            case Offer::Kind::PigHouse:
+                bought = buyInShop(Shop::kPigHouseItem, best->rank);
+                break;
+            case Offer::Kind::DogHouse:
+                bought = buyInShop(Shop::kDogHouseItem, best->rank);
+                break;
+            case Offer::Kind::Bone:
+                bought = buyBone(manager);
+                break;
+            case Offer::Kind::FeedUnit:
+                break;
+        }
+        if (bought) ++counters_.purchases;
         return;
     }
 }
@@ -358,12 +332,16 @@ bool Autoplay::pressInBoneShop(GameManager& manager, const char* button) {
     using engine::ui::PressResult;
     auto* dogHouse = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "dog_button"));
     engine::Node* layer = manager.getPopupLayer();
-    if (!dogHouse || !layer || engine::ui::press(dogHouse) != PressResult::PRESSED) return false;
-    ++counters_.taps;
+    if (!dogHouse || !layer || !pressable(dogHouse)) return false;
     auto top = [layer]() -> engine::Node* {
         return layer->getChildren().empty() ? nullptr : layer->getChildren().back();
     };
+    // Pigs walk in front of the house and take a touch that lands on them: the house is touched
+    // where no pig stands, or not this turn.
+    const engine::Node* before = top();
+    if (!touchClearOfPigs(manager, dogHouse)) return false;
     engine::Node* dogPopup = top();
+    if (dogPopup == before) return false;
     bool pressed = false;
     if (dogPopup && engine::ui::pressPath(dogPopup, "shopitembutton_dog") == PressResult::PRESSED) {
         ++counters_.taps;
@@ -419,7 +397,7 @@ void Autoplay::askForVideo(GameManager& manager) {
             return;
         }
     }
-    const bool bone = videoAsked_ && manager.getDogCount() < kMaxDogs;
+    const bool bone = videoAsked_ && manager.getDogCount() < kBonePriceCount;
     videoAsked_ = !videoAsked_;
     traceAct("video");
     const bool asked = bone ? pressInBoneShop(manager, "moviebutton_2")
@@ -461,6 +439,20 @@ void Autoplay::touch(const engine::Vec2& world) {
     director->dispatchTouchBegan(id, world);
     director->dispatchTouchEnded(id, world);
     ++counters_.taps;
+}
+
+bool Autoplay::touchClearOfPigs(GameManager& manager, engine::ui::Widget* widget) {
+    const engine::Size size = widget->getContentSize();
+    for (int row = 1; row <= kClearTouchGrid; ++row)
+        for (int column = 1; column <= kClearTouchGrid; ++column) {
+            const engine::Vec2 at = widget->convertToWorldSpace(engine::Vec2(
+                    size.width * column / (kClearTouchGrid + 1), size.height * row / (kClearTouchGrid + 1)));
+            if (!widget->hitTest(at) || manager.pigAt(at)) continue;
+            if (engine::ui::pressAt(widget, at) != engine::ui::PressResult::PRESSED) return false;
+            ++counters_.taps;
+            return true;
+        }
+    return false;
 }
 
 bool Autoplay::touchWidget(engine::Node* widget) {

@@ -1,13 +1,13 @@
 #pragma once
 // A bot that plays the farm for long unattended runs (--autoplay). Once per second of game time it
 // acts through the inputs a player has: touches at the widgets' positions (the buttons of alerts
-// and popups, the enemies, the truck when it pulses, the pig house and the pasture near the pigs).
+// and popups, the enemies, the truck when it pulses, the pig house and the pasture near the pigs),
+// and it buys what pays back soonest (PurchasePlan.h), saving up for it when the coins are short.
 // It plays only through the screens a player touches: feed units through the feed rows and their
 // popup, feed ranks and houses through the shop screen and its popups, bones through the farm's
 // dog house and its bone shop, the boost video on the status screen and the bone video in the
 // bone shop, and the reset through the status screen's reset row and its popup, while that row
-// offers it (the last feed at its top rank). Once per game minute it
-// prints one progress line.
+// offers it (the last feed at its top rank). Once per game minute it prints one progress line.
 //
 // Everything it decides comes from its own seeded generator and the game's state, so a run is
 // reproducible from its seed and clock. Main thread only.
@@ -21,6 +21,9 @@
 namespace engine {
 class Node;
 struct Vec2;
+namespace ui {
+class Widget;
+}
 }  // namespace engine
 class GameManager;
 
@@ -78,6 +81,8 @@ private:
     void turn();
     // Answers a host alert or the topmost popup; true when the farm waits for one this turn.
     bool answerDialogs();
+    // Presses what leads on in popup `top`; false when it offers nothing to press.
+    bool answerPopup(engine::Node* top);
     void tapEnemies(GameManager& manager);
     void tapTruck(GameManager& manager);
     void tapPigHouse(GameManager& manager);
@@ -103,6 +108,9 @@ private:
     bool resetIfDue(GameManager& manager);
     // A touch that begins and ends at a world point.
     void touch(const engine::Vec2& world);
+    // Presses a widget at a point of its box where no pig stands in front of it; false when
+    // pigs cover every point tried or the widget did not take the press.
+    bool touchClearOfPigs(GameManager& manager, engine::ui::Widget* widget);
     // Touches a widget at the centre of its box; false when it is not there to touch.
     bool touchWidget(engine::Node* widget);
     void observe();

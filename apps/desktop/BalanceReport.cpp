@@ -53,7 +53,14 @@ BalanceReport::~BalanceReport() {
 }
 
 void BalanceReport::step(long long frame, long long videos) {
-    if (active_ && frame % kRowFrames == 0) addRow(frame, videos);
+    if (!active_) return;
+    // Watched every frame: the bot may take the reset within the minute it opened.
+    GameManager* manager = GameManager::getInstance();
+    if (manager && manager->getFarm() && manager->getEsaRank(kLastEsa) == kTopRank) {
+        resetOpenInRow_ = true;
+        if (firstResetOpenFrame_ < 0) firstResetOpenFrame_ = frame;
+    }
+    if (frame % kRowFrames == 0) addRow(frame, videos);
 }
 
 bool BalanceReport::finish(long long frame, long long videos) {
@@ -96,7 +103,8 @@ void BalanceReport::addRow(long long frame, long long videos) {
     if (enemies < lastEnemyCount_) enemiesBefore_ += lastEnemyCount_;
     lastEnemyCount_ = enemies;
     row.enemiesMet = enemiesBefore_ + enemies;
-    row.resetOpen = manager->getEsaRank(kLastEsa) == kTopRank;
+    row.resetOpen = resetOpenInRow_ || manager->getEsaRank(kLastEsa) == kTopRank;
+    resetOpenInRow_ = false;
     rows_.push_back(row);
     if (csv_) {
         std::fprintf(csv_, "%.2f,%.4f,%s,%s,%s,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%d\n", row.minutes,
@@ -129,30 +137,31 @@ bool BalanceReport::drawPlot() const {
     // Both panels share the time axis: the same margins keep their hours under each other.
     std::fprintf(gp,
                  "set xrange [0:%.5f]\nset grid xtics ytics mytics lc rgb '#dddddd'\n"
-                 "set lmargin 14\nset rmargin 4\nset key top left Left reverse box opaque\n",
+                 "set lmargin 14\nset rmargin 4\nset key tmargin right horizontal box\n",
                  hours);
-    // The resets and the first moment a reset was possible, on both panels.
+    // The first moment a reset was possible and each reset, on both panels, labelled upright
+    // beside their lines so that close resets stay readable.
     int arrows = 0;
+    if (firstResetOpenFrame_ >= 0) {
+        const double at = static_cast<double>(firstResetOpenFrame_) / kRowFrames / 60.0;
+        ++arrows;
+        std::fprintf(gp,
+                     "set arrow %d from %.5f, graph 0 to %.5f, graph 1 nohead dt 3 lw 2 lc rgb '#2e8b57'\n"
+                     "set label %d 'first reset possible' at %.5f, graph 0.98 right rotate by 90 offset -0.6,0 "
+                     "tc rgb '#2e8b57'\n",
+                     arrows, at, at, arrows, at);
+    }
     long long resets = 0;
-    bool opened = false;
     for (const Row& row : rows_) {
+        if (row.resets <= resets) continue;
+        resets = row.resets;
         const double at = row.minutes / 60.0;
-        if (!opened && row.resetOpen) {
-            opened = true;
-            ++arrows;
-            std::fprintf(gp,
-                         "set arrow %d from %.5f, graph 0 to %.5f, graph 1 nohead dt 3 lw 2 lc rgb '#2e8b57'\n"
-                         "set label %d 'reset possible' at %.5f, graph 0.97 right offset -0.5,0 tc rgb '#2e8b57'\n",
-                         arrows, at, at, arrows, at);
-        }
-        if (row.resets > resets) {
-            resets = row.resets;
-            ++arrows;
-            std::fprintf(gp,
-                         "set arrow %d from %.5f, graph 0 to %.5f, graph 1 nohead dt 2 lw 1.5 lc rgb '#aa3333'\n"
-                         "set label %d 'reset %lld' at %.5f, graph 0.90 left offset 0.5,0 tc rgb '#aa3333'\n",
-                         arrows, at, at, arrows, resets, at);
-        }
+        ++arrows;
+        std::fprintf(gp,
+                     "set arrow %d from %.5f, graph 0 to %.5f, graph 1 nohead dt 2 lw 1.5 lc rgb '#aa3333'\n"
+                     "set label %d 'reset %lld' at %.5f, graph 0.98 right rotate by 90 offset 1.2,0 "
+                     "tc rgb '#aa3333'\n",
+                     arrows, at, at, arrows, resets, at);
     }
     std::fprintf(gp,
                  "set size 1,0.62\nset origin 0,0.33\nset title 'Coins and production (log scale)'\n"

@@ -48,6 +48,9 @@ private:
     // Enemies met before the last reset (the farm's own count starts again at each reset).
     long long enemiesBefore_ = 0;
     long long lastEnemyCount_ = 0;
+    // The reset was open at some frame since the last row; the first frame it was open.
+    bool resetOpenInRow_ = false;
+    long long firstResetOpenFrame_ = -1;
     bool active_ = false;
 };
 

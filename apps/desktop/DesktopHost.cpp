@@ -233,7 +233,7 @@ void showAlertDialog(DesktopHost* host, const host::Args& args) {
 // has counted down. With `skip`, a skip button closes it early and `skip` runs instead.
 void showAdOverlay(DesktopHost* host, const std::string& name, const std::string& caption, int frames,
                    std::function<void()> done, std::function<void()> skip = {}) {
-    engine::Node* overlay = addOverlay(name, 235);
+    engine::Node* overlay = addOverlay(name, 250);
     if (!overlay) {
         host->post(std::move(done));
         return;
@@ -255,16 +255,20 @@ void showAdOverlay(DesktopHost* host, const std::string& name, const std::string
         // The skip button's own listener: it lies above the overlay, so it sees a touch on it
         // before the overlay swallows the rest.
         const engine::Vec2 at(size.width * 0.82f, size.height * 0.92f);
-        engine::Label* button = makeLabel(engine::ui::Text::translate(kSkipText), 32, at);
+        engine::ui::Button* button =
+                makeDialogButton(engine::ui::Text::translate(kSkipText), false, at, 2 * kSkipHalfWidth);
         button->setName(kSkipButton);
         overlay->addChild(button);
         const engine::Rect area(at.x - kSkipHalfWidth, at.y - kSkipHalfHeight, 2 * kSkipHalfWidth, 2 * kSkipHalfHeight);
         auto* press = engine::EventListenerTouchOneByOne::create();
         press->setSwallowTouches(true);
-        press->onTouchBegan = [overlay, area, over](engine::Touch* touch, engine::Event*) {
-            return overlay->isVisible() && !*over && area.containsPoint(touch->getLocation());
+        press->onTouchBegan = [overlay, button, area, over](engine::Touch* touch, engine::Event*) {
+            if (!overlay->isVisible() || *over || !area.containsPoint(touch->getLocation())) return false;
+            button->setHighlighted(true);
+            return true;
         };
-        press->onTouchEnded = [host, overlay, skip, area, over](engine::Touch* touch, engine::Event*) {
+        press->onTouchEnded = [host, overlay, button, skip, area, over](engine::Touch* touch, engine::Event*) {
+            button->setHighlighted(false);
             if (*over || !area.containsPoint(touch->getLocation())) return;
             *over = true;
             host->post(skip);

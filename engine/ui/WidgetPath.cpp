@@ -141,18 +141,23 @@ const char* toString(PressResult result) {
 
 PressResult press(Widget* widget) {
     if (!widget) return PressResult::MISSING;
+    const Size size = widget->getContentSize();
+    return pressAt(widget, widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+}
+
+PressResult pressAt(Widget* widget, const Vec2& worldPoint) {
+    if (!widget) return PressResult::MISSING;
     if (!isShown(widget)) return PressResult::HIDDEN;
     if (!widget->isTouchEnabled()) return PressResult::DISABLED;
     for (Node* p = widget; p; p = p->getParent()) {
         auto* w = dynamic_cast<Widget*>(p);
         if (w && !w->isEnabled()) return PressResult::DISABLED;
     }
-    const Size size = widget->getContentSize();
-    const Vec2 centre = scrollIntoView(widget, widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    const Vec2 at = scrollIntoView(widget, worldPoint);
     // Straight to the event dispatcher, as the director hands on a finger's touch, so the
     // press is over when this returns.
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    auto* touch = new Touch(nextPressTouchId++, centre);
+    auto* touch = new Touch(nextPressTouchId++, at);
     widget->retain();
     dispatcher->dispatchTouch(EventTouch::EventCode::BEGAN, touch);
     const bool taken = widget->isHighlighted();

@@ -38,6 +38,8 @@ const char* toString(PressResult result);
 // Presses `widget` as a player would: scroll views around it are scrolled so its centre is in
 // view, then a touch goes down and up on its centre through the director's touch dispatch.
 PressResult press(Widget* widget);
+// press() at a world point inside the widget instead of its centre.
+PressResult pressAt(Widget* widget, const Vec2& worldPoint);
 // press() on the widget at `path` under `root` (the running scene when root is null).
 PressResult pressPath(Node* root, const std::string& path);
 

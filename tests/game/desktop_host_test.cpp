@@ -91,6 +91,8 @@ TEST_F(DesktopHostTest, SkippedVideoGivesNothingAndTheFarmRunsOn) {
     EXPECT_EQ(scene->getChildByName("host_movie"), nullptr);
     EXPECT_EQ(gm->getDogCount(), dogs);
     EXPECT_FALSE(gm->isPaused());
+    // The next video can be asked for: the skipped one no longer counts as playing.
+    EXPECT_EQ(gm->getMovieStatus(), 0);
     EXPECT_EQ(desktopHost->moviesWatched(), 0);
     EXPECT_EQ(file("host-events.log").find("movieError"), std::string::npos);
 }

@@ -436,6 +436,43 @@ TEST_F(ProgramTest, ReportHasARowPerGameMinuteAndThePlotIsAPicture) {
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
+TEST_F(ProgramTest, ReportMarksTheResetOpenInTheMinuteTheBotTookIt) {
+    // A rich farm one rank short of the reset: the bot buys the last feed's top rank and resets
+    // on its next turn, long before the minute's row; the row still says the reset was open.
+    const std::string data = seededDataDir();
+    const std::string save =
+            std::string(PIGFARM_SAVE_BINARY) + " --data-dir " + data + " --settings " + offlineSettings() + " ";
+    for (const char* set : {"set int tutorial 2", "set string login_user_id program-test", "set int rank_10 2",
+                            "set int num_10 100", "set string coin_true 1000000000000000000000000"})
+        ASSERT_EQ(std::system((save + set + " >/dev/null").c_str()), 0) << set;
+    // Every kind already in the album: no "new pig" popups hold the bot up.
+    std::string album = "true";
+    for (int kind = 0; kind < 48; ++kind)
+        album += " && " + save + "set bool pig_history_" + std::to_string(kind) + " 1";
+    ASSERT_EQ(std::system((album + " >/dev/null").c_str()), 0);
+    const std::string csv = dataDir + "/report.csv";
+    Run r =
+            run("--headless --autoplay --autoplay-reset-after 1 --frames 11000 --seed 3 --clock 2026-01-05T10:00:00 "
+                "--data-dir " +
+                data + " --settings " + offlineSettings() + " --report " + csv);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(csv);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << r.output;  // the header
+    bool reset = false;
+    while (!reset && std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 16u) << line;
+        if (cells[12] == "0") continue;
+        reset = true;
+        EXPECT_EQ(cells[12], "1") << line;
+        EXPECT_EQ(cells[15], "1") << "the row of the reset's minute says it was open: " << line;
+    }
+    EXPECT_TRUE(reset) << "the bot took the reset within three minutes\n" << r.output;
+}
+
 TEST_F(ProgramTest, FileOptionsAreRelativeToTheWorkingFolder) {
     // Every file option given as a relative path means the folder the program was started in.
     seededDataDir();

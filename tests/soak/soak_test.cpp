@@ -190,8 +190,9 @@ TEST_F(SoakTest, EightMinutesOfAutoplayAreBoundedAndReproducible) {
 }
 
 // Two game hours from a farm whose status screen offers the reset: the bot resets through it after
-// twenty minutes, and the new farm (whose last feed starts over) plays on without another reset;
-// boosts, dogs, enemies; nothing piles up across the reset and money never goes negative.
+// twenty minutes, and the new farms (whose last feed starts over) play on, reset again once they
+// reach the last feed's top rank; boosts, dogs, enemies; nothing piles up across the resets and
+// money never goes negative.
 TEST_F(SoakTest, TwoHoursOfAutoplayWithResetsStayBounded) {
     const long long frames = 2 * kFramesPerHour;
     const std::string data = dir + "/data";
@@ -211,20 +212,20 @@ TEST_F(SoakTest, TwoHoursOfAutoplayWithResetsStayBounded) {
         EXPECT_LT(pausedInARow, 2) << "paused at frame " << line.at("frame");
     }
     // A farm's counts follow its production up; the reset brings them down again. What leaks
-    // would raise the floor the new farm starts from: its lowest stays near the first farm's.
+    // would raise the floor the later farms start from: their lowest stays near the first farm's.
     for (const char* key : {"pigs", "nodes", "action_targets", "listeners"}) {
-        long long firstFarm = -1, secondFarm = -1;
+        long long firstFarm = -1, laterFarms = -1;
         for (const Progress& line : lines) {
-            long long& floor = number(line, "around") == 0 ? firstFarm : secondFarm;
+            long long& floor = number(line, "around") == 0 ? firstFarm : laterFarms;
             const long long value = number(line, key);
             floor = floor < 0 ? value : std::min(floor, value);
         }
-        ASSERT_GE(secondFarm, 0) << "no reset happened";
-        EXPECT_LE(secondFarm, 2 * firstFarm + 100) << key;
+        ASSERT_GE(laterFarms, 0) << "no reset happened";
+        EXPECT_LE(laterFarms, 2 * firstFarm + 100) << key;
     }
     const std::vector<Progress> done = progressLines(r.output, true);
     ASSERT_EQ(done.size(), 1u);
-    EXPECT_EQ(number(done[0], "resets"), 1);
+    EXPECT_GE(number(done[0], "resets"), 1);
     EXPECT_GT(number(done[0], "shipments"), 50);
     EXPECT_GE(number(done[0], "videos"), 3);
     EXPECT_EQ(number(lines.back(), "around"), number(done[0], "resets"));
