@@ -11,11 +11,16 @@ namespace engine {
 
 namespace {
 
+// Rows of the bands that a kept picture redraws or keeps, and the most rows drawn as one job.
 constexpr int kBandHeight = 32;
+constexpr int kJobRows = 128;
 constexpr unsigned int kMaxHelpers = 7;
 // Thrifty helpers: a frame that takes longer than this (seconds) to draw gets another helper
 // for the next.
 constexpr double kLongDraw = 0.006;
+// Opaque runs of at least this many pixels are copied rather than blended with their
+// neighbours.
+constexpr int kCopiedRun = 8;
 
 // x * y / 255 rounded, for 8-bit channels.
 inline uint32_t mul255(uint32_t x, uint32_t y) {
@@ -264,19 +269,23 @@ void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     const bool compare = keep_ && known_ && clearPending_ && target == knownTarget_ && target->pixels == knownPixels_ &&
                          target->w == knownWidth_ && target->h == knownHeight_ && clearColor_ == knownClear_ &&
                          keptBands_.size() == bands_.size();
-    drawBand_.assign(static_cast<size_t>(count), 1);
     redrawn_.clear();
+    jobs_.clear();
     for (int band = 0; band < count; ++band) {
         const size_t i = static_cast<size_t>(band);
-        if (compare && sameQuads(bands_[i], keptBands_[i])) {
-            drawBand_[i] = 0;
-            continue;
-        }
+        if (compare && sameQuads(bands_[i], keptBands_[i])) continue;
         const int top = band * kBandHeight, height = std::min(kBandHeight, target->h - top);
         if (!redrawn_.empty() && redrawn_.back().y + redrawn_.back().h == top) {
             redrawn_.back().h += height;
         } else {
             redrawn_.push_back(SDL_Rect{0, top, target->w, height});
+        }
+        // Neighbouring bands are drawn together, up to a job's height: each quad's set-up
+        // (its columns) is then shared by more rows.
+        if (!jobs_.empty() && jobs_.back().second == top && jobs_.back().second - jobs_.back().first < kJobRows) {
+            jobs_.back().second = top + height;
+        } else {
+            jobs_.emplace_back(top, top + height);
         }
     }
 }
@@ -292,15 +301,14 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         target_ = target;
-        bandHeight_ = kBandHeight;
-        bandCount_ = (target->h + kBandHeight - 1) / kBandHeight;
-        nextBand_.store(0);
+        jobCount_ = static_cast<int>(jobs_.size());
+        nextJob_.store(0);
         busyWorkers_ = static_cast<int>(activeHelpers_);
         ++generation_;
     }
     if (activeHelpers_ > 0) wake_.notify_all();
-    for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) {
-        drawBand(band);
+    for (int job = nextJob_.fetch_add(1); job < jobCount_; job = nextJob_.fetch_add(1)) {
+        drawRows(jobs_[static_cast<size_t>(job)].first, jobs_[static_cast<size_t>(job)].second);
     }
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -345,8 +353,8 @@ void SoftwareRasterizer::workerLoop(unsigned int index) {
             if (stopping_) return;
             seen = generation_;
         }
-        for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) {
-            drawBand(band);
+        for (int job = nextJob_.fetch_add(1); job < jobCount_; job = nextJob_.fetch_add(1)) {
+            drawRows(jobs_[static_cast<size_t>(job)].first, jobs_[static_cast<size_t>(job)].second);
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -355,11 +363,8 @@ void SoftwareRasterizer::workerLoop(unsigned int index) {
     }
 }
 
-void SoftwareRasterizer::drawBand(int band) {
-    if (!drawBand_[static_cast<size_t>(band)]) return;
+void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     SDL_Surface* target = target_;
-    const int bandTop = band * bandHeight_;
-    const int bandBottom = std::min(target->h, bandTop + bandHeight_);
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     if (clearPending_) {
         for (int y = bandTop; y < bandBottom; ++y) {
@@ -371,7 +376,7 @@ void SoftwareRasterizer::drawBand(int band) {
     thread_local std::vector<int> columns;
     thread_local std::vector<int> ahead;
 
-    for (const Quad& q : bands_[static_cast<size_t>(band)]) {
+    for (const Quad& q : quads_) {
         const int top = std::max(bandTop, q.bounds.y);
         const int bottom = std::min(bandBottom, q.bounds.y + q.bounds.h);
         if (top >= bottom) continue;
@@ -445,20 +450,29 @@ void SoftwareRasterizer::drawBand(int band) {
                                              [&](const TexelRuns::Run& r) { return r.end <= uMin; });
                 const TexelRuns::Run* last = q.runs->rowEnd(iv);
                 if (look.plain) {
-                    // One sweep from the first visible texel to the last: a single opaque run
-                    // is copied, anything else blended throughout (transparent texels leave
-                    // their pixels as they are).
-                    const TexelRuns::Run* end =
-                            std::partition_point(run, last, [&](const TexelRuns::Run& r) { return r.begin <= uMax; });
-                    if (run == end) continue;
-                    const int begin = std::max(run->begin, uMin), stop = std::min((end - 1)->end, uMax + 1);
-                    const int from = ahead[static_cast<size_t>((du >= 0 ? begin : stop) - uMin)];
-                    const int to = ahead[static_cast<size_t>((du >= 0 ? stop : begin) - uMin)];
-                    if (end - run == 1 && run->opaque) {
-                        for (int i = from; i < to; ++i) out[i] = texelRow[column[i]];
-                    } else {
-                        blendTexels(out, texelRow, column, from, to);
+                    // Long opaque runs are copied; everything between them, transparent gaps
+                    // included, is blended in one sweep (transparent texels leave their
+                    // pixels as they are), which costs less than telling short runs apart.
+                    int pendingFrom = 0, pendingTo = 0;
+                    for (; run != last && run->begin <= uMax; ++run) {
+                        const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
+                        const int from = ahead[static_cast<size_t>((du >= 0 ? begin : end) - uMin)];
+                        const int to = ahead[static_cast<size_t>((du >= 0 ? end : begin) - uMin)];
+                        if (from >= to) continue;
+                        if (run->opaque && to - from >= kCopiedRun) {
+                            if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
+                            pendingFrom = pendingTo = 0;
+                            for (int i = from; i < to; ++i) out[i] = texelRow[column[i]];
+                        } else if (pendingFrom < pendingTo) {
+                            // Runs come left to right (right to left when mirrored).
+                            pendingFrom = std::min(pendingFrom, from);
+                            pendingTo = std::max(pendingTo, to);
+                        } else {
+                            pendingFrom = from;
+                            pendingTo = to;
+                        }
                     }
+                    if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
                     continue;
                 }
                 for (; run != last && run->begin <= uMax; ++run) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/render/sdl/TexelRuns.h"
@@ -73,7 +74,8 @@ public:
     void flush(SDL_Surface* target);
 
 private:
-    void drawBand(int band);
+    // Rows top..bottom-1 of the target, every queued quad that reaches them.
+    void drawRows(int top, int bottom);
     // Which bands the coming flush draws, from the quads of each band.
     void sortIntoBands(const SDL_Surface* target);
     void workerLoop(unsigned int index);
@@ -85,9 +87,9 @@ private:
     std::condition_variable done_;
     // The job of the current flush
     SDL_Surface* target_ = nullptr;
-    int bandHeight_ = 0;
-    int bandCount_ = 0;
-    std::atomic<int> nextBand_{0};
+    std::vector<std::pair<int, int>> jobs_;  // rows from, to of each part to draw
+    int jobCount_ = 0;
+    std::atomic<int> nextJob_{0};
     int busyWorkers_ = 0;
     unsigned long long generation_ = 0;
     bool stopping_ = false;
@@ -98,7 +100,6 @@ private:
     // The quads of each band, in order, of this flush and of the last picture kept.
     std::vector<std::vector<Quad>> bands_;
     std::vector<std::vector<Quad>> keptBands_;
-    std::vector<char> drawBand_;  // per band: drawn by this flush
     std::vector<SDL_Rect> redrawn_;
     bool clearPending_ = false;
     uint32_t clearColor_ = 0;
