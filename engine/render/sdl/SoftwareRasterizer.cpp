@@ -38,9 +38,6 @@ inline uint32_t mul255Pair(uint32_t x, uint32_t y) {
 // Both lanes of a sum of two lane values (at most 510 each) limited to 255.
 inline uint32_t saturatePair(uint32_t x) { return (x | (((x & 0x01000100u) >> 8) * 0xFFu)) & 0x00FF00FFu; }
 
-// A source colour of opacity `ta` (its channels at 0..255, straight) over `dst`: each
-// channel is c * ta / 255 + d * (255 - ta) / 255, the alpha ta + da * (255 - ta) / 255,
-// rounded and limited to 255. `rb` holds red and blue at bits 16 and 0, `g` the green.
 // blendOver with the source's share already worked out: `srcRb` and `srcAg` are the red and
 // blue, alpha and green lanes of c * ta / 255 (alpha: ta), `inv` is 255 - ta.
 inline uint32_t blendShares(uint32_t dst, uint32_t srcRb, uint32_t srcAg, uint32_t inv) {
@@ -49,6 +46,9 @@ inline uint32_t blendShares(uint32_t dst, uint32_t srcRb, uint32_t srcAg, uint32
     return (outAg << 8) | outRb;
 }
 
+// A source colour of opacity `ta` (its channels at 0..255, straight) over `dst`: each
+// channel is c * ta / 255 + d * (255 - ta) / 255, the alpha ta + da * (255 - ta) / 255,
+// rounded and limited to 255. `rb` holds red and blue at bits 16 and 0, `g` the green.
 inline uint32_t blendOver(uint32_t dst, uint32_t rb, uint32_t g, uint32_t ta) {
     return blendShares(dst, mul255Pair(rb, ta), (ta << 16) | mul255(g, ta), 255 - ta);
 }
