@@ -49,7 +49,6 @@ public:
     // cache traffic); a frame that one thread draws quickly is drawn by the caller alone, and
     // the helpers sleep. Off (the default): every helper draws every frame.
     void setThriftyHelpers(bool thrifty);
-    unsigned int getActiveHelpers() const { return activeHelpers_; }
 
     // Draws every quad texel by texel, without the shortcuts for upright quads and
     // transparent texels: the picture to compare the shortcuts with.
