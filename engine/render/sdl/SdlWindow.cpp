@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -23,6 +24,8 @@ enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
 // Helper threads of the window's rasterizer: enough to draw a full farm well within a frame
 // in a large window; they join only frames that the drawing thread alone draws slowly.
 constexpr unsigned int kWindowRasterizerHelpers = 2;
+// Mesa's software OpenGL reads its number of drawing threads from this variable.
+constexpr const char* kMesaThreads = "LP_NUM_THREADS";
 // glGetString's name for the renderer string (GL_RENDERER).
 constexpr unsigned int kGlRenderer = 0x1F01;
 
@@ -93,6 +96,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     std::string accelerated;  // the accelerated renderer, as the log names it
     if (!software) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // Mesa's software OpenGL (llvmpipe) starts a pool of drawing threads, one a core, with
+        // its first context, and they stay for the life of the process. Asked only whether the
+        // renderer draws on the CPU, it needs none of them: automatic mode asks Mesa for none
+        // while it looks (a graphics card's driver ignores the variable). A value the user set
+        // is kept.
+        const bool quietMesa = drawing == WindowDrawing::Automatic && !std::getenv(kMesaThreads);
+        if (quietMesa) setenv(kMesaThreads, "0", 1);
         window->sdlRenderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info{};
         if (!window->sdlRenderer_ || SDL_GetRendererInfo(window->sdlRenderer_, &info) != 0) {
@@ -107,6 +117,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
                 why = cpu ? accelerated + " draws on the CPU" : "it draws on the graphics card";
             }
         }
+        if (quietMesa) unsetenv(kMesaThreads);
     }
     if (software && window->sdlRenderer_) {
         SDL_DestroyRenderer(window->sdlRenderer_);
