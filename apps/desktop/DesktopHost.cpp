@@ -233,7 +233,7 @@ void showAlertDialog(DesktopHost* host, const host::Args& args) {
 // has counted down. With `skip`, a skip button closes it early and `skip` runs instead.
 void showAdOverlay(DesktopHost* host, const std::string& name, const std::string& caption, int frames,
                    std::function<void()> done, std::function<void()> skip = {}) {
-    engine::Node* overlay = addOverlay(name, 250);
+    engine::Node* overlay = addOverlay(name, 235);
     if (!overlay) {
         host->post(std::move(done));
         return;

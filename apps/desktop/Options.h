@@ -22,14 +22,14 @@ struct Options {
     std::string language;  // device language override ("ja", "en", ...)
     int windowWidth = 0;   // --window WxH; 0 x 0: 900 high in the frame's shape
     int windowHeight = 0;
-    engine::WindowDrawing drawing = engine::WindowDrawing::Automatic;  // --renderer
-    std::string screenshot;                                            // PNG of what the last frame shows
-    std::string audioLog;                                              // one line per sound started and per bus change
-    bool autoplay = false;                  // a bot plays and prints one progress line per game minute
-    std::optional<int> autoplayResetAfter;  // farm frames before the bot resets (default 20 minutes)
-    bool autoplayTrace = false;             // the bot also prints each change of money and each act
-    std::string report;                     // CSV balance report, one row per game minute
-    std::string reportPlot;                 // PNG plot of the balance report
+    std::optional<engine::WindowDrawing> drawing;  // --renderer (else the settings' "renderer")
+    std::string screenshot;                        // PNG of what the last frame shows
+    std::string audioLog;                          // one line per sound started and per bus change
+    bool autoplay = false;                         // a bot plays and prints one progress line per game minute
+    std::optional<int> autoplayResetAfter;         // farm frames before the bot resets (default 20 minutes)
+    bool autoplayTrace = false;                    // the bot also prints each change of money and each act
+    std::string report;                            // CSV balance report, one row per game minute
+    std::string reportPlot;                        // PNG plot of the balance report
     bool help = false;
 };
 

@@ -23,6 +23,7 @@
 #include "apps/desktop/Display.h"
 #include "apps/desktop/Frontend.h"
 #include "apps/desktop/ProgressBar.h"
+#include "apps/desktop/RendererSetting.h"
 #include "apps/desktop/Script.h"
 #include "apps/desktop/StateJson.h"
 #include "audio/AudioLog.h"
@@ -180,7 +181,11 @@ int runProgram(const Options& givenOptions) {
 
     std::unique_ptr<Frontend> frontend;
     if (!options.headless) {
-        setDisplaySettings(DisplaySettings{options.windowWidth, options.windowHeight, options.drawing});
+        // Who draws the window: the option, else the settings file, else the choice by the machine.
+        engine::WindowDrawing drawing = engine::WindowDrawing::Automatic;
+        if (!options.settingsFile.empty()) loadRendererSetting(options.settingsFile, drawing);
+        if (options.drawing) drawing = *options.drawing;
+        setDisplaySettings(DisplaySettings{options.windowWidth, options.windowHeight, drawing});
         frontend = makeWindowFrontend();
         if (!frontend) std::fprintf(stderr, "pigfarm: no window is available in this build; running headless\n");
     }

@@ -16,6 +16,7 @@
 
 #include "apps/desktop/Options.h"
 #include "apps/desktop/ProgressBar.h"
+#include "apps/desktop/RendererSetting.h"
 #include "apps/desktop/Script.h"
 #include "engine/base/Log.h"
 #include "tests/game/GameFixture.h"
@@ -80,6 +81,42 @@ TEST_F(ProgramTest, OptionsAreReadFromTheTable) {
     EXPECT_EQ(o.stateJson, "o.json");
     EXPECT_EQ(o.settingsFile, "set.json");
     EXPECT_DOUBLE_EQ(*o.clock, kMorning);
+}
+
+TEST_F(ProgramTest, TheRendererComesFromTheOptionElseFromTheSettings) {
+    desktop::Options o;
+    std::string error;
+    ASSERT_TRUE(desktop::parseOptions({"--headless"}, o, error)) << error;
+    EXPECT_FALSE(o.drawing.has_value());
+    ASSERT_TRUE(desktop::parseOptions({"--renderer", "software"}, o, error)) << error;
+    EXPECT_EQ(o.drawing, engine::WindowDrawing::Software);
+    desktop::Options bad;
+    EXPECT_FALSE(desktop::parseOptions({"--renderer", "gpu"}, bad, error));
+
+    using engine::WindowDrawing;
+    struct Case {
+        const char* text;
+        bool ok;
+        WindowDrawing expected;  // from Accelerated before
+    };
+    const Case cases[] = {
+            {R"({})", true, WindowDrawing::Accelerated},
+            {R"({"renderer": "auto"})", true, WindowDrawing::Automatic},
+            {R"({"renderer": "software", "ads": {}})", true, WindowDrawing::Software},
+            {R"({"renderer": "accelerated"})", true, WindowDrawing::Accelerated},
+            {R"({"renderer": "Software"})", false, WindowDrawing::Accelerated},
+            {R"({"renderer": 1})", false, WindowDrawing::Accelerated},
+            {R"({"renderer": null})", false, WindowDrawing::Accelerated},
+            {R"([1, 2])", true, WindowDrawing::Accelerated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WindowDrawing drawing = WindowDrawing::Accelerated;
+        logs.clear();
+        EXPECT_EQ(desktop::parseRendererSetting(c.text, "set.json", drawing), c.ok);
+        EXPECT_EQ(drawing, c.expected);
+        EXPECT_EQ(loggedCount("\"renderer\" in \"set.json\""), c.ok ? 0 : 1);
+    }
 }
 
 TEST_F(ProgramTest, BadOptionsAreRefused) {

@@ -70,8 +70,10 @@ void SdlRenderer::beginFrame(const FrameInfo& info) {
     offsetY_ = (outputHeight_ - designH * scale_) * 0.5f;
 
     if (target_) {
-        SDL_FillRect(target_, nullptr,
-                     SDL_MapRGBA(target_->format, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a));
+        // The rasterizer fills the picture when it draws the frame (only where it changed,
+        // for a window that keeps its picture).
+        rasterizer_->clearOnFlush(
+                SDL_MapRGBA(target_->format, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a));
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -261,6 +263,7 @@ void SdlRenderer::drawQuadSoftware(const Picture& picture, const SDL_Rect& src, 
 
     SoftwareRasterizer::Quad q;
     q.texture = picture.surface;
+    q.runs = picture.runs;
     q.source = src;
     q.a = inverse.a;
     q.b = inverse.b;
@@ -335,7 +338,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
         ++stats_.skipped;
         return;
     }
-    const Picture picture{tex.texture, tex.surface};
+    const Picture picture{tex.texture, tex.surface, tex.runs.get()};
     const Look look{c.color, c.opacity, false};
     // A sprite shows the part of its texture its rectangle names; an empty rectangle (a strip
     // of zero height, say) shows nothing.
@@ -413,6 +416,7 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
         if (SDL_Surface* surface = fonts_.render(c.text, style)) {
             if (!renderer_) {
                 entry.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                if (entry.surface) entry.runs = std::make_unique<TexelRuns>(*entry.surface);
             } else {
                 entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
                 if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -425,7 +429,7 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
             }
             SDL_FreeSurface(surface);
         }
-        it = texts_.emplace(std::move(key), entry).first;
+        it = texts_.emplace(std::move(key), std::move(entry)).first;
     }
     it->second.lastUsed = frame_;
     return &it->second;
@@ -491,8 +495,8 @@ void SdlRenderer::drawLabel(const DrawCommand& c) {
             break;
     }
     SDL_Rect src{0, 0, text->width, text->height};
-    drawQuad(Picture{text->texture, text->surface}, src, Vec2(x + w * 0.5f, y + h * 0.5f), w, h, c.transform, false,
-             false, false, Look{c.color, c.opacity, false});
+    drawQuad(Picture{text->texture, text->surface, text->runs.get()}, src, Vec2(x + w * 0.5f, y + h * 0.5f), w, h,
+             c.transform, false, false, false, Look{c.color, c.opacity, false});
     ++stats_.labels;
 }
 
@@ -503,7 +507,7 @@ void SdlRenderer::drawParticles(const DrawCommand& c, const ParticleBatch& batch
     SDL_Rect src{0, 0, 1, 1};
     if (!batch.texture.empty()) {
         const TextureCache::Entry& tex = textures_.get(batch.texture);
-        picture = Picture{tex.texture, tex.surface};
+        picture = Picture{tex.texture, tex.surface, tex.runs.get()};
         if (tex.isLoaded()) src = SDL_Rect{0, 0, tex.width, tex.height};
     }
     const AffineTransform base = batch.worldSpace ? AffineTransform::IDENTITY : c.transform;

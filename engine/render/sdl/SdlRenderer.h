@@ -65,6 +65,8 @@ public:
     bool isSoftware() const { return rasterizer_ != nullptr; }
     // The rasterizer's worker threads besides the drawing one (0 for SDL drawing).
     unsigned int getRasterizerHelpers() const { return rasterizer_ ? rasterizer_->getHelperCount() : 0; }
+    // The software rasterizer; null for SDL drawing.
+    SoftwareRasterizer* getRasterizer() { return rasterizer_.get(); }
     // Writes the next frame to a PNG file when it ends (before it is shown).
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
     // Writes what the renderer holds now to a PNG file; false (logged) when it cannot.
@@ -84,6 +86,7 @@ private:
     struct TextEntry {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
+        std::unique_ptr<TexelRuns> runs;  // of the surface
         int width = 0;
         int height = 0;
         unsigned int lastUsed = 0;
@@ -93,6 +96,7 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
+        const TexelRuns* runs = nullptr;  // of the surface
         bool solid() const { return !texture && !surface; }
     };
     struct Look {

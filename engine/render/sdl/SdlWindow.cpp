@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -20,9 +21,11 @@ constexpr int kMinWindowSide = 64;
 constexpr int kTitleBarRoom = 40;
 constexpr int kMaxWindowSide = 8192;
 enum TouchPhase { kBegan, kMoved, kEnded, kCancelled };
-// Helper threads of the window's rasterizer: enough to draw a full farm well within a frame;
-// more would add their wake-ups and cache traffic to every frame without saving CPU time.
+// Helper threads of the window's rasterizer: enough to draw a full farm well within a frame
+// in a large window; they join only frames that the drawing thread alone draws slowly.
 constexpr unsigned int kWindowRasterizerHelpers = 2;
+// Mesa's software OpenGL reads its number of drawing threads from this variable.
+constexpr const char* kMesaThreads = "LP_NUM_THREADS";
 // glGetString's name for the renderer string (GL_RENDERER).
 constexpr unsigned int kGlRenderer = 0x1F01;
 
@@ -93,6 +96,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     std::string accelerated;  // the accelerated renderer, as the log names it
     if (!software) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // Mesa's software OpenGL (llvmpipe) starts a pool of drawing threads, one a core, with
+        // its first context, and they stay for the life of the process. Asked only whether the
+        // renderer draws on the CPU, it needs none of them: automatic mode asks Mesa for none
+        // while it looks (a graphics card's driver ignores the variable). A value the user set
+        // is kept.
+        const bool quietMesa = drawing == WindowDrawing::Automatic && !std::getenv(kMesaThreads);
+        if (quietMesa) setenv(kMesaThreads, "0", 1);
         window->sdlRenderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info{};
         if (!window->sdlRenderer_ || SDL_GetRendererInfo(window->sdlRenderer_, &info) != 0) {
@@ -107,6 +117,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
                 why = cpu ? accelerated + " draws on the CPU" : "it draws on the graphics card";
             }
         }
+        if (quietMesa) unsetenv(kMesaThreads);
     }
     if (software && window->sdlRenderer_) {
         SDL_DestroyRenderer(window->sdlRenderer_);
@@ -126,7 +137,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         }
         window->drawingReason_ = "drawing with the engine's rasterizer (" +
                                  std::to_string(window->renderer_->getRasterizerHelpers()) +
-                                 " helper threads) into the window surface: " + why;
+                                 " helper threads for frames that take long) into the window surface: " + why;
     }
     log("SdlWindow: %s", window->drawingReason_.c_str());
     window->filter_ = std::make_unique<RedrawFilter>(*window->renderer_);
@@ -236,10 +247,10 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                     // The window system may have dropped what the window showed.
-                    if (filter_) filter_->invalidate();
+                    pictureLost();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (filter_) filter_->invalidate();
+                    pictureLost();
                     if (renderer_ && renderer_->isSoftware()) {
                         // The old surface is gone with the old size.
                         useSoftwareDrawing();
@@ -287,16 +298,27 @@ bool SdlWindow::useSoftwareDrawing() {
         renderer_ = std::make_unique<SdlRenderer>(
                 target, SdlGraphics::fonts(),
                 std::min(kWindowRasterizerHelpers, SoftwareRasterizer::defaultHelperThreads()));
+        renderer_->getRasterizer()->setThriftyHelpers(true);
+        // The window surface is drawn by nothing else: frames redraw only the bands that change.
+        renderer_->getRasterizer()->setKeepPicture(true);
     } else {
         renderer_->setTarget(target);
     }
+    renderer_->getRasterizer()->invalidate();
     SDL_Window* window = window_;
     SDL_Surface* backBuffer = backBuffer_;
-    renderer_->setPresentHook([window, backBuffer] {
+    SoftwareRasterizer* rasterizer = renderer_->getRasterizer();
+    // Only the bands the frame redrew go to the window system.
+    renderer_->setPresentHook([window, backBuffer, rasterizer] {
+        const std::vector<SDL_Rect>& redrawn = rasterizer->getRedrawn();
+        if (redrawn.empty()) return;
         if (backBuffer) {
-            SDL_BlitSurface(backBuffer, nullptr, SDL_GetWindowSurface(window), nullptr);
+            for (const SDL_Rect& rect : redrawn) {
+                SDL_Rect to = rect;
+                SDL_BlitSurface(backBuffer, &rect, SDL_GetWindowSurface(window), &to);
+            }
         }
-        SDL_UpdateWindowSurface(window);
+        SDL_UpdateWindowSurfaceRects(window, redrawn.data(), static_cast<int>(redrawn.size()));
     });
     return true;
 }
@@ -326,7 +348,14 @@ void SdlWindow::enterForeground() {
 void SdlWindow::updateVisibility() {
     if (!filter_ || !window_) return;
     const Uint32 flags = SDL_GetWindowFlags(window_);
-    filter_->setVisible((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
+    const bool visible = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    if (visible && !filter_->isVisible()) pictureLost();
+    filter_->setVisible(visible);
+}
+
+void SdlWindow::pictureLost() {
+    if (filter_) filter_->invalidate();
+    if (renderer_ && renderer_->getRasterizer()) renderer_->getRasterizer()->invalidate();
 }
 
 void SdlWindow::waitForNextFrame(double interval) {

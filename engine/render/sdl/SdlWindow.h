@@ -8,7 +8,8 @@
 //    shown in one update of the window surface; a setting may force either. One log line at
 //    opening says which path draws and why,
 //  - frames that show nothing new are not drawn again, and nothing is drawn while the
-//    window is hidden or minimised (RedrawFilter),
+//    window is hidden or minimised (RedrawFilter); the rasterizer redraws and shows only
+//    the bands of the window whose quads changed,
 //  - the left mouse button pressed, dragged and released is touch 0 began, moved, ended
 //    (at the point in design coordinates); losing the window mid-drag cancels it,
 //  - Escape, Backspace and the Android back key are the back key,
@@ -81,6 +82,8 @@ private:
     bool useSoftwareDrawing();
     // Tells the redraw filter whether the window can be seen now.
     void updateVisibility();
+    // What the window showed is gone: the next frame is drawn and shown whole.
+    void pictureLost();
     void enterBackground();
     void enterForeground();
     void touch(int phase, int x, int y);

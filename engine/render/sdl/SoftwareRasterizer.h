@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "engine/render/sdl/TexelRuns.h"
 
 namespace engine {
 
@@ -22,6 +25,7 @@ class SoftwareRasterizer {
 public:
     struct Quad {
         const SDL_Surface* texture = nullptr;  // null: a solid quad of the modulation colour
+        const TexelRuns* runs = nullptr;       // the texture's visible texels, if known
         SDL_Rect source{0, 0, 0, 0};           // texel area (unused for solid quads)
         // Pixel centre to texel coordinates: u = a*x + c*y + tx, v = b*x + d*y + ty. For
         // solid quads the "texels" are the unit square (0..1, 0..1).
@@ -29,6 +33,7 @@ public:
         SDL_Rect bounds{0, 0, 0, 0};  // pixels the quad may touch, already clipped
         uint8_t r = 255, g = 255, bl = 255, alpha = 255;
         bool additive = false;
+        uint64_t textureSerial = 0;  // set by add(): which texture content `runs` describes
     };
 
     // Worker threads besides the caller's (0: draw on the calling thread only).
@@ -40,6 +45,26 @@ public:
     // Helpers that suit this machine: one less than its cores, at most seven.
     static unsigned int defaultHelperThreads();
     unsigned int getHelperCount() const { return static_cast<unsigned int>(workers_.size()); }
+    // Thrifty: helpers draw only while frames take long to draw (each has its wake-ups and
+    // cache traffic); a frame that one thread draws quickly is drawn by the caller alone, and
+    // the helpers sleep. Off (the default): every helper draws every frame.
+    void setThriftyHelpers(bool thrifty);
+
+    // Draws every quad texel by texel, without the shortcuts for upright quads and
+    // transparent texels: the picture to compare the shortcuts with.
+    void setReferenceDrawing(bool reference) { reference_ = reference; }
+
+    // The next flush starts a new picture: the target is filled with `color` (in the
+    // target's format) under the quads.
+    void clearOnFlush(uint32_t color);
+    // Keeping the picture: a new picture's flush redraws only the bands (rows of the target)
+    // whose quads differ from the last picture's (a quad of a texture without runs always
+    // differs), and leaves the others as the target holds them. Only for targets nobody
+    // else draws into; invalidate() when the target's pixels are lost. Off by default.
+    void setKeepPicture(bool keep);
+    void invalidate() { known_ = false; }
+    // The areas of the target the last flush drew (full-width bands, top to bottom).
+    const std::vector<SDL_Rect>& getRedrawn() const { return redrawn_; }
 
     // Queues a quad for the next flush; quads with empty bounds are dropped.
     void add(const Quad& quad);
@@ -48,8 +73,11 @@ public:
     void flush(SDL_Surface* target);
 
 private:
-    void drawBand(int band);
-    void workerLoop();
+    // Rows top..bottom-1 of the target, every queued quad that reaches them.
+    void drawRows(int top, int bottom);
+    // Which bands the coming flush draws, from the quads of each band.
+    void sortIntoBands(const SDL_Surface* target);
+    void workerLoop(unsigned int index);
 
     std::vector<Quad> quads_;
     std::vector<std::thread> workers_;
@@ -58,12 +86,30 @@ private:
     std::condition_variable done_;
     // The job of the current flush
     SDL_Surface* target_ = nullptr;
-    int bandHeight_ = 0;
-    int bandCount_ = 0;
-    std::atomic<int> nextBand_{0};
+    std::vector<std::pair<int, int>> jobs_;  // rows from, to of each part to draw
+    int jobCount_ = 0;
+    std::atomic<int> nextJob_{0};
     int busyWorkers_ = 0;
     unsigned long long generation_ = 0;
     bool stopping_ = false;
+    bool thrifty_ = false;
+    unsigned int activeHelpers_ = 0;  // helpers that draw the next flush
+    bool reference_ = false;
+
+    // The quads of each band, in order, of this flush and of the last picture kept.
+    std::vector<std::vector<Quad>> bands_;
+    std::vector<std::vector<Quad>> keptBands_;
+    std::vector<SDL_Rect> redrawn_;
+    bool clearPending_ = false;
+    uint32_t clearColor_ = 0;
+    bool keep_ = false;
+    // Whether the target holds the kept picture, and which target and clear colour it is.
+    bool known_ = false;
+    const SDL_Surface* knownTarget_ = nullptr;
+    const void* knownPixels_ = nullptr;
+    int knownWidth_ = 0;
+    int knownHeight_ = 0;
+    uint32_t knownClear_ = 0;
 };
 
 }  // namespace engine

@@ -59,6 +59,7 @@ const TextureCache::Entry& TextureCache::load(const std::string& file) {
         } else {
             entry.width = surface->w;
             entry.height = surface->h;
+            entry.runs = std::make_shared<const TexelRuns>(*entry.surface);
         }
         SDL_FreeSurface(surface);
     } else {

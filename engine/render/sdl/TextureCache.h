@@ -1,20 +1,24 @@
 #pragma once
 // Textures of one SDL renderer, loaded from image files found through the file search paths
 // and kept by full path; without a renderer (software drawing) they are kept as ARGB8888
-// surfaces instead. A file that cannot be loaded is logged once and remembered as missing,
-// so every later draw of it is silently empty.
+// surfaces instead, each with its runs of visible texels. A file that cannot be loaded is
+// logged once and remembered as missing, so every later draw of it is silently empty.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "engine/render/sdl/TexelRuns.h"
 
 namespace engine {
 
 class TextureCache {
 public:
     struct Entry {
-        SDL_Texture* texture = nullptr;  // with a renderer; null: missing
-        SDL_Surface* surface = nullptr;  // without one; null: missing
+        SDL_Texture* texture = nullptr;         // with a renderer; null: missing
+        SDL_Surface* surface = nullptr;         // without one; null: missing
+        std::shared_ptr<const TexelRuns> runs;  // the surface's visible texels
         int width = 0;
         int height = 0;
         bool isLoaded() const { return texture || surface; }
