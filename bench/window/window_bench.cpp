@@ -1,9 +1,11 @@
 // The game in a window on a virtual X display (Xvfb): a signed-up farm whose pig house is
 // tapped every other frame, so about 300 pigs walk the pasture, runs a fixed number of frames
-// in the default window with each drawing path. Reported per frame: the CPU time of the
-// whole process (every thread, from the child's resource usage) and its share of one core
-// over the wall time. The target for the default path on a machine without a graphics card
-// is at most a quarter of a core.
+// in the default window with each drawing path. Reported: the CPU time of the whole process
+// (every thread) per frame and its share of one core over 20 s of wall time once the farm
+// is full (from the child's /proc/PID/stat, start-up and the first pigs left out), the same
+// over the whole run (from its resource usage), and the pigs on the farm at the end. The
+// target for the default path on a machine without a graphics card is at most a quarter of
+// a core over those 20 s.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,7 +30,29 @@ extern char** environ;
 namespace {
 
 const std::string kBinaryDir = WINDOW_BENCH_BINARY_DIR;
-constexpr int kFrames = 2400;
+// A minute at 60 frames a second: the farm fills in the first 25 s, the next 20 s are measured.
+constexpr int kFrames = 3600;
+constexpr auto kFillTime = std::chrono::seconds(25);
+constexpr auto kMeasuredTime = std::chrono::seconds(20);
+
+// User and system time of every thread of a running process, in seconds; negative when the
+// process is gone.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(in, text)) return -1;
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stoull(field);
+        if (i == 15) system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& log) {
     std::vector<char*> argv;
@@ -83,6 +109,14 @@ struct VirtualDisplay {
     }
 };
 
+// The "pigs" count of the state dump the run wrote at its end; 0 without one.
+double pigsIn(const std::string& stateJson) {
+    std::ifstream in(stateJson);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\"pigs\":");
+    return at == std::string::npos ? 0 : std::atof(text.c_str() + at + 7);
+}
+
 void windowFarm(benchmark::State& state, const char* renderer) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) {
         state.SkipWithError("Xvfb is not installed");
@@ -111,19 +145,31 @@ void windowFarm(benchmark::State& state, const char* renderer) {
     run({save, "--data-dir", data, "set", "string", "login_user_id", "5c1d2a4e-0000-4000-8000-00000000a001"},
         dir + "/save.log");
 
-    double cpuSeconds = 0, wallSeconds = 0;
+    double cpuSeconds = 0, wallSeconds = 0, fullCpuSeconds = 0, fullWallSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = spawn({kBinaryDir + "/pigfarm", "--seed", "1", "--clock", "2026-01-05T10:00:00", "--data-dir",
                                  data, "--settings", dir + "/offline.json", "--script", dir + "/taps.txt", "--frames",
-                                 std::to_string(kFrames), "--renderer", renderer},
+                                 std::to_string(kFrames), "--renderer", renderer, "--state-json", dir + "/state.json"},
                                 {"DISPLAY=" + display.name}, dir + "/game.log");
+        std::this_thread::sleep_until(start + kFillTime);
+        const auto from = std::chrono::steady_clock::now();
+        const double cpuFrom = pid > 0 ? processCpuSeconds(pid) : -1;
+        std::this_thread::sleep_until(from + kMeasuredTime);
+        const double cpuTo = pid > 0 ? processCpuSeconds(pid) : -1;
+        const double measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         int status = 0;
         rusage usage{};
         if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError(("the game did not run; see " + dir + "/game.log").c_str());
             return;
         }
+        if (cpuFrom < 0 || cpuTo < 0) {
+            state.SkipWithError("the game ended before the measured 20 s were over");
+            return;
+        }
+        fullCpuSeconds += cpuTo - cpuFrom;
+        fullWallSeconds += measured;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
                            usage.ru_stime.tv_usec * 1e-6;
@@ -131,8 +177,13 @@ void windowFarm(benchmark::State& state, const char* renderer) {
         cpuSeconds += cpu;
         wallSeconds += wall;
     }
-    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000.0 / (kFrames * static_cast<double>(state.iterations()));
-    state.counters["share_of_a_core"] = wallSeconds > 0 ? cpuSeconds / wallSeconds : 0;
+    // The farm full: 60 frames a second over the measured wall time.
+    state.counters["cpu_ms_per_frame"] = fullWallSeconds > 0 ? fullCpuSeconds * 1000.0 / (fullWallSeconds * 60.0) : 0;
+    state.counters["share_of_a_core"] = fullWallSeconds > 0 ? fullCpuSeconds / fullWallSeconds : 0;
+    // The whole run, start-up and the filling farm included.
+    state.counters["run_cpu_ms_per_frame"] = cpuSeconds * 1000.0 / (kFrames * static_cast<double>(state.iterations()));
+    state.counters["run_share_of_a_core"] = wallSeconds > 0 ? cpuSeconds / wallSeconds : 0;
+    state.counters["pigs_at_end"] = pigsIn(dir + "/state.json");
     std::filesystem::remove_all(dir);
 }
 
