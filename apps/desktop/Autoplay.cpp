@@ -232,9 +232,12 @@ void Autoplay::buy(GameManager& manager) {
         if (!best || manager.getCoin() < best->price) return;
         traceAct("buy");
         if (best->kind == Offer::Kind::FeedUnit) {
-            // Feed units as fast as the feed rows sell them; the feed screen closes after each.
-            if (!buyFeedUnit(manager, best->feed)) return;
-            ++counters_.purchases;
+            // Feed units as fast as the feed rows sell them: the popup stays open for as long
+            // as more units of its feed are the best buy.
+            const int units = buyFeedUnits(manager, best->feed, kPurchasesPerTurn - n);
+            if (units == 0) return;
+            counters_.purchases += units;
+            n += units - 1;
             continue;
         }
         // One rank or bone a turn: the shop's or the dog house's popups take the turn.
@@ -294,33 +297,45 @@ bool Autoplay::buyInShop(int item, int slot) {
     return bought;
 }
 
-bool Autoplay::buyFeedUnit(GameManager& manager, int esa) {
+int Autoplay::buyFeedUnits(GameManager& manager, int esa, int most) {
     using engine::ui::PressResult;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
     engine::Node* layer = manager.getPopupLayer();
-    if (!menu || !layer) return false;
+    if (!menu || !layer) return 0;
     if (menu->getCurrentUI() != GUIMenu::ESA || !menu->isOpen(GUIMenu::ESA)) {
-        if (engine::ui::pressPath(menu, "food") != PressResult::PRESSED) return false;
+        if (engine::ui::pressPath(menu, "food") != PressResult::PRESSED) return 0;
         ++counters_.taps;
     }
     auto* list = dynamic_cast<engine::ui::ListView*>(engine::findNodeByName(menu, "scroll_0"));
     engine::ui::Widget* wrapper = list ? list->getItem(esa) : nullptr;
     engine::Node* row = wrapper && !wrapper->getChildren().empty() ? wrapper->getChildren().front() : nullptr;
-    const int units = manager.getEsaNum(esa);
-    bool bought = false;
-    if (row && engine::ui::pressPath(row, units == 0 ? "firstbuy" : "foodorderbutton") == PressResult::PRESSED) {
+    const int before = manager.getEsaNum(esa);
+    if (row && engine::ui::pressPath(row, before == 0 ? "firstbuy" : "foodorderbutton") == PressResult::PRESSED) {
         ++counters_.taps;
         engine::Node* popup = layer->getChildren().empty() ? nullptr : layer->getChildren().back();
-        if (popup && engine::ui::pressPath(popup, "buybutton") == PressResult::PRESSED) ++counters_.taps;
-        bought = manager.getEsaNum(esa) > units;
+        // Held while it is pressed: the first unit of a feed closes the popup.
+        if (popup) popup->retain();
+        for (int n = 0; popup && popup->getParent() == layer && n < most; ++n) {
+            const int units = manager.getEsaNum(esa);
+            if (n > 0) traceAct("buy");
+            if (engine::ui::pressPath(popup, "buybutton") != PressResult::PRESSED) break;
+            ++counters_.taps;
+            if (manager.getEsaNum(esa) == units) break;
+            // On while another unit of this feed is still what pays back soonest.
+            const std::vector<Offer> offers = currentOffers(manager);
+            const Offer* next = nextPurchase(offers, manager.getCoin(), manager.getMps());
+            if (!next || next->kind != Offer::Kind::FeedUnit || next->feed != esa || manager.getCoin() < next->price)
+                break;
+        }
         if (popup && popup->getParent())
             for (const char* close : {"closebutton", "cancelbutton", "nobutton"})
                 if (engine::ui::pressPath(popup, close) == PressResult::PRESSED) break;
+        if (popup) popup->release();
     }
     // Back to the farm: the feed screen closes again.
     if (menu->isOpen(GUIMenu::ESA)) engine::ui::pressPath(menu, "food");
-    return bought;
+    return manager.getEsaNum(esa) - before;
 }
 
 bool Autoplay::buyBone(GameManager& manager) {

@@ -101,9 +101,10 @@ private:
     bool pressOnScreen(GUIMenu::UI ui, const char* menuButton, const char* path);
     // Closes whatever menu screen is still open, back to the farm.
     void closeScreens();
-    // Buys a unit of feed `esa` through its row on the feed screen and its popup; true when the
-    // unit came.
-    bool buyFeedUnit(GameManager& manager, int esa);
+    // Buys units of feed `esa` through its row on the feed screen and its popup, pressing the
+    // popup's buy button again while another unit of that feed pays back soonest, at most
+    // `most` units; the units bought.
+    int buyFeedUnits(GameManager& manager, int esa, int most);
     void askForVideo(GameManager& manager);
     bool resetIfDue(GameManager& manager);
     // A touch that begins and ends at a world point.
