@@ -64,7 +64,7 @@ void PopupDog::update(float) {
     GameManager* gm = manager();
     if (!gm) return;
     const int64_t dogs = gm->getDogCount();
-    const int cap = dogCap(gm->getDogHouseRank());
+    const int cap = maxDogsForRank(gm->getDogHouseRank());
 
     if (auto* bone = findAs<engine::ui::Widget>(kBoneButton)) {
         const bool canBuy = dogs < cap && dogs < kBonePriceCount && gm->getCoin() >= Coin(bonePriceFor(dogs));

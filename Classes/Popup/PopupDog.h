@@ -23,8 +23,6 @@ public:
 
     std::string getClassName() const override { return "PopupDog"; }
 
-    // The most dogs a dog house of `rank` holds: 2 × rank + 2.
-    static int dogCap(int rank) { return 2 * rank + 2; }
     // The price of the next bone with `dogs` on guard; 0 past the table's end.
     static int64_t bonePriceFor(int64_t dogs);
     // The history slot entry `entry` shows, with the next visit to overwrite `start`.

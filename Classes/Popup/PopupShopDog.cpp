@@ -42,7 +42,7 @@ void PopupShopDog::update(float) {
     if (!gm) return;
     setText("itemname", "骨");
     const int64_t dogs = gm->getDogCount();
-    const int cap = PopupDog::dogCap(gm->getDogHouseRank());
+    const int cap = maxDogsForRank(gm->getDogHouseRank());
     auto* buyButton = findAs<engine::ui::Widget>("buybutton");
     auto* video = findAs<engine::ui::Widget>(kVideoButton);
     if (dogs > kMaxDogsForSale) {
@@ -66,7 +66,7 @@ void PopupShopDog::buy() {
     GameManager* gm = manager();
     if (!gm) return;
     const int64_t dogs = gm->getDogCount();
-    if (dogs >= PopupDog::dogCap(gm->getDogHouseRank()) || dogs > kMaxDogsForSale) return;
+    if (dogs >= maxDogsForRank(gm->getDogHouseRank()) || dogs > kMaxDogsForSale) return;
     const Coin price(PopupDog::bonePriceFor(dogs));
     // A tap that lands in the frame the balance fell below the price buys nothing.
     if (gm->getCoin() < price) return;

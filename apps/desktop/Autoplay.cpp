@@ -78,6 +78,18 @@ engine::Vec2 worldPosition(const engine::Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
+// The menu of the running farm scene; null on the splash.
+GUIMenu* findMenu() {
+    return dynamic_cast<GUIMenu*>(engine::findNodeByName(engine::Director::getInstance()->getRunningScene(), "menu"));
+}
+
+// Closes what a purchase popup still shows the way a player would.
+void closePopup(engine::Node* popup) {
+    if (!popup || !popup->getParent()) return;
+    for (const char* close : {"closebutton", "cancelbutton", "nobutton"})
+        if (engine::ui::pressPath(popup, close) == engine::ui::PressResult::PRESSED) return;
+}
+
 }  // namespace
 
 Autoplay::Autoplay(uint32_t seed, std::FILE* progress, int resetAfterFrames, bool trace)
@@ -265,14 +277,9 @@ void Autoplay::buy(GameManager& manager) {
 
 bool Autoplay::buyInShop(int item, int slot) {
     using engine::ui::PressResult;
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
     GameManager* manager = GameManager::getInstance();
-    if (!menu || !manager) return false;
-    if (menu->getCurrentUI() != GUIMenu::SHOP || !menu->isOpen(GUIMenu::SHOP)) {
-        if (engine::ui::pressPath(menu, "shop") != PressResult::PRESSED) return false;
-        ++counters_.taps;
-    }
+    GUIMenu* menu = manager ? openScreen(GUIMenu::SHOP, "shop") : nullptr;
+    if (!menu) return false;
     Shop* shop = menu->getShop();
     engine::Node* section = shop ? shop->getSection(item) : nullptr;
     char name[32];
@@ -287,10 +294,7 @@ bool Autoplay::buyInShop(int item, int slot) {
             ++counters_.taps;
             bought = true;
         }
-        // Whatever the popup still shows is closed the way a player would.
-        if (popup && popup->getParent())
-            for (const char* close : {"closebutton", "cancelbutton", "nobutton"})
-                if (engine::ui::pressPath(popup, close) == PressResult::PRESSED) break;
+        closePopup(popup);
     }
     // Back to the farm: the shop closes again.
     if (menu->isOpen(GUIMenu::SHOP)) engine::ui::pressPath(menu, "shop");
@@ -299,14 +303,9 @@ bool Autoplay::buyInShop(int item, int slot) {
 
 int Autoplay::buyFeedUnits(GameManager& manager, int esa, int most) {
     using engine::ui::PressResult;
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
     engine::Node* layer = manager.getPopupLayer();
-    if (!menu || !layer) return 0;
-    if (menu->getCurrentUI() != GUIMenu::ESA || !menu->isOpen(GUIMenu::ESA)) {
-        if (engine::ui::pressPath(menu, "food") != PressResult::PRESSED) return 0;
-        ++counters_.taps;
-    }
+    GUIMenu* menu = layer ? openScreen(GUIMenu::ESA, "food") : nullptr;
+    if (!menu) return 0;
     auto* list = dynamic_cast<engine::ui::ListView*>(engine::findNodeByName(menu, "scroll_0"));
     engine::ui::Widget* wrapper = list ? list->getItem(esa) : nullptr;
     engine::Node* row = wrapper && !wrapper->getChildren().empty() ? wrapper->getChildren().front() : nullptr;
@@ -328,9 +327,7 @@ int Autoplay::buyFeedUnits(GameManager& manager, int esa, int most) {
             if (!next || next->kind != Offer::Kind::FeedUnit || next->feed != esa || manager.getCoin() < next->price)
                 break;
         }
-        if (popup && popup->getParent())
-            for (const char* close : {"closebutton", "cancelbutton", "nobutton"})
-                if (engine::ui::pressPath(popup, close) == PressResult::PRESSED) break;
+        closePopup(popup);
         if (popup) popup->release();
     }
     // Back to the farm: the feed screen closes again.
@@ -373,8 +370,7 @@ bool Autoplay::pressInBoneShop(GameManager& manager, const char* button) {
 }
 
 void Autoplay::closeScreens() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
+    GUIMenu* menu = findMenu();
     if (!menu) return;
     // A screen left open under a video (whose pause holds the menu's buttons) closes afterwards.
     const std::pair<GUIMenu::UI, const char*> buttons[] = {
@@ -383,15 +379,20 @@ void Autoplay::closeScreens() {
         if (menu->isOpen(ui)) engine::ui::pressPath(menu, button);
 }
 
-bool Autoplay::pressOnScreen(GUIMenu::UI ui, const char* menuButton, const char* path) {
-    using engine::ui::PressResult;
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
-    if (!menu) return false;
+GUIMenu* Autoplay::openScreen(GUIMenu::UI ui, const char* menuButton) {
+    GUIMenu* menu = findMenu();
+    if (!menu) return nullptr;
     if (menu->getCurrentUI() != ui || !menu->isOpen(ui)) {
-        if (engine::ui::pressPath(menu, menuButton) != PressResult::PRESSED) return false;
+        if (engine::ui::pressPath(menu, menuButton) != engine::ui::PressResult::PRESSED) return nullptr;
         ++counters_.taps;
     }
+    return menu;
+}
+
+bool Autoplay::pressOnScreen(GUIMenu::UI ui, const char* menuButton, const char* path) {
+    using engine::ui::PressResult;
+    GUIMenu* menu = openScreen(ui, menuButton);
+    if (!menu) return false;
     const bool pressed = engine::ui::pressPath(menu, path) == PressResult::PRESSED;
     if (pressed) ++counters_.taps;
     // Back to the farm: the screen closes again.
@@ -426,8 +427,7 @@ bool Autoplay::resetIfDue(GameManager& manager) {
     if (manager.getTutorial() != kTutorialFinished || manager.getMovieStatus() != 0) return false;
     // Only while the status screen offers the reset: the last feed at its top rank.
     if (manager.getEsaRank(kEsaCount - 1) != kEsaRankCount - 1) return false;
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    auto* menu = dynamic_cast<GUIMenu*>(engine::findNodeByName(scene, "menu"));
+    GUIMenu* menu = findMenu();
     engine::Node* layer = manager.getPopupLayer();
     if (!menu || !layer) return false;
     if (engine::ui::pressPath(menu, "etc") != PressResult::PRESSED) return false;

@@ -96,6 +96,9 @@ private:
     // Opens the bone shop from the farm's dog house, presses `button` there and closes what is
     // still open; true when the button took the press.
     bool pressInBoneShop(GameManager& manager, const char* button);
+    // The menu with screen `ui` open, opened with its menu button when it is not; null when it
+    // cannot be opened.
+    GUIMenu* openScreen(GUIMenu::UI ui, const char* menuButton);
     // Opens screen `ui` with its menu button, presses the widget at `path` there and closes the
     // screen again; true when the widget took the press.
     bool pressOnScreen(GUIMenu::UI ui, const char* menuButton, const char* path);

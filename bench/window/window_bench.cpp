@@ -8,6 +8,8 @@
 // a core over those 20 s.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <rapidjson/document.h>
+#include <rapidjson/istreamwrapper.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -112,9 +114,12 @@ struct VirtualDisplay {
 // The "pigs" count of the state dump the run wrote at its end; 0 without one.
 double pigsIn(const std::string& stateJson) {
     std::ifstream in(stateJson);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = text.find("\"pigs\":");
-    return at == std::string::npos ? 0 : std::atof(text.c_str() + at + 7);
+    rapidjson::IStreamWrapper stream(in);
+    rapidjson::Document doc;
+    doc.ParseStream(stream);
+    return !doc.HasParseError() && doc.IsObject() && doc.HasMember("pigs") && doc["pigs"].IsNumber()
+                   ? doc["pigs"].GetDouble()
+                   : 0;
 }
 
 void windowFarm(benchmark::State& state, const char* renderer) {
