@@ -17,6 +17,12 @@ void Action::step(float) {}
 
 void Action::update(float) {}
 
+unsigned int Action::quietSteps(float) const { return 0; }
+
+void Action::passQuietSteps(float, unsigned int) {}
+
+bool FiniteTimeAction::quietAt(float) const { return false; }
+
 bool ActionInterval::initWithDuration(float duration) {
     duration_ = std::max(0.0f, duration);
     elapsed_ = 0.0;
@@ -34,8 +40,31 @@ void ActionInterval::step(float dt) {
     // Double precision: 60 steps of the single-precision 1/60 s add up to at least 1 s, so a
     // one-second action ends on frame 60, never 61.
     elapsed_ += dt;
-    float t = duration_ > 0.0f ? static_cast<float>(std::min(1.0, elapsed_ / duration_)) : 1.0f;
-    update(std::max(0.0f, t));
+    update(progressAt(elapsed_));
+}
+
+float ActionInterval::progressAt(double elapsed) const {
+    float t = duration_ > 0.0f ? static_cast<float>(std::min(1.0, elapsed / duration_)) : 1.0f;
+    return std::max(0.0f, t);
+}
+
+unsigned int ActionInterval::quietSteps(float dt) const {
+    // The steps are tried one by one with the very sums step makes, so the promise holds to
+    // the last bit. A step that would reach the end is never quiet: it ends the action.
+    constexpr unsigned int kMost = 1024;
+    if (!(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
+    double elapsed = elapsed_;
+    unsigned int steps = 0;
+    while (steps < kMost) {
+        elapsed += dt;
+        if (elapsed >= duration_ || !quietAt(progressAt(elapsed))) break;
+        ++steps;
+    }
+    return steps;
+}
+
+void ActionInterval::passQuietSteps(float dt, unsigned int steps) {
+    for (unsigned int i = 0; i < steps; ++i) elapsed_ += dt;
 }
 
 void ActionInstant::startWithTarget(Node* target) {

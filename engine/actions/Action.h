@@ -23,6 +23,13 @@ public:
     virtual void step(float dt);
     // Applies progress t in [0, 1] (timed actions) to the target.
     virtual void update(float t);
+    // How many of the following steps, each `dt` long, would only move this action's clock on:
+    // nothing it drives changes and it does not end. 0 when that is not known. The action
+    // manager lets such steps wait and hands them over at once with passQuietSteps.
+    virtual unsigned int quietSteps(float dt) const;
+    // Moves the clock on by `steps` steps of `dt`, exactly as that many calls of step would,
+    // for steps that quietSteps promised.
+    virtual void passQuietSteps(float dt, unsigned int steps);
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
@@ -42,6 +49,8 @@ class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
     void setDuration(float duration) { duration_ = duration; }
+    // Whether update(t) would change nothing now (the action's state included).
+    virtual bool quietAt(float t) const;
 
 protected:
     float duration_ = 0.0f;
@@ -53,11 +62,15 @@ public:
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    unsigned int quietSteps(float dt) const override;
+    void passQuietSteps(float dt, unsigned int steps) override;
     // Seconds since the start (may pass the duration by the last frame's leftover).
     double getElapsed() const { return elapsed_; }
 
 protected:
     bool initWithDuration(float duration);
+    // The progress step hands to update after `elapsed` seconds.
+    float progressAt(double elapsed) const;
 
     double elapsed_ = 0.0;
 };

@@ -95,12 +95,25 @@ void Sequence::update(float t) {
             ++current_;
             currentStarted_ = false;
         } else {
-            const double elapsed = now - childStart_;
-            const double d = childDuration_;
-            child->update(d <= 0.0 ? 1.0f : static_cast<float>(std::min(1.0, std::max(0.0, elapsed / d))));
+            child->update(childProgress(now));
             return;
         }
     }
+}
+
+float Sequence::childProgress(double now) const {
+    const double elapsed = now - childStart_;
+    const double d = childDuration_;
+    return d <= 0.0 ? 1.0f : static_cast<float>(std::min(1.0, std::max(0.0, elapsed / d)));
+}
+
+bool Sequence::quietAt(float t) const {
+    // The same path as update's: quiet while the running child goes on and is quiet itself.
+    if (!target_ || current_ >= actions_.size()) return true;
+    if (!currentStarted_) return false;
+    double now = t * static_cast<double>(duration_);
+    if (t >= 1.0f || now >= childStart_ + static_cast<double>(childDuration_)) return false;
+    return child_->quietAt(childProgress(now));
 }
 
 // ---------------------------------------------------------------- Spawn

@@ -25,10 +25,13 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    bool quietAt(float t) const override;
 
 private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
     void startCurrent();
+    // Progress of the running child at the sequence's time `now`.
+    float childProgress(double now) const;
 
     Vector<FiniteTimeAction*> actions_;
     std::vector<double> starts_;  // start of each child, seconds from the start
@@ -85,6 +88,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
+    unsigned int quietSteps(float dt) const override { return inner_->quietSteps(dt); }
+    void passQuietSteps(float dt, unsigned int steps) override { inner_->passQuietSteps(dt, steps); }
     ActionInterval* getInnerAction() const { return inner_; }
 
 private:

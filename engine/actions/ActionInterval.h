@@ -125,6 +125,7 @@ class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
     bool init(float duration) { return initWithDuration(duration); }
+    bool quietAt(float) const override { return true; }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
@@ -8,12 +9,18 @@
 
 namespace engine {
 
+namespace {
+constexpr uint64_t kNeverWake = std::numeric_limits<uint64_t>::max();
+}  // namespace
+
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = byTarget_.find(target);
     return it == byTarget_.end() ? nullptr : it->second;
 }
+
+void ActionManager::setWake(Element& element, uint64_t frame) { wakes_[element.index] = frame; }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
@@ -24,21 +31,55 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!element) {
         element = new Element{target, {}, paused};
         target->retain();
+        element->index = elements_.size();
         elements_.push_back(element);
+        wakes_.push_back(0);
         byTarget_[target] = element;
     }
-    if (std::find(element->actions.begin(), element->actions.end(), action) != element->actions.end()) {
+    auto& slots = element->actions;
+    if (std::any_of(slots.begin(), slots.end(), [action](const Slot& s) { return s.action == action; })) {
         log("ActionManager::addAction: the action already runs on this node; ignored");
         return;
     }
     action->retain();
-    element->actions.push_back(action);
+    // Its first step is in the next frame, or in this one when the update has yet to visit
+    // the node.
+    uint64_t synced = laterThisFrame(*element) ? frame_ - 1 : frame_;
+    slots.push_back(Slot{action, synced, synced});
+    if (!element->paused) setWake(*element, std::min(wakes_[element->index], synced + 1));
     action->startWithTarget(target);
 }
 
+bool ActionManager::laterThisFrame(const Element& element) const {
+    return updating_ && element.index > cursor_ && element.index < elementCount_;
+}
+
+uint64_t ActionManager::passedFrame(const Element& element, size_t index) const {
+    // During the update the elements before the one visited have had this frame, and so have
+    // the slots of the visited one before the one stepping; the frame is not one of those
+    // the update will visit yet.
+    bool later = laterThisFrame(element) || (updating_ && element.index == cursor_ && index >= slotCursor_);
+    return later ? frame_ - 1 : frame_;
+}
+
+void ActionManager::sync(Element& element, size_t index) {
+    Slot& slot = element.actions[index];
+    if (!slot.action || element.paused) return;
+    uint64_t passed = std::min(passedFrame(element, index), slot.quietTo);
+    if (passed > slot.synced) {
+        slot.action->passQuietSteps(quietDelta_, static_cast<unsigned int>(passed - slot.synced));
+        slot.synced = passed;
+    }
+}
+
+void ActionManager::sync(Element& element) {
+    for (size_t j = 0; j < element.actions.size(); ++j) sync(element, j);
+}
+
 void ActionManager::detach(Element& element, size_t index) {
-    Action* action = element.actions[index];
-    element.actions[index] = nullptr;
+    sync(element, index);
+    Action* action = element.actions[index].action;
+    element.actions[index].action = nullptr;
     if (!element.holed) {
         element.holed = true;
         holed_.push_back(&element);
@@ -56,7 +97,7 @@ void ActionManager::removeAllActions() {
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element* e = elements_[i];
         for (size_t j = 0; j < e->actions.size(); ++j) {
-            if (e->actions[j]) detach(*e, j);
+            if (e->actions[j].action) detach(*e, j);
         }
     }
     if (!updating_) compact();
@@ -66,7 +107,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (size_t j = 0; j < e->actions.size(); ++j) {
-        if (e->actions[j]) detach(*e, j);
+        if (e->actions[j].action) detach(*e, j);
     }
     if (!updating_) compact(e);
 }
@@ -76,7 +117,7 @@ void ActionManager::removeAction(Action* action) {
     Element* e = find(action->getOriginalTarget());
     if (!e) return;
     for (size_t j = 0; j < e->actions.size(); ++j) {
-        if (e->actions[j] == action) {
+        if (e->actions[j].action == action) {
             detach(*e, j);
             break;
         }
@@ -88,7 +129,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (size_t j = 0; j < e->actions.size(); ++j) {
-        if (e->actions[j] && e->actions[j]->getTag() == tag) {
+        if (e->actions[j].action && e->actions[j].action->getTag() == tag) {
             detach(*e, j);
             break;
         }
@@ -100,15 +141,20 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (size_t j = 0; j < e->actions.size(); ++j) {
-        if (e->actions[j] && e->actions[j]->getTag() == tag) detach(*e, j);
+        if (e->actions[j].action && e->actions[j].action->getTag() == tag) detach(*e, j);
     }
     if (!updating_) compact(e);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (Element* e = find(target)) {
-        for (Action* a : e->actions) {
-            if (a && a->getTag() == tag) return a;
+        for (size_t j = 0; j < e->actions.size(); ++j) {
+            Action* a = e->actions[j].action;
+            if (a && a->getTag() == tag) {
+                // The caller may read its clock.
+                const_cast<ActionManager*>(this)->sync(*e, j);
+                return a;
+            }
         }
     }
     return nullptr;
@@ -118,36 +164,108 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     Element* e = find(target);
     if (!e) return 0;
     return static_cast<size_t>(
-            std::count_if(e->actions.begin(), e->actions.end(), [](const Action* a) { return a != nullptr; }));
+            std::count_if(e->actions.begin(), e->actions.end(), [](const Slot& s) { return s.action != nullptr; }));
 }
 
 size_t ActionManager::getNumberOfTargets() const { return elements_.size(); }
 
 void ActionManager::pauseTarget(const Node* target) {
-    if (Element* e = find(target)) e->paused = true;
+    Element* e = find(target);
+    if (!e || e->paused) return;
+    sync(*e);
+    e->paused = true;
+    setWake(*e, kNeverWake);
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    if (Element* e = find(target)) e->paused = false;
+    Element* e = find(target);
+    if (!e || !e->paused) return;
+    e->paused = false;
+    // The paused frames do not count; the promises start again at the next step.
+    for (size_t j = 0; j < e->actions.size(); ++j) {
+        Slot& slot = e->actions[j];
+        slot.synced = std::max(slot.synced, passedFrame(*e, j));
+        slot.quietTo = slot.synced;
+    }
+    setWake(*e, 0);
+}
+
+void ActionManager::wakeAll() {
+    for (Element* e : elements_) {
+        sync(*e);
+        for (Slot& slot : e->actions) slot.quietTo = std::min(slot.quietTo, slot.synced);
+        if (!e->paused) setWake(*e, 0);
+    }
+}
+
+void ActionManager::prefetchAhead(size_t dueAt) const {
+    constexpr size_t kElementsAhead = 8;
+    constexpr size_t kActionsAhead = 4;
+    if (dueAt + kElementsAhead < due_.size()) __builtin_prefetch(elements_[due_[dueAt + kElementsAhead]]);
+    if (dueAt + kActionsAhead < due_.size()) {
+        const Element* ahead = elements_[due_[dueAt + kActionsAhead]];
+        for (const Slot& slot : ahead->actions) __builtin_prefetch(slot.action);
+        __builtin_prefetch(ahead->target);
+    }
 }
 
 void ActionManager::update(float dt) {
+    // Quiet steps were promised for one delta; another one hands them over first.
+    const bool steady = dt == quietDelta_;
+    if (!steady) {
+        wakeAll();
+        quietDelta_ = dt;
+    }
     updating_ = true;
-    // Only what exists now runs this frame: elements and actions added by callbacks during
-    // the walk wait for the next frame.
-    size_t elementCount = elements_.size();
-    for (size_t i = 0; i < elementCount; ++i) {
+    const uint64_t frame = ++frame_;
+    // Only the nodes that have actions now are visited this frame. An action a callback adds
+    // to a node the walk has yet to reach runs in this frame; one added to the node visited
+    // now or to one before it waits for the next.
+    elementCount_ = elements_.size();
+    // The nodes due now, known before the walk, so that their elements and actions (each in a
+    // place of its own) are fetched from memory a few nodes ahead instead of waited for.
+    due_.clear();
+    for (size_t i = 0; i < elementCount_; ++i) {
+        if (wakes_[i] <= frame) due_.push_back(i);
+    }
+    size_t dueAt = 0;
+    for (size_t i = 0; i < elementCount_; ++i) {
+        if (wakes_[i] > frame) continue;
+        while (dueAt < due_.size() && due_[dueAt] <= i) ++dueAt;
+        prefetchAhead(dueAt);
+        cursor_ = i;
         Element* e = elements_[i];
         size_t actionCount = e->actions.size();
         for (size_t j = 0; j < actionCount && !e->paused; ++j) {
-            Action* action = e->actions[j];
-            if (!action) continue;
+            Slot& slot = e->actions[j];
+            Action* action = slot.action;
+            if (!action || slot.synced >= frame || slot.quietTo >= frame) continue;
+            if (slot.synced + 1 < frame) {
+                action->passQuietSteps(dt, static_cast<unsigned int>(frame - 1 - slot.synced));
+            }
+            slot.synced = frame;
+            slotCursor_ = j;
             action->step(dt);
-            if (e->actions[j] == action && action->isDone()) {
+            // The step may have added actions to this node (moving the slots) or removed this one.
+            Slot& after = e->actions[j];
+            if (after.action != action) continue;
+            if (action->isDone()) {
                 detach(*e, j);
+            } else if (steady) {
+                after.quietTo = frame + action->quietSteps(dt);
             }
         }
+        slotCursor_ = 0;
+        // The next visit: the first frame one of the actions is not quiet in.
+        uint64_t wake = kNeverWake;
+        if (!e->paused) {
+            for (const Slot& slot : e->actions) {
+                if (slot.action) wake = std::min(wake, std::max(slot.quietTo, slot.synced) + 1);
+            }
+        }
+        setWake(*e, wake);
     }
+    cursor_ = elements_.size();
     // Releasing may run destructors that remove more actions: those join the list. The two
     // lists trade places, so neither is allocated again each frame.
     while (!retired_.empty()) {
@@ -164,10 +282,15 @@ void ActionManager::compact(Element* e) {
         e->holed = false;
         holed_.erase(std::find(holed_.begin(), holed_.end(), e));
     }
-    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    e->actions.erase(
+            std::remove_if(e->actions.begin(), e->actions.end(), [](const Slot& s) { return s.action == nullptr; }),
+            e->actions.end());
     if (!e->actions.empty()) return;
     byTarget_.erase(e->target);
-    elements_.erase(std::find(elements_.begin(), elements_.end(), e));
+    size_t index = e->index;
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(index));
+    wakes_.erase(wakes_.begin() + static_cast<std::ptrdiff_t>(index));
+    for (size_t i = index; i < elements_.size(); ++i) elements_[i]->index = i;
     Node* target = e->target;
     delete e;
     // Last: the target's destructor may run and touch the manager again.
@@ -180,24 +303,29 @@ void ActionManager::compact() {
     bool emptied = false;
     for (Element* e : holed_) {
         e->holed = false;
-        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+        e->actions.erase(
+                std::remove_if(e->actions.begin(), e->actions.end(), [](const Slot& s) { return s.action == nullptr; }),
+                e->actions.end());
         emptied = emptied || e->actions.empty();
     }
     holed_.clear();
     if (!emptied) return;
     std::vector<Node*> released;
-    auto keep = elements_.begin();
-    for (auto it = elements_.begin(); it != elements_.end(); ++it) {
-        Element* e = *it;
+    size_t keep = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Element* e = elements_[i];
         if (e->actions.empty()) {
             byTarget_.erase(e->target);
             released.push_back(e->target);
             delete e;
         } else {
-            *keep++ = e;
+            e->index = keep;
+            wakes_[keep] = wakes_[i];
+            elements_[keep++] = e;
         }
     }
-    elements_.erase(keep, elements_.end());
+    elements_.resize(keep);
+    wakes_.resize(keep);
     // Last: a target's destructor may run and touch the manager again.
     for (Node* target : released) {
         target->release();

@@ -6,9 +6,18 @@
 //
 // Removing actions while they run is safe, including from inside one of the target's own
 // callbacks (a CallFunc that calls stopAllActions on its node): a removed action is stopped
-// at once and never stepped again; actions added during a frame first advance next frame.
+// at once and never stepped again; an action added during a frame first advances when the
+// walk next reaches its node (this frame for a node it has yet to visit).
+//
+// Most actions show nothing new on most frames (a walk cycle changes its picture every few
+// frames, a delay waits): while the frame delta stays the same, an action that promises a
+// number of quiet steps (Action::quietSteps) is not stepped for them, and a node whose
+// actions all wait costs one comparison a frame. The waiting steps are handed to the action
+// (Action::passQuietSteps) before anything can tell: before its next real step, when it is
+// removed or looked up, when its node pauses and when the delta changes.
 #include <boost/container/small_vector.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -42,19 +51,36 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        Action* action;    // null: removed during the update
+        uint64_t synced;   // the last frame whose time the action's clock holds
+        uint64_t quietTo;  // the last frame the action promised to be quiet in
+    };
     struct Element {
         Node* target;
-        // Null slots are actions removed during the update. Most nodes run one or two actions at
-        // a time, held in the element itself: stepping hundreds of nodes every frame then
-        // reads one place less per node.
-        boost::container::small_vector<Action*, 2> actions;
+        // Most nodes run one or two actions at a time, held in the element itself: stepping
+        // hundreds of nodes every frame then reads one place less per node.
+        boost::container::small_vector<Slot, 2> actions;
         bool paused;
         bool holed = false;  // listed in holed_
+        size_t index = 0;    // in elements_ and wakes_
     };
 
     Element* find(const Node* target) const;
     // Drops an action from its slot: stopped and released.
     void detach(Element& element, size_t index);
+    // Whether the running update has yet to visit the element.
+    bool laterThisFrame(const Element& element) const;
+    // The last frame whose time the action in the slot should hold by now.
+    uint64_t passedFrame(const Element& element, size_t index) const;
+    // Hands the slot's waiting quiet steps to its action.
+    void sync(Element& element, size_t index);
+    void sync(Element& element);
+    // The next frame the element needs a visit in.
+    void setWake(Element& element, uint64_t frame);
+    void wakeAll();
+    // Asks the memory for the elements and actions of the nodes a few places after due_[dueAt].
+    void prefetchAhead(size_t dueAt) const;
     // Erases the empty slots and the elements left with no actions (releasing their targets).
     void compact();
     // The same for one element, after a removal outside the update: the others have no empty
@@ -62,11 +88,18 @@ private:
     void compact(Element* element);
 
     std::vector<Element*> elements_;  // in order of first action
+    std::vector<uint64_t> wakes_;     // of each element: the next frame it needs a visit in
+    std::vector<size_t> due_;         // during the update: the elements due in this frame
     std::unordered_map<const Node*, Element*> byTarget_;
     std::vector<Action*> retired_;  // removed during the update, released after it
     std::vector<Action*> releasing_;
     std::vector<Element*> holed_;  // the elements with empty slots
     bool updating_ = false;
+    uint64_t frame_ = 0;       // frames updated so far (the one running, during the update)
+    float quietDelta_ = 0.0f;  // the frame delta the quiet steps were promised for
+    size_t cursor_ = 0;        // during the update: the element being visited
+    size_t elementCount_ = 0;  // and the number of elements it visits
+    size_t slotCursor_ = 0;    // and its slot being stepped
 };
 
 }  // namespace engine

@@ -61,6 +61,17 @@ void Animate::stop() {
     ActionInterval::stop();
 }
 
+bool Animate::quietAt(float t) const {
+    // The same tests as update's, without their effects.
+    if (!sprite_ || splits_.empty()) return true;
+    if (t < 1.0f && loops_ > 1) {
+        float scaled = t * static_cast<float>(loops_);
+        if (static_cast<unsigned int>(scaled) > executedLoops_) return false;
+        t = std::fmod(scaled, 1.0f);
+    }
+    return nextSplit_ > t;
+}
+
 void Animate::update(float t) {
     if (!sprite_ || splits_.empty()) {
         return;

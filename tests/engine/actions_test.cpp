@@ -2,6 +2,8 @@
 // composites, repetition, tags, and stopping from inside an action's own callback.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,107 @@ TEST_F(AnimateTest, LoopsPlayTheFramesAgain) {
     sprite->runAction(Animate::create(animation));
     frames(60 + 16);  // 1.27 s: second loop, second frame
     EXPECT_EQ(sprite->getSpriteFrameName(), "coin_01.png");
+}
+
+// The action manager lets quiet steps wait (a walk cycle between pictures, a delay): the
+// node must look and call back as an identical action stepped by hand every frame, through a
+// pause, a change of the frame delta, look-ups and the removal.
+struct QuietCase {
+    const char* name;
+    std::function<Action*(Animation* walk, Animation* twice, int* calls)> make;
+    std::function<double(Action*)> clock;
+    friend void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuietStepsTest : public AnimateTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietStepsTest, TheNodeFaresAsWithAStepEveryFrame) {
+    const QuietCase& c = GetParam();
+    Animation* twice = Animation::create();
+    for (int i = 0; i < 3; ++i) twice->addSpriteFrameWithName("coin_0" + std::to_string(i) + ".png");
+    twice->setDelayPerUnit(0.3f);
+    twice->setLoops(2);
+    Sprite* twin = Sprite::createWithSpriteFrameName("still.png");
+    twin->retain();
+    int calls = 0;
+    int twinCalls = 0;
+    Action* action = c.make(animation, twice, &calls);
+    Action* reference = c.make(animation, twice, &twinCalls);
+    action->retain();
+    reference->retain();
+    action->setTag(5);
+    sprite->runAction(action);
+    reference->startWithTarget(twin);
+    bool referenceRuns = true;
+    for (int f = 0; f < 300; ++f) {
+        const bool paused = f >= 60 && f < 90;
+        if (f == 60) sprite->pause();
+        if (f == 90) sprite->resume();
+        const float dt = f >= 150 && f < 160 ? 0.02f : 1.0f / 60.0f;
+        director->mainLoop(dt);
+        if (!paused && referenceRuns) {
+            reference->step(dt);
+            referenceRuns = !reference->isDone();
+        }
+        ASSERT_EQ(sprite->getSpriteFrameName(), twin->getSpriteFrameName()) << c.name << ", frame " << f;
+        ASSERT_EQ(calls, twinCalls) << c.name << ", frame " << f;
+        if (f % 37 == 0 && referenceRuns) {
+            ASSERT_EQ(sprite->getActionByTag(5), action);
+            EXPECT_EQ(c.clock(action), c.clock(reference)) << c.name << ", frame " << f;
+        }
+    }
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), referenceRuns ? 1u : 0u) << c.name;
+    sprite->stopAllActions();
+    EXPECT_EQ(c.clock(action), c.clock(reference)) << c.name << ": the clock when removed";
+    action->release();
+    reference->release();
+    twin->release();
+}
+
+double innerClock(Action* a) { return static_cast<RepeatForever*>(a)->getInnerAction()->getElapsed(); }
+double ownClock(Action* a) { return static_cast<ActionInterval*>(a)->getElapsed(); }
+
+INSTANTIATE_TEST_SUITE_P(
+        Cases, QuietStepsTest,
+        ::testing::Values(QuietCase{"WalkCycle",
+                                    [](Animation* walk, Animation*, int*) {
+                                        return RepeatForever::create(Animate::create(walk));
+                                    },
+                                    innerClock},
+                          QuietCase{"PlayedTwice",
+                                    [](Animation*, Animation* twice, int*) { return Animate::create(twice); },
+                                    ownClock},
+                          QuietCase{"DelaysAndCalls",
+                                    [](Animation*, Animation*, int* calls) {
+                                        return Sequence::create(
+                                                DelayTime::create(1.3f), CallFunc::create([calls] { ++*calls; }),
+                                                DelayTime::create(0.7f), CallFunc::create([calls] { ++*calls; }),
+                                                DelayTime::create(0.5f));
+                                    },
+                                    ownClock},
+                          QuietCase{"RepeatedDelayCallAndAnimation",
+                                    [](Animation* walk, Animation*, int* calls) {
+                                        return RepeatForever::create(Sequence::create(
+                                                DelayTime::create(0.4f), CallFunc::create([calls] { ++*calls; }),
+                                                Animate::create(walk)));
+                                    },
+                                    innerClock}),
+        [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ActionsTest, AnActionAddedToANodeTheWalkHasYetToReachRunsInThatFrame) {
+    Node* later = Node::create();
+    scene->addChild(later);
+    node->runAction(CallFunc::create([this, later] {
+        node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+        later->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    }));
+    later->runAction(DelayTime::create(10.0f));
+    frames(1);
+    EXPECT_NEAR(later->getPositionX(), 1, 1e-3) << "reached after the call, in the same frame";
+    EXPECT_NEAR(node->getPositionX(), 0, 1e-3) << "its own node: from the next frame";
+    frames(1);
+    EXPECT_NEAR(later->getPositionX(), 2, 1e-3);
+    EXPECT_NEAR(node->getPositionX(), 1, 1e-3);
 }
 
 TEST_F(AnimateTest, OnANodeThatIsNoSpriteNothingHappens) {
