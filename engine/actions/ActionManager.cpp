@@ -167,7 +167,7 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
             std::count_if(e->actions.begin(), e->actions.end(), [](const Slot& s) { return s.action != nullptr; }));
 }
 
-size_t ActionManager::getNumberOfTargets() const { return elements_.size(); }
+size_t ActionManager::getNumberOfTargets() const { return elements_.size() - retired_count_; }
 
 void ActionManager::pauseTarget(const Node* target) {
     Element* e = find(target);
@@ -192,6 +192,7 @@ void ActionManager::resumeTarget(const Node* target) {
 
 void ActionManager::wakeAll() {
     for (Element* e : elements_) {
+        if (!e->target) continue;
         sync(*e);
         for (Slot& slot : e->actions) slot.quietTo = std::min(slot.quietTo, slot.synced);
         if (!e->paused) setWake(*e, 0);
@@ -286,46 +287,53 @@ void ActionManager::compact(Element* e) {
             std::remove_if(e->actions.begin(), e->actions.end(), [](const Slot& s) { return s.action == nullptr; }),
             e->actions.end());
     if (!e->actions.empty()) return;
-    byTarget_.erase(e->target);
-    size_t index = e->index;
-    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(index));
-    wakes_.erase(wakes_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (size_t i = index; i < elements_.size(); ++i) elements_[i]->index = i;
-    Node* target = e->target;
-    delete e;
+    Node* target = retire(*e);
+    purgeIfMostlyRetired();
     // Last: the target's destructor may run and touch the manager again.
     target->release();
 }
 
+Node* ActionManager::retire(Element& e) {
+    // The element stays in the list, empty and never due, until enough of them are gone to
+    // close the gaps at once: closing each gap at once would move every element after it.
+    byTarget_.erase(e.target);
+    Node* target = e.target;
+    e.target = nullptr;
+    e.paused = false;
+    setWake(e, kNeverWake);
+    ++retired_count_;
+    return target;
+}
+
+void ActionManager::purgeIfMostlyRetired() {
+    if (updating_ || retired_count_ == 0 || retired_count_ * 4 < elements_.size()) return;
+    size_t keep = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Element* e = elements_[i];
+        if (!e->target) {
+            delete e;
+            continue;
+        }
+        e->index = keep;
+        wakes_[keep] = wakes_[i];
+        elements_[keep++] = e;
+    }
+    elements_.resize(keep);
+    wakes_.resize(keep);
+    retired_count_ = 0;
+}
+
 void ActionManager::compact() {
-    // Only the elements with empty slots change; the walk over all of them is needed only
-    // when one of those has no actions left.
-    bool emptied = false;
+    std::vector<Node*> released;
     for (Element* e : holed_) {
         e->holed = false;
         e->actions.erase(
                 std::remove_if(e->actions.begin(), e->actions.end(), [](const Slot& s) { return s.action == nullptr; }),
                 e->actions.end());
-        emptied = emptied || e->actions.empty();
+        if (e->actions.empty()) released.push_back(retire(*e));
     }
     holed_.clear();
-    if (!emptied) return;
-    std::vector<Node*> released;
-    size_t keep = 0;
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        Element* e = elements_[i];
-        if (e->actions.empty()) {
-            byTarget_.erase(e->target);
-            released.push_back(e->target);
-            delete e;
-        } else {
-            e->index = keep;
-            wakes_[keep] = wakes_[i];
-            elements_[keep++] = e;
-        }
-    }
-    elements_.resize(keep);
-    wakes_.resize(keep);
+    purgeIfMostlyRetired();
     // Last: a target's destructor may run and touch the manager again.
     for (Node* target : released) {
         target->release();

@@ -86,10 +86,16 @@ private:
     // The same for one element, after a removal outside the update: the others have no empty
     // slots then, so the walk over every element is not needed.
     void compact(Element* element);
+    // Takes an element with no actions out of use (a gap in the list); returns its target,
+    // for the caller to release.
+    Node* retire(Element& element);
+    // Closes the gaps once they are a good part of the list.
+    void purgeIfMostlyRetired();
 
     std::vector<Element*> elements_;  // in order of first action
     std::vector<uint64_t> wakes_;     // of each element: the next frame it needs a visit in
     std::vector<size_t> due_;         // during the update: the elements due in this frame
+    size_t retired_count_ = 0;        // elements in the list that are out of use
     std::unordered_map<const Node*, Element*> byTarget_;
     std::vector<Action*> retired_;  // removed during the update, released after it
     std::vector<Action*> releasing_;
