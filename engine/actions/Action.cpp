@@ -52,7 +52,7 @@ unsigned int ActionInterval::quietSteps(float dt) const {
     // The steps are tried one by one with the very sums step makes, so the promise holds to
     // the last bit. A step that would reach the end is never quiet: it ends the action.
     constexpr unsigned int kMost = 1024;
-    if (!(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
+    if (!mayBeQuiet_ || !(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
     double elapsed = elapsed_;
     unsigned int steps = 0;
     while (steps < kMost) {

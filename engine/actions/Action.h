@@ -51,9 +51,13 @@ public:
     void setDuration(float duration) { duration_ = duration; }
     // Whether update(t) would change nothing now (the action's state included).
     virtual bool quietAt(float t) const;
+    // False for actions that change their target at every step (moves, fades): quietAt is
+    // then not asked.
+    bool mayBeQuiet() const { return mayBeQuiet_; }
 
 protected:
     float duration_ = 0.0f;
+    bool mayBeQuiet_ = false;
 };
 
 // A timed action: done once its duration has passed.

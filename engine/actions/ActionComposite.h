@@ -28,6 +28,7 @@ public:
     bool quietAt(float t) const override;
 
 private:
+    Sequence() { mayBeQuiet_ = true; }
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
     void startCurrent();
     // Progress of the running child at the sequence's time `now`.

@@ -124,6 +124,7 @@ private:
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
+    DelayTime() { mayBeQuiet_ = true; }
     bool init(float duration) { return initWithDuration(duration); }
     bool quietAt(float) const override { return true; }
 };

@@ -16,8 +16,7 @@ constexpr uint64_t kNeverWake = std::numeric_limits<uint64_t>::max();
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    return target ? static_cast<Element*>(target->actionRecord_) : nullptr;
 }
 
 void ActionManager::setWake(Element& element, uint64_t frame) { wakes_[element.index] = frame; }
@@ -34,7 +33,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element->index = elements_.size();
         elements_.push_back(element);
         wakes_.push_back(0);
-        byTarget_[target] = element;
+        target->actionRecord_ = element;
     }
     auto& slots = element->actions;
     if (std::any_of(slots.begin(), slots.end(), [action](const Slot& s) { return s.action == action; })) {
@@ -114,7 +113,9 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Element* e = find(action->getOriginalTarget());
+    // A running action's target lives (the manager holds it); a stopped action has none, and
+    // its original target may be gone.
+    Element* e = find(action->getTarget());
     if (!e) return;
     for (size_t j = 0; j < e->actions.size(); ++j) {
         if (e->actions[j].action == action) {
@@ -296,7 +297,7 @@ void ActionManager::compact(Element* e) {
 Node* ActionManager::retire(Element& e) {
     // The element stays in the list, empty and never due, until enough of them are gone to
     // close the gaps at once: closing each gap at once would move every element after it.
-    byTarget_.erase(e.target);
+    e.target->actionRecord_ = nullptr;
     Node* target = e.target;
     e.target = nullptr;
     e.paused = false;

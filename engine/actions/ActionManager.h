@@ -18,7 +18,6 @@
 #include <boost/container/small_vector.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -96,8 +95,7 @@ private:
     std::vector<uint64_t> wakes_;     // of each element: the next frame it needs a visit in
     std::vector<size_t> due_;         // during the update: the elements due in this frame
     size_t retired_count_ = 0;        // elements in the list that are out of use
-    std::unordered_map<const Node*, Element*> byTarget_;
-    std::vector<Action*> retired_;  // removed during the update, released after it
+    std::vector<Action*> retired_;    // removed during the update, released after it
     std::vector<Action*> releasing_;
     std::vector<Element*> holed_;  // the elements with empty slots
     bool updating_ = false;

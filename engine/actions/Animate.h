@@ -27,6 +27,7 @@ public:
     int getCurrentFrameIndex() const { return currentFrame_; }
 
 private:
+    Animate() { mayBeQuiet_ = true; }
     ~Animate() override;
 
     Animation* animation_ = nullptr;

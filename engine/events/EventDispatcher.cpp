@@ -89,6 +89,8 @@ bool isInside(const Node* node, const Node* root, bool recursive) {
 }  // namespace
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
+    // Every node calls this as it goes; most have no listener of their own.
+    if (!recursive && node && node->graphListeners_ == 0) return;
     for (EventListener* l : listeners_) {
         if (l->registered_ && l->node_ && isInside(l->node_, node, recursive)) {
             unregister(l);
@@ -110,12 +112,15 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive) {
+    // A listener no longer registered hears nothing, and registering sets its pause again.
+    if (!recursive && node && node->graphListeners_ == 0) return;
     for (EventListener* l : listeners_) {
         if (l->node_ && isInside(l->node_, node, recursive)) l->paused_ = true;
     }
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive) {
+    if (!recursive && node && node->graphListeners_ == 0) return;
     for (EventListener* l : listeners_) {
         if (l->node_ && isInside(l->node_, node, recursive)) l->paused_ = false;
     }

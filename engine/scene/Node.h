@@ -236,6 +236,10 @@ private:
     // Listeners bound to this node in the event dispatcher's list (kept by the dispatcher).
     friend class EventDispatcher;
     unsigned int graphListeners_ = 0;
+    // The action manager's record of this node's actions, while it has any (kept by the
+    // manager, which looks it up at every action started, stopped, paused or resumed).
+    friend class ActionManager;
+    void* actionRecord_ = nullptr;
     bool reorderChildDirty_ = false;
     bool running_ = false;
 };
