@@ -46,6 +46,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->paused_ = !node->isRunning();
     addListener(listener);
     ++node->graphListeners_;
+    node->addSubtreeListeners(1);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
@@ -136,7 +137,10 @@ void EventDispatcher::unregister(EventListener* listener) {
     listener->registered_ = false;
     // At once, while the node surely lives: the node may be on its way out (its destructor
     // removes its listeners), and the list is purged only after the current delivery.
-    if (listener->node_) --listener->node_->graphListeners_;
+    if (listener->node_) {
+        --listener->node_->graphListeners_;
+        listener->node_->addSubtreeListeners(-1);
+    }
 }
 
 void EventDispatcher::purgeRemoved() {
@@ -172,6 +176,10 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     if (visibleOnly && !node->isVisible()) {
         return;
     }
+    // A subtree with no listener and nothing to sort adds nothing and changes nothing.
+    if (node->subtreeListeners_ == 0 && !node->subtreeSortDue_) {
+        return;
+    }
     // Drawing order: negative z-order children, the node, then the rest. `out` is filled in
     // drawing order and reversed by the caller.
     node->sortAllChildren();
@@ -191,6 +199,9 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     for (; i < children.size(); ++i) {
         collect(children[i], visibleOnly, byNode, out);
     }
+    // Sorted now, unless below a hidden child the walk passed over.
+    node->subtreeSortDue_ =
+            std::any_of(children.begin(), children.end(), [](const Node* child) { return child->subtreeSortDue_; });
 }
 
 std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {

@@ -53,6 +53,18 @@ void Node::treeChanged() {
     for (Node* node = this; node; node = node->parent_) node->treeStamp_ = stamp;
 }
 
+void Node::sortDue() {
+    reorderChildDirty_ = true;
+    // Every ancestor of a node marked is marked too, so the walk up ends at the first one.
+    for (Node* node = this; node && !node->subtreeSortDue_; node = node->parent_) node->subtreeSortDue_ = true;
+}
+
+void Node::addSubtreeListeners(int delta) {
+    if (delta == 0) return;
+    for (Node* node = this; node; node = node->parent_)
+        node->subtreeListeners_ = static_cast<unsigned int>(static_cast<int>(node->subtreeListeners_) + delta);
+}
+
 void Node::setName(const std::string& name) {
     if (name == name_) return;
     name_ = name;
@@ -250,7 +262,9 @@ void Node::insertChild(Node* child, int z) {
     child->localZOrder_ = z;
     child->orderOfArrival_ = nextArrival();
     child->setParent(this);
-    reorderChildDirty_ = true;
+    // Marks this node and its ancestors, so a marked child stays below marked nodes only.
+    sortDue();
+    addSubtreeListeners(static_cast<int>(child->subtreeListeners_));
     treeChanged();
 }
 
@@ -279,6 +293,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
         children_.erase(it);
+        addSubtreeListeners(-static_cast<int>(child->subtreeListeners_));
         child->setParent(nullptr);
         treeChanged();
         child->release();
@@ -316,7 +331,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     }
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextArrival();
-    reorderChildDirty_ = true;
+    sortDue();
 }
 
 Scene* Node::getScene() const {

@@ -233,9 +233,17 @@ private:
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
     unsigned long long treeStamp_;
-    // Listeners bound to this node in the event dispatcher's list (kept by the dispatcher).
+    // Listeners bound to this node in the event dispatcher's list (kept by the dispatcher),
+    // and to this node or any below it.
     friend class EventDispatcher;
     unsigned int graphListeners_ = 0;
+    unsigned int subtreeListeners_ = 0;
+    // Set while this node or one below it has children to sort; the dispatcher, which walks
+    // the tree for every touch, passes over subtrees with neither listeners nor sorting due.
+    bool subtreeSortDue_ = false;
+    void sortDue();
+    // Adds `delta` listeners to this node's and every ancestor's count below them.
+    void addSubtreeListeners(int delta);
     // The action manager's record of this node's actions, while it has any (kept by the
     // manager, which looks it up at every action started, stopped, paused or resumed).
     friend class ActionManager;

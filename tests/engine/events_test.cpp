@@ -66,6 +66,57 @@ TEST_F(EventsTest, ChildrenAreInFrontOfTheirParentUnlessBehindIt) {
     EXPECT_EQ(journal, (std::vector<std::string>{"child began", "parent began", "under began"}));
 }
 
+// The walk for a touch passes over subtrees with no listener and nothing to sort: listeners
+// moved between parents, z-orders changed deep in the tree and subtrees sorted while hidden
+// must still be heard in drawing order.
+TEST_F(EventsTest, DeliveryFollowsListenersAndOrderDeepInTheTree) {
+    Node* left = Node::create();
+    Node* right = Node::create();
+    scene->addChild(left, 1);
+    scene->addChild(right, 2);
+    Node* box = Node::create();
+    left->addChild(box);
+    Node* inner = Node::create();
+    box->addChild(inner);
+    touchNode(inner, "deep", 0, false, false);
+    touchNode(right, "right", 0, false, false);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"right began", "deep began"}));
+
+    // Moved under the front parent, behind its listener node.
+    box->retain();
+    box->removeFromParent();
+    right->addChild(box, -1);
+    box->release();
+    journal.clear();
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"right began", "deep began"}));
+    EXPECT_EQ(right->getChildren().size(), 2u);
+
+    // A z-order change inside the moved subtree, while a listener-free part of it is hidden.
+    Node* front = touchNode(box, "front", 5, false, false);
+    Node* hidden = Node::create();
+    box->addChild(hidden, 3);
+    Node* a = touchNode(hidden, "a", 0, false, false);
+    touchNode(hidden, "b", 1, false, false);
+    hidden->setVisible(false);
+    journal.clear();
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"right began", "front began", "deep began"}));
+    a->setLocalZOrder(2);  // sorted while hidden: not by this walk
+    front->setLocalZOrder(-1);
+    hidden->setVisible(true);
+    journal.clear();
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"right began", "a began", "b began", "deep began", "front began"}));
+
+    // Taken out of the tree, the subtree's listeners are no longer reached.
+    box->removeFromParent();
+    journal.clear();
+    tap(Vec2(10, 10));
+    EXPECT_EQ(journal, (std::vector<std::string>{"right began"}));
+}
+
 TEST_F(EventsTest, SwallowingClaimHidesTheTouchFromNodesBehind) {
     touchNode(scene, "back", 0, true, false);
     touchNode(scene, "front", 1, true, true);
