@@ -28,9 +28,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* element = find(target);
     if (!element) {
-        element = new Element{target, {}, paused};
+        element = new Element();
+        element->target = target;
+        element->paused = paused;
         target->retain();
-        element->index = elements_.size();
+        element->index = static_cast<uint32_t>(elements_.size());
         elements_.push_back(element);
         wakes_.push_back(0);
         target->actionRecord_ = element;
@@ -200,17 +202,6 @@ void ActionManager::wakeAll() {
     }
 }
 
-void ActionManager::prefetchAhead(size_t dueAt) const {
-    constexpr size_t kElementsAhead = 8;
-    constexpr size_t kActionsAhead = 4;
-    if (dueAt + kElementsAhead < due_.size()) __builtin_prefetch(elements_[due_[dueAt + kElementsAhead]]);
-    if (dueAt + kActionsAhead < due_.size()) {
-        const Element* ahead = elements_[due_[dueAt + kActionsAhead]];
-        for (const Slot& slot : ahead->actions) __builtin_prefetch(slot.action);
-        __builtin_prefetch(ahead->target);
-    }
-}
-
 void ActionManager::update(float dt) {
     // Quiet steps were promised for one delta; another one hands them over first.
     const bool steady = dt == quietDelta_;
@@ -224,17 +215,8 @@ void ActionManager::update(float dt) {
     // to a node the walk has yet to reach runs in this frame; one added to the node visited
     // now or to one before it waits for the next.
     elementCount_ = elements_.size();
-    // The nodes due now, known before the walk, so that their elements and actions (each in a
-    // place of its own) are fetched from memory a few nodes ahead instead of waited for.
-    due_.clear();
-    for (size_t i = 0; i < elementCount_; ++i) {
-        if (wakes_[i] <= frame) due_.push_back(i);
-    }
-    size_t dueAt = 0;
     for (size_t i = 0; i < elementCount_; ++i) {
         if (wakes_[i] > frame) continue;
-        while (dueAt < due_.size() && due_[dueAt] <= i) ++dueAt;
-        prefetchAhead(dueAt);
         cursor_ = i;
         Element* e = elements_[i];
         size_t actionCount = e->actions.size();
@@ -315,7 +297,7 @@ void ActionManager::purgeIfMostlyRetired() {
             delete e;
             continue;
         }
-        e->index = keep;
+        e->index = static_cast<uint32_t>(keep);
         wakes_[keep] = wakes_[i];
         elements_[keep++] = e;
     }

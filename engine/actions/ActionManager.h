@@ -55,14 +55,16 @@ private:
         uint64_t synced;   // the last frame whose time the action's clock holds
         uint64_t quietTo;  // the last frame the action promised to be quiet in
     };
-    struct Element {
-        Node* target;
+    // What a frame reads of a node due (the flags, the list and its first slot) fills one
+    // cache line.
+    struct alignas(64) Element {
+        Node* target = nullptr;
+        uint32_t index = 0;  // in elements_ and wakes_
+        bool paused = false;
+        bool holed = false;  // listed in holed_
         // Most nodes run one or two actions at a time, held in the element itself: stepping
         // hundreds of nodes every frame then reads one place less per node.
         boost::container::small_vector<Slot, 2> actions;
-        bool paused;
-        bool holed = false;  // listed in holed_
-        size_t index = 0;    // in elements_ and wakes_
     };
 
     Element* find(const Node* target) const;
@@ -78,8 +80,6 @@ private:
     // The next frame the element needs a visit in.
     void setWake(Element& element, uint64_t frame);
     void wakeAll();
-    // Asks the memory for the elements and actions of the nodes a few places after due_[dueAt].
-    void prefetchAhead(size_t dueAt) const;
     // Erases the empty slots and the elements left with no actions (releasing their targets).
     void compact();
     // The same for one element, after a removal outside the update: the others have no empty
@@ -93,7 +93,6 @@ private:
 
     std::vector<Element*> elements_;  // in order of first action
     std::vector<uint64_t> wakes_;     // of each element: the next frame it needs a visit in
-    std::vector<size_t> due_;         // during the update: the elements due in this frame
     size_t retired_count_ = 0;        // elements in the list that are out of use
     std::vector<Action*> retired_;    // removed during the update, released after it
     std::vector<Action*> releasing_;

@@ -199,9 +199,11 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     for (; i < children.size(); ++i) {
         collect(children[i], visibleOnly, byNode, out);
     }
-    // Sorted now, unless below a hidden child the walk passed over.
-    node->subtreeSortDue_ =
-            std::any_of(children.begin(), children.end(), [](const Node* child) { return child->subtreeSortDue_; });
+    // Sorted now. A hidden child the walk passed over keeps its own mark, which counts for
+    // this node again once the child is shown.
+    node->subtreeSortDue_ = std::any_of(children.begin(), children.end(), [visibleOnly](const Node* child) {
+        return child->subtreeSortDue_ && (!visibleOnly || child->isVisible());
+    });
 }
 
 std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {

@@ -55,7 +55,12 @@ void Node::treeChanged() {
 
 void Node::sortDue() {
     reorderChildDirty_ = true;
-    // Every ancestor of a node marked is marked too, so the walk up ends at the first one.
+    markSortDueUp();
+}
+
+void Node::markSortDueUp() {
+    // The ancestors of a marked node are marked too, up to the first hidden one, so the walk
+    // up ends at the first node marked.
     for (Node* node = this; node && !node->subtreeSortDue_; node = node->parent_) node->subtreeSortDue_ = true;
 }
 
@@ -157,7 +162,12 @@ void Node::setLocalZOrder(int z) {
 
 // ---------------------------------------------------------------- look
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    // A touch's walk passes over hidden nodes and does not count what waits to be sorted
+    // below them; shown again, that counts for the ancestors once more.
+    if (visible && !visible_ && subtreeSortDue_ && parent_) parent_->markSortDueUp();
+    visible_ = visible;
+}
 
 void Node::setOpacity(uint8_t opacity) { realOpacity_ = opacity; }
 

@@ -242,6 +242,7 @@ private:
     // the tree for every touch, passes over subtrees with neither listeners nor sorting due.
     bool subtreeSortDue_ = false;
     void sortDue();
+    void markSortDueUp();
     // Adds `delta` listeners to this node's and every ancestor's count below them.
     void addSubtreeListeners(int delta);
     // The action manager's record of this node's actions, while it has any (kept by the

@@ -110,6 +110,25 @@ TEST_F(EventsTest, DeliveryFollowsListenersAndOrderDeepInTheTree) {
     tap(Vec2(10, 10));
     EXPECT_EQ(journal, (std::vector<std::string>{"right began", "a began", "b began", "deep began", "front began"}));
 
+    // A subtree with no listener is still sorted by the walk when its order changed, shown or
+    // shown again, as the drawing would show it (headless, nothing else sorts it).
+    director->setDrawing(false);
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Node* plain = Node::create();
+    holder->addChild(plain);
+    Node* first = Node::create();
+    Node* second = Node::create();
+    plain->addChild(first);
+    plain->addChild(second);
+    first->setLocalZOrder(3);
+    plain->setVisible(false);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(plain->getChildren().front(), first) << "hidden: not sorted";
+    plain->setVisible(true);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(plain->getChildren().front(), second);
+
     // Taken out of the tree, the subtree's listeners are no longer reached.
     box->removeFromParent();
     journal.clear();
