@@ -55,6 +55,14 @@ unsigned int ActionInterval::quietSteps(float dt) const {
     if (!mayBeQuiet_ || !(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
     double elapsed = elapsed_;
     unsigned int steps = 0;
+    if (alwaysQuiet_) {
+        while (steps < kMost) {
+            elapsed += dt;
+            if (elapsed >= duration_) break;
+            ++steps;
+        }
+        return steps;
+    }
     while (steps < kMost) {
         elapsed += dt;
         if (elapsed >= duration_ || !quietAt(progressAt(elapsed))) break;

@@ -54,10 +54,13 @@ public:
     // False for actions that change their target at every step (moves, fades): quietAt is
     // then not asked.
     bool mayBeQuiet() const { return mayBeQuiet_; }
+    // True for actions whose update changes nothing at any progress (a delay).
+    bool alwaysQuiet() const { return alwaysQuiet_; }
 
 protected:
     float duration_ = 0.0f;
     bool mayBeQuiet_ = false;
+    bool alwaysQuiet_ = false;
 };
 
 // A timed action: done once its duration has passed.

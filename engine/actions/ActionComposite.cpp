@@ -113,7 +113,7 @@ bool Sequence::quietAt(float t) const {
     if (!currentStarted_) return false;
     double now = t * static_cast<double>(duration_);
     if (t >= 1.0f || now >= childStart_ + static_cast<double>(childDuration_)) return false;
-    return child_->mayBeQuiet() && child_->quietAt(childProgress(now));
+    return child_->alwaysQuiet() || (child_->mayBeQuiet() && child_->quietAt(childProgress(now)));
 }
 
 // ---------------------------------------------------------------- Spawn

@@ -124,7 +124,7 @@ private:
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
-    DelayTime() { mayBeQuiet_ = true; }
+    DelayTime() { mayBeQuiet_ = alwaysQuiet_ = true; }
     bool init(float duration) { return initWithDuration(duration); }
     bool quietAt(float) const override { return true; }
 };
