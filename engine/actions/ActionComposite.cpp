@@ -61,6 +61,7 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
+    mayBeQuiet_ = true;
 }
 
 void Sequence::startCurrent() {
@@ -70,6 +71,8 @@ void Sequence::startCurrent() {
     child_ = child;
     childStart_ = starts_[current_];
     childDuration_ = child->getDuration();
+    // Asked for quiet steps only while a child that may be quiet runs; quietAt still decides.
+    mayBeQuiet_ = child->mayBeQuiet();
 }
 
 void Sequence::stop() {
@@ -94,6 +97,7 @@ void Sequence::update(float t) {
             child->stop();
             ++current_;
             currentStarted_ = false;
+            mayBeQuiet_ = true;
         } else {
             child->update(childProgress(now));
             return;

@@ -16,12 +16,15 @@ AutoreleasePool::~AutoreleasePool() {
 void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
 
 void AutoreleasePool::clear() {
-    // Swap first: a destructor run by a release may autorelease new objects.
+    // Swap first: a destructor run by a release may autorelease new objects (or drain again).
     std::vector<Ref*> releasing;
     releasing.swap(objects_);
+    objects_.swap(spare_);
     for (Ref* object : releasing) {
         object->release();
     }
+    releasing.clear();
+    if (releasing.capacity() > spare_.capacity()) spare_.swap(releasing);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -28,6 +28,9 @@ private:
     explicit AutoreleasePool(Bottom) {}
 
     std::vector<Ref*> objects_;
+    // The storage of an earlier drain, handed back to objects_ at the next: the director
+    // drains every frame, and the list would otherwise grow from nothing each time.
+    std::vector<Ref*> spare_;
 };
 
 // The stack of pools; the bottom one lives for the whole process.
