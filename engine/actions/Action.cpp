@@ -49,26 +49,8 @@ float ActionInterval::progressAt(double elapsed) const {
 }
 
 unsigned int ActionInterval::quietSteps(float dt) const {
-    // The steps are tried one by one with the very sums step makes, so the promise holds to
-    // the last bit. A step that would reach the end is never quiet: it ends the action.
-    constexpr unsigned int kMost = 1024;
-    if (!mayBeQuiet_ || !(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
-    double elapsed = elapsed_;
-    unsigned int steps = 0;
-    if (alwaysQuiet_) {
-        while (steps < kMost) {
-            elapsed += dt;
-            if (elapsed >= duration_) break;
-            ++steps;
-        }
-        return steps;
-    }
-    while (steps < kMost) {
-        elapsed += dt;
-        if (elapsed >= duration_ || !quietAt(progressAt(elapsed))) break;
-        ++steps;
-    }
-    return steps;
+    if (alwaysQuiet_) return quietStepsWhile(dt, [](float) { return true; });
+    return quietStepsWhile(dt, [this](float t) { return quietAt(t); });
 }
 
 void ActionInterval::passQuietSteps(float dt, unsigned int steps) {

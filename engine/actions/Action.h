@@ -78,6 +78,22 @@ protected:
     bool initWithDuration(float duration);
     // The progress step hands to update after `elapsed` seconds.
     float progressAt(double elapsed) const;
+    // The quiet steps ahead while `quiet(progress)` holds. The steps are tried one by one with
+    // the very sums step makes, so the promise holds to the last bit; a step that would reach
+    // the end is never quiet, as it ends the action.
+    template <class Quiet>
+    unsigned int quietStepsWhile(float dt, Quiet quiet) const {
+        constexpr unsigned int kMost = 1024;
+        if (!mayBeQuiet_ || !(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
+        double elapsed = elapsed_;
+        unsigned int steps = 0;
+        while (steps < kMost) {
+            elapsed += dt;
+            if (elapsed >= duration_ || !quiet(progressAt(elapsed))) break;
+            ++steps;
+        }
+        return steps;
+    }
 
     double elapsed_ = 0.0;
 };

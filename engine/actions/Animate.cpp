@@ -72,6 +72,11 @@ bool Animate::quietAt(float t) const {
     return nextSplit_ > t;
 }
 
+unsigned int Animate::quietSteps(float dt) const {
+    // The walk cycles of hundreds of pigs ask this every few frames.
+    return quietStepsWhile(dt, [this](float t) { return Animate::quietAt(t); });
+}
+
 void Animate::update(float t) {
     if (!sprite_ || splits_.empty()) {
         return;

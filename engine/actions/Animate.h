@@ -22,6 +22,7 @@ public:
     void stop() override;
     void update(float t) override;
     bool quietAt(float t) const override;
+    unsigned int quietSteps(float dt) const override;
     Animation* getAnimation() const { return animation_; }
     // Index of the frame shown last, -1 before the first.
     int getCurrentFrameIndex() const { return currentFrame_; }
