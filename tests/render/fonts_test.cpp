@@ -68,6 +68,43 @@ TEST_F(FontTest, MeasureHookGivesRealWidthsAndWraps) {
     EXPECT_FLOAT_EQ(outlined->getContentSize().width, digits->getContentSize().width + 10.0f);
 }
 
+TEST_F(FontTest, KeptMeasurementsBelongToTheirTextSizeAndWrap) {
+    // Counter texts as the menu writes them, at the sizes and wraps labels use: a kept
+    // measurement must be the one of its own text, size and wrap.
+    struct Case {
+        const char* text;
+        float size;
+        float wrap;
+    };
+    const Case cases[] = {
+            {"1234万5678", 14, 0},
+            {"1234万5678", 28, 0},
+            {"1234万5679", 28, 0},
+            {"+12億3456万7890円", 22, 0},
+            {"ぶた ぶた ぶた ぶた", 24, 0},
+            {"ぶた ぶた ぶた ぶた", 24, 60},
+            {"", 24, 0},
+            {"", 12, 0},
+    };
+    fonts().clearMeasurements();
+    std::vector<Size> first;
+    for (const Case& c : cases) first.push_back(fonts().measure(c.text, "res/fonts/keifont.ttf", c.size, c.wrap));
+    EXPECT_GT(first[1].width, first[0].width);  // the same text larger
+    EXPECT_GT(first[4].width, first[5].width);  // the same text wrapped
+    EXPECT_GT(first[5].height, first[4].height);
+    EXPECT_GT(first[6].height, first[7].height);  // empty texts keep the line height of their size
+    for (int pass = 0; pass < 2; ++pass) {
+        // Kept (second pass), then measured afresh in the opposite order.
+        if (pass == 1) fonts().clearMeasurements();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const size_t k = pass == 0 ? i : std::size(cases) - 1 - i;
+            const Case& c = cases[k];
+            EXPECT_EQ(fonts().measure(c.text, "res/fonts/keifont.ttf", c.size, c.wrap), first[k])
+                    << c.text << " at " << c.size << " wrapped at " << c.wrap << " pass " << pass;
+        }
+    }
+}
+
 TEST_F(FontTest, UnknownFontIsLoggedOnceAndTheGameFontStandsIn) {
     for (int i = 0; i < 3; ++i) {
         Label* label = Label::createWithTTF("ぶた", "fonts/nonesuch.ttf", 24);

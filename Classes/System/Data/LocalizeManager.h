@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class LocalizeManager {
 public:
@@ -36,8 +38,12 @@ public:
 
 private:
     LocalizeManager() = default;
+    void indexTable();
 
     std::map<std::string, std::string> table_;
+    // The same entries hashed: texts are looked up many times a frame (formats, picture
+    // names), and the ordered table compares strings all the way down.
+    std::unordered_map<std::string_view, const std::string*> index_;
 };
 
 // `key` passed through the game's language table: the one lookup every text, format and

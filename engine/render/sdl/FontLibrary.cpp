@@ -183,12 +183,14 @@ std::string FontLibrary::resolveFontFile(const std::string& fontName, float size
 }
 
 Size FontLibrary::measure(const std::string& text, const std::string& fontName, float pixelSize, float wrapPixels) {
-    std::string key = fontName;
+    // The sizes go into the key as their bytes: formatting them as text cost more than the
+    // lookup, and counters that change every frame come here every frame. The buffer is
+    // kept so that a lookup allocates nothing.
+    std::string& key = measureKey_;
+    key.assign(fontName);
     key += '\x1f';
-    key += std::to_string(pixelSize);
-    key += '\x1f';
-    key += std::to_string(wrapPixels);
-    key += '\x1f';
+    key.append(reinterpret_cast<const char*>(&pixelSize), sizeof pixelSize);
+    key.append(reinterpret_cast<const char*>(&wrapPixels), sizeof wrapPixels);
     key += text;
     auto it = measured_.find(key);
     if (it != measured_.end()) {
@@ -221,7 +223,7 @@ Size FontLibrary::measure(const std::string& text, const std::string& fontName, 
     if (measured_.size() >= kMaxMeasurements) {
         measured_.clear();
     }
-    measured_.emplace(std::move(key), result);
+    measured_.emplace(key, result);
     return result;
 }
 

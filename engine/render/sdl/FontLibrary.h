@@ -70,6 +70,7 @@ private:
     std::unordered_map<std::string, std::string> nameToFile_;  // names found as files
     std::unordered_set<std::string> reported_;                 // names and files logged once
     std::unordered_map<std::string, Size> measured_;
+    std::string measureKey_;  // the key of the measurement looked up last
 };
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
