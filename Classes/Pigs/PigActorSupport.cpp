@@ -107,8 +107,8 @@ engine::Animation* retainedAnimation(const std::string* names, int count, float 
     animation->setDelayPerUnit(delay);
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (int i = 0; i < count; ++i) {
-        if (cache->hasSpriteFrame(names[i]))
-            animation->addSpriteFrameWithName(names[i]);
+        if (engine::SpriteFrame* frame = cache->getSpriteFrameByName(names[i]))
+            animation->addSpriteFrame(frame);
         else
             logOnce("farm actors: the animation frame \"" + names[i] + "\" is not loaded; it is left out");
     }
