@@ -184,6 +184,32 @@ TEST_F(RecoveryTest, AHotJournalIsPlayedBackWithTheRightKeyOnly) {
     EXPECT_EQ(filesStartingWith("UserDataDB.db.unreadable-").size(), 0u);
 }
 
+// Which journals the next open must treat as a crash's: only one SQLite would play back.
+// A long headless run keeps its journal between commits with the header cleared; taken for
+// a crash's, it would make every write copy the whole file to try the key on the copy.
+TEST_F(RecoveryTest, OnlyAJournalWithItsHeaderLeftCountsAsACrashs) {
+    writeSomeData();
+    const std::string journal = dbPath().string() + "-journal";
+    EXPECT_FALSE(DataManager::hasHotJournal(dbPath().string())) << "no journal";
+    writeFile(journal, "");
+    EXPECT_FALSE(DataManager::hasHotJournal(dbPath().string())) << "an empty journal";
+
+    fs::remove(journal);
+    data()->setWaitForDisk(false);
+    data()->insertOrUpdateIntData("kept", 1);
+    data()->insertOrUpdateIntData("kept", 2);
+    data()->setWaitForDisk(true);
+    ASSERT_GT(fs::file_size(journal), 0u) << "the journal stays between commits";
+    EXPECT_FALSE(DataManager::hasHotJournal(dbPath().string())) << "a journal whose header the commit cleared";
+    EXPECT_EQ(filesStartingWith("UserDataDB.db.keycheck").size(), 0u);
+    EXPECT_EQ(data()->selectIntDataList().at("kept"), 2);
+    fs::remove(journal);
+
+    leaveHotJournal(data(), dbPath(), dir_);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(DataManager::hasHotJournal(dbPath().string())) << "a journal left by a crash";
+}
+
 TEST_F(RecoveryTest, TheStoreStartsFreshAndRewritesWhatItHoldsWhenTheFileGoesBadLater) {
     UserDefaultCache* cache = UserDefaultCache::getInstance();
     cache->loadSql();

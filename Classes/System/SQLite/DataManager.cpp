@@ -40,11 +40,6 @@ bool fileExists(const std::string& path) {
     return f != nullptr;
 }
 
-bool hasJournal(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::file_size(path + "-journal", ec) > 0 && !ec;
-}
-
 // Selects aes128cbc in legacy mode on this connection, for the main database now and as
 // the connection's default for every later key.
 bool configureCipher(sqlite3* db, int pageSize) {
@@ -250,6 +245,15 @@ sqlite3* DataManager::replaceUnreadable(const std::string& path, const std::stri
     return db;
 }
 
+// A journal SQLite would play back: one that is there, not empty, and whose header was not
+// cleared. A commit in persistent journal mode zeroes the header and keeps the file, and
+// SQLite reads a journal whose first byte is zero as no journal at all.
+bool DataManager::hasHotJournal(const std::string& path) {
+    std::ifstream journal(path + "-journal", std::ios::binary);
+    char first = 0;
+    return journal.get(first) && first != 0;
+}
+
 // After a crash the file has a journal beside it, which the first connection plays back
 // into the file. Played back with a wrong key it would scramble the file, so the key is
 // first tried on a copy of the file alone (no journal beside it, nothing played back).
@@ -279,7 +283,7 @@ sqlite3* DataManager::openDB() {
     std::string error;
     sqlite3* db = nullptr;
 
-    if (hasJournal(path) && !readableWithoutJournal(path, &error)) {
+    if (hasHotJournal(path) && !readableWithoutJournal(path, &error)) {
         if (!recoverUnreadable_) {
             GAME_LOG("player data " + path + " cannot be read with the pass phrase (" + error + ")");
             return nullptr;

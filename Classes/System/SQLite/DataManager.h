@@ -87,6 +87,10 @@ public:
     // The writable path followed directly by the file name.
     std::string getDatabasePath() const;
 
+    // Whether the database at `path` has a journal beside it that the next connection would
+    // play back into the file (left by a crash in the middle of a write).
+    static bool hasHotJournal(const std::string& path);
+
     // Runs SQLite's full integrity check on the file with the pass phrase and checks that
     // the four tables are there. Fills `report` with the check's text or the reason the
     // file could not be read. Moves nothing aside.
