@@ -21,6 +21,8 @@ constexpr int kCoverageProbeSize = 16;
 // would otherwise grow it without end).
 constexpr size_t kMaxMeasurements = 4096;
 constexpr int kMaxPixelSize = 512;
+// Font names and sizes whose numbers are measured straight from the glyphs.
+constexpr size_t kMaxNumberFaces = 64;
 
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -40,9 +42,10 @@ int wrappedAlign(TextHAlignment align) {
 
 }  // namespace
 
-std::vector<uint32_t> decodeUtf8(const std::string& text) {
-    std::vector<uint32_t> out;
-    out.reserve(text.size());
+namespace {
+
+void decodeUtf8Into(const std::string& text, std::vector<uint32_t>& out) {
+    out.clear();
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
@@ -80,6 +83,14 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
         out.push_back(cp);
         i += extra + 1;
     }
+}
+
+}  // namespace
+
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    decodeUtf8Into(text, out);
     return out;
 }
 
@@ -183,6 +194,16 @@ std::string FontLibrary::resolveFontFile(const std::string& fontName, float size
 }
 
 Size FontLibrary::measure(const std::string& text, const std::string& fontName, float pixelSize, float wrapPixels) {
+    // Numbers in a font known to set them alone are measured at once, not kept: a counter's
+    // text is new every frame.
+    if (wrapPixels <= 0.0f && !text.empty()) {
+        for (const NumberFace& face : numberFaces_) {
+            if (face.pixelSize != pixelSize || face.fontName != fontName) continue;
+            int w = 0, h = 0;
+            if (measureAlone(face.font, text, w, h)) return Size(static_cast<float>(w), static_cast<float>(h));
+            break;
+        }
+    }
     // The sizes go into the key as their bytes: formatting them as text cost more than the
     // lookup, and counters that change every frame come here every frame. The buffer is
     // kept so that a lookup allocates nothing.
@@ -205,7 +226,10 @@ Size FontLibrary::measure(const std::string& text, const std::string& fontName, 
             result = Size(0.0f, static_cast<float>(TTF_FontHeight(f)));
         } else if (!multiLine) {
             int w = 0, h = 0;
-            if (measureAlone(f, text, w, h) || TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
+            if (measureAlone(f, text, w, h)) {
+                result = Size(static_cast<float>(w), static_cast<float>(h));
+                rememberNumberFace(fontName, pixelSize, file, f);
+            } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
                 result = Size(static_cast<float>(w), static_cast<float>(h));
             }
         } else {
@@ -311,8 +335,20 @@ bool FontLibrary::setsAlone(TTF_Font* font, const std::string& alphabet) {
     return true;
 }
 
+void FontLibrary::rememberNumberFace(const std::string& fontName, float pixelSize, const std::string& file,
+                                     TTF_Font* font) {
+    // Only when every number text of the name resolves to this file: the file is the name's
+    // first choice and has every number character (it sets them alone).
+    if (numberFaces_.size() >= kMaxNumberFaces || file != candidateFor(fontName, pixelSize)) return;
+    for (const NumberFace& face : numberFaces_) {
+        if (face.pixelSize == pixelSize && face.fontName == fontName) return;
+    }
+    numberFaces_.push_back({fontName, pixelSize, font});
+}
+
 bool FontLibrary::measureAlone(TTF_Font* font, const std::string& text, int& width, int& height) {
-    const std::vector<uint32_t> characters = decodeUtf8(text);
+    std::vector<uint32_t>& characters = codePoints_;
+    decodeUtf8Into(text, characters);
     auto found = numberGlyphs_.find(font);
     if (found == numberGlyphs_.end()) {
         // Fonts that never show a number are not checked.

@@ -82,6 +82,13 @@ private:
     // The size of a one-line `text` from the glyphs' metrics, as the shaping measures it;
     // false when the text has a character the font does not set alone.
     bool measureAlone(TTF_Font* font, const std::string& text, int& width, int& height);
+    // A font name and size whose number texts all go to `font`, which sets them alone.
+    struct NumberFace {
+        std::string fontName;
+        float pixelSize = 0.0f;
+        TTF_Font* font = nullptr;
+    };
+    void rememberNumberFace(const std::string& fontName, float pixelSize, const std::string& file, TTF_Font* font);
 
     std::string candidateFor(const std::string& fontName, float size);
     bool covers(const std::string& file, const std::string& text);
@@ -92,6 +99,8 @@ private:
     std::unordered_map<std::string, Size> measured_;
     std::string measureKey_;  // the key of the measurement looked up last
     std::unordered_map<TTF_Font*, NumberGlyphs> numberGlyphs_;
+    std::vector<NumberFace> numberFaces_;
+    std::vector<uint32_t> codePoints_;  // the text measured last, decoded
 };
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
