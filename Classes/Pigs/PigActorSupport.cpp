@@ -53,7 +53,8 @@ namespace {
 template <class Format>
 const std::string& remembered(const std::string& pattern, int first, int second, Format format) {
     static std::unordered_map<std::string, std::unordered_map<uint64_t, std::string>> names;
-    const std::string localizedPattern = localized(pattern);
+    const std::string* translated = LocalizeManager::getInstance()->findString(pattern);
+    const std::string& localizedPattern = translated ? *translated : pattern;
     auto& forPattern = names[localizedPattern];
     const uint64_t numbers =
             (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);

@@ -113,8 +113,13 @@ void LocalizeManager::initFromText(int variant, const std::string& csvText, int 
 }
 
 std::string LocalizeManager::getStringForKey(const std::string& key) const {
+    const std::string* text = findString(key);
+    return text ? *text : key;
+}
+
+const std::string* LocalizeManager::findString(const std::string& key) const {
     const auto found = index_.find(key);
-    return found == index_.end() ? key : *found->second;
+    return found == index_.end() ? nullptr : found->second;
 }
 
 void LocalizeManager::initMap(const std::map<std::string, std::string>& table) {

@@ -24,6 +24,9 @@ public:
 
     // The text for `key`, or `key` itself when the table has no entry for it.
     std::string getStringForKey(const std::string& key) const;
+    // The table's text for `key` without a copy; null when the table has no entry for it.
+    // Valid until the table is loaded again.
+    const std::string* findString(const std::string& key) const;
 
     // Replaces the whole table.
     void initMap(const std::map<std::string, std::string>& table);
