@@ -61,7 +61,13 @@ bool Esa::init() {
     return true;
 }
 
-engine::Node* Esa::find(const std::string& name) const { return finder_.find(getChildByName("foodmarket"), name); }
+engine::Node* Esa::find(const std::string& name) const {
+    if (getTreeStamp() != marketStamp_) {
+        market_ = getChildByName("foodmarket");
+        marketStamp_ = getTreeStamp();
+    }
+    return finder_.find(market_, name);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Numbers

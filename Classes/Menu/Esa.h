@@ -62,4 +62,8 @@ private:
     int shownRank_ = -1;
     // The row's widgets are searched by name every frame.
     mutable engine::NodeFinder finder_;
+    // The row's layout node, looked up again when the row's tree stamp changes (stamps start
+    // at 1, so 0 is no stamp).
+    mutable engine::Node* market_ = nullptr;
+    mutable unsigned long long marketStamp_ = 0;
 };
