@@ -61,7 +61,24 @@ bool Esa::init() {
     return true;
 }
 
-engine::Node* Esa::find(const std::string& name) const { return finder_.find(getChildByName("foodmarket"), name); }
+const Esa::FrameWidgets& Esa::frameWidgets() const {
+    if (widgets_.stamp != getTreeStamp()) {
+        widgets_.money = dynamic_cast<engine::ui::Text*>(find("marketmoneycount"));
+        widgets_.firstBuy = dynamic_cast<engine::ui::Widget*>(find("firstbuy"));
+        widgets_.firstPrice = dynamic_cast<engine::ui::Text*>(find("secret_foodprice"));
+        widgets_.item = find("item");
+        widgets_.stamp = getTreeStamp();
+    }
+    return widgets_;
+}
+
+engine::Node* Esa::find(const std::string& name) const {
+    if (getTreeStamp() != marketStamp_) {
+        market_ = getChildByName("foodmarket");
+        marketStamp_ = getTreeStamp();
+    }
+    return finder_.find(market_, name);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Numbers
@@ -78,10 +95,19 @@ Coin Esa::production(int index, int count, int rank) {
     return Coin(total);
 }
 
+namespace {
+
+// The first price before it becomes a coin amount (converting costs more than the rest);
+// -1 for no feed.
+double firstPriceAmount(int index) {
+    if (index < 0 || index >= kEsaCount) return -1.0;
+    return std::ceil(GameData::getInstance()->getPrice() * static_cast<double>(esaTable[index].ranks[0].price));
+}
+
+}  // namespace
+
 Coin Esa::firstPrice(int index) {
-    if (index < 0 || index >= kEsaCount) return Coin(0);
-    const double price =
-            std::ceil(GameData::getInstance()->getPrice() * static_cast<double>(esaTable[index].ranks[0].price));
+    const double price = firstPriceAmount(index);
     if (!std::isfinite(price) || price < 0) return Coin(0);
     return Coin(price);
 }
@@ -170,7 +196,7 @@ void Esa::update(float) {
     const int count = manager->getEsaNum(index_);
     const int rank = std::clamp(manager->getEsaRank(index_), 0, kEsaRankCount - 1);
 
-    auto* money = dynamic_cast<engine::ui::Text*>(find("marketmoneycount"));
+    engine::ui::Text* money = frameWidgets().money;
     // The texts follow from the count and the rank alone.
     if (count != shownCount_ || rank != shownRank_) {
         shownCount_ = count;
@@ -182,7 +208,7 @@ void Esa::update(float) {
         if (money) money->setString("+" + numSeparate(production(index_, count, rank)));
     }
 
-    if (auto* first = dynamic_cast<engine::ui::Widget*>(find("firstbuy"))) {
+    if (engine::ui::Widget* first = frameWidgets().firstBuy) {
         const int phase = manager->getTutorial();
         if (phase == 0) {
             first->setTouchEnabled(false);
@@ -200,8 +226,14 @@ void Esa::update(float) {
 
     // The first price reads green when the coins pay for it and red while they do not.
     if (count < 1) {
-        if (auto* price = dynamic_cast<engine::ui::Text*>(find("secret_foodprice")))
-            price->setTextColor(manager->getCoin() >= firstPrice(index_) ? kAffordable : kTooDear);
+        if (engine::ui::Text* price = frameWidgets().firstPrice) {
+            const double amount = firstPriceAmount(index_);
+            if (amount != comparedPriceAmount_) {
+                comparedPriceAmount_ = amount;
+                comparedPrice_ = firstPrice(index_);
+            }
+            price->setTextColor(manager->getCoin() >= comparedPrice_ ? kAffordable : kTooDear);
+        }
     }
 
     if (money && !moneyFitted_) {
@@ -215,7 +247,7 @@ void Esa::update(float) {
 
 void Esa::itemUpdate() {
     GameManager* manager = GameManager::getInstance();
-    engine::Node* item = find("item");
+    engine::Node* item = frameWidgets().item;
     if (!manager || !item) return;
     const int count = manager->getEsaNum(index_);
     const int rank = std::clamp(manager->getEsaRank(index_), 0, kEsaRankCount - 1);

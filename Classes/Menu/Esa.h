@@ -62,4 +62,21 @@ private:
     int shownRank_ = -1;
     // The row's widgets are searched by name every frame.
     mutable engine::NodeFinder finder_;
+    // The row's layout node, looked up again when the row's tree stamp changes (stamps start
+    // at 1, so 0 is no stamp).
+    mutable engine::Node* market_ = nullptr;
+    mutable unsigned long long marketStamp_ = 0;
+    // The widgets every frame touches, found again when the row's tree stamp changes.
+    struct FrameWidgets {
+        unsigned long long stamp = 0;
+        engine::ui::Text* money = nullptr;
+        engine::ui::Widget* firstBuy = nullptr;
+        engine::ui::Text* firstPrice = nullptr;
+        engine::Node* item = nullptr;
+    };
+    const FrameWidgets& frameWidgets() const;
+    mutable FrameWidgets widgets_;
+    // The first price as last compared with the coins, and the unrounded amount it came from.
+    double comparedPriceAmount_ = -1.0;
+    Coin comparedPrice_;
 };

@@ -373,7 +373,8 @@ void GUIMenu::update(float) {
     updateCounters();
     // The last shipped pig's icon.
     if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
-        const std::string name = sret(localized("pigicon_%03d.png"), manager->getPigkind());
+        // Formatted once per kind: the wall is looked at every frame.
+        const std::string name = actors::imageName("pigicon_%03d.png", manager->getPigkind());
         if (name != wallPicture_) {
             wallPicture_ = name;
             wall->setTexture(name);

@@ -110,16 +110,22 @@ std::string numSeparate(const Coin& value) {
     const std::string format = localized("%s");
     const std::string digits = displayDigits(value);
     std::string text;
-    try {
-        boost::format formatter(format);
-        // A translated format with more or fewer directives than one prints what it can
-        // instead of throwing.
-        formatter.exceptions(boost::io::no_error_bits);
-        text = (formatter % digits).str();
-    } catch (const std::exception& error) {
-        // A format Boost cannot even parse: show the plain digits.
-        GAME_LOG(std::string("numSeparate: unusable number format \"") + format + "\": " + error.what());
+    if (format == "%s") {
+        // The format every language uses: the digits as they are. Counters format a number
+        // every frame, and building a formatter costs more than the rest.
         text = digits;
+    } else {
+        try {
+            boost::format formatter(format);
+            // A translated format with more or fewer directives than one prints what it can
+            // instead of throwing.
+            formatter.exceptions(boost::io::no_error_bits);
+            text = (formatter % digits).str();
+        } catch (const std::exception& error) {
+            // A format Boost cannot even parse: show the plain digits.
+            GAME_LOG(std::string("numSeparate: unusable number format \"") + format + "\": " + error.what());
+            text = digits;
+        }
     }
     if (text.size() >= kDisplayBufferSize) {
         text.resize(kDisplayBufferSize - 1);

@@ -268,7 +268,9 @@ void GameManager::zsort() {
     const float height = farm_->getContentSize().height;
     auto place = [height](FarmActor* actor) {
         float bottom = actor->getPositionY() - actor->getContentSize().height * 0.5f;
-        actor->setLocalZOrder(static_cast<int>(height - bottom));
+        const int z = static_cast<int>(height - bottom);
+        // Most actors keep their place from one frame to the next.
+        if (actor->getLocalZOrder() != z) actor->setLocalZOrder(z);
     };
     for (FarmActor* pig : pigs_) place(pig);
     for (FarmActor* enemy : enemies_) place(enemy);

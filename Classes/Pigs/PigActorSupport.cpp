@@ -1,9 +1,9 @@
 #include "Classes/Pigs/PigActorSupport.h"
 
 #include <climits>
-#include <map>
+#include <cstdint>
 #include <set>
-#include <tuple>
+#include <unordered_map>
 
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/System/Common/Common.h"
@@ -49,12 +49,17 @@ namespace {
 // Formatting is far dearer than a lookup, and the actors name the same few dozen pictures
 // over and over (every pig's frames, every shipment's coin). The key holds the localized
 // pattern, so a change of language formats afresh.
+// Hashed by the localized pattern, then by the two numbers: every pig made asks for ten names.
 template <class Format>
 const std::string& remembered(const std::string& pattern, int first, int second, Format format) {
-    static std::map<std::tuple<std::string, int, int>, std::string> names;
-    std::tuple<std::string, int, int> key(localized(pattern), first, second);
-    auto it = names.find(key);
-    if (it == names.end()) it = names.emplace(key, format(std::get<0>(key))).first;
+    static std::unordered_map<std::string, std::unordered_map<uint64_t, std::string>> names;
+    const std::string* translated = LocalizeManager::getInstance()->findString(pattern);
+    const std::string& localizedPattern = translated ? *translated : pattern;
+    auto& forPattern = names[localizedPattern];
+    const uint64_t numbers =
+            (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);
+    auto it = forPattern.find(numbers);
+    if (it == forPattern.end()) it = forPattern.emplace(numbers, format(localizedPattern)).first;
     return it->second;
 }
 
@@ -103,8 +108,8 @@ engine::Animation* retainedAnimation(const std::string* names, int count, float 
     animation->setDelayPerUnit(delay);
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (int i = 0; i < count; ++i) {
-        if (cache->hasSpriteFrame(names[i]))
-            animation->addSpriteFrameWithName(names[i]);
+        if (engine::SpriteFrame* frame = cache->getSpriteFrameByName(names[i]))
+            animation->addSpriteFrame(frame);
         else
             logOnce("farm actors: the animation frame \"" + names[i] + "\" is not loaded; it is left out");
     }

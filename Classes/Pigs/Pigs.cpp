@@ -248,7 +248,8 @@ void Pigs::update(float) {
     // these two set the children's scale, the dash's visibility and the walking speed, so
     // they are written when the weight or the boost changed (hundreds of pigs, every frame).
     const float weight = static_cast<float>(weight_);
-    setScale(std::min(weight / static_cast<float>(kFullWeight), 1.0f));
+    const float scale = std::min(weight / static_cast<float>(kFullWeight), 1.0f);
+    if (getScaleX() != scale || getScaleY() != scale) setScale(scale);
     if (weight_ != childScaleWeight_) {
         childScaleWeight_ = weight_;
         const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));

@@ -50,14 +50,18 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One setter's write cycle; the argument chooses the encrypted (1) or unencrypted (0) file.
+// One setter's write cycle; the arguments choose the encrypted (1) or unencrypted (0) file,
+// and whether each commit waits for the disk (1, the game in a window) or not (0, a long
+// headless run).
 void BM_WriteCycle(benchmark::State& state) {
     ScratchDatabase db(state.range(0) ? "encrypted" : "plain", state.range(0) != 0);
     DataManager* data = DataManager::getInstance();
+    data->setWaitForDisk(state.range(1) != 0);
     int value = 0;
     for (auto _ : state) data->insertOrUpdateStringData("coin_true", std::to_string(++value));
+    data->setWaitForDisk(true);
 }
-BENCHMARK(BM_WriteCycle)->ArgName("encrypted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteCycle)->ArgNames({"encrypted", "wait"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Both cycles alternately in one loop, so machine noise hits both alike; reports the
 // encrypted cycle's cost as a multiple of the unencrypted one.

@@ -3,6 +3,10 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
 #include "engine/base/DocumentDepth.h"
 #include "engine/base/Log.h"
 #include "engine/loader/ActionTimeline.h"
@@ -45,22 +49,6 @@ std::string baseName(const std::string& name) {
     return name;
 }
 
-bool readLayout(const std::string& name, std::string& text, std::string& label) {
-    const std::string path = LayoutLoader::findLayoutFile(name);
-    label = baseName(name);
-    if (path.empty()) {
-        log("LayoutLoader: no layout file for \"%s\" (looked for \"%s.json\" in the layout folders)", name.c_str(),
-            label.c_str());
-        return false;
-    }
-    text = FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
-        log("LayoutLoader: the layout file \"%s\" is empty or unreadable", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool parseDocument(const std::string& json, const std::string& label, rapidjson::Document& doc) {
     // The node tree is built recursively: a limit on nesting keeps the stack bounded.
     if (!jsonDepthWithin(json)) {
@@ -78,6 +66,55 @@ bool parseDocument(const std::string& json, const std::string& label, rapidjson:
         return false;
     }
     return true;
+}
+
+// A layout file parsed once: popups and screens are built from their layout each time they
+// open, and the file stays the same. The file's size and time of change tell a file that
+// was written again since, which is read afresh.
+struct ParsedLayout {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+    rapidjson::Document doc;
+};
+
+std::unordered_map<std::string, std::shared_ptr<const ParsedLayout>>& parsedLayouts() {
+    static std::unordered_map<std::string, std::shared_ptr<const ParsedLayout>> cache;
+    return cache;
+}
+
+// The parsed document of the layout `name` (from the cache when the file is unchanged);
+// null, logged, when it cannot be read or parsed. `label` names it in log lines.
+std::shared_ptr<const ParsedLayout> loadLayout(const std::string& name, std::string& label) {
+    const std::string path = LayoutLoader::findLayoutFile(name);
+    label = baseName(name);
+    if (path.empty()) {
+        log("LayoutLoader: no layout file for \"%s\" (looked for \"%s.json\" in the layout folders)", name.c_str(),
+            label.c_str());
+        return nullptr;
+    }
+    std::error_code sizeError;
+    std::error_code timeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, timeError);
+    const bool known = !sizeError && !timeError;
+    auto& cache = parsedLayouts();
+    if (known) {
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second->size == size && it->second->written == written) return it->second;
+    }
+    cache.erase(path);
+    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    if (text.empty()) {
+        log("LayoutLoader: the layout file \"%s\" is empty or unreadable", path.c_str());
+        return nullptr;
+    }
+    auto parsed = std::make_shared<ParsedLayout>();
+    if (!parseDocument(text, label, parsed->doc)) return nullptr;
+    parsed->size = size;
+    parsed->written = written;
+    // A file whose size or time cannot be read is parsed at every build.
+    if (known) cache[path] = parsed;
+    return parsed;
 }
 
 // ---------------------------------------------------------------- node building
@@ -208,11 +245,10 @@ Node* Builder::include(const PropertyReader& p) {
             kMaxIncludeDepth, layout->c_str());
         return nullptr;
     }
-    std::string text;
     std::string label;
-    rapidjson::Document doc;
-    if (!readLayout(*layout, text, label) || !parseDocument(text, label, doc)) return nullptr;
-    return Builder(label, depth_ + 1).build(doc["root"]);
+    std::shared_ptr<const ParsedLayout> parsed = loadLayout(*layout, label);
+    if (!parsed) return nullptr;
+    return Builder(label, depth_ + 1).build(parsed->doc["root"]);
 }
 
 Node* Builder::particles(const PropertyReader& p) {
@@ -543,10 +579,9 @@ void LayoutLoader::addSearchDirectory(const std::string& directory) { searchDire
 void LayoutLoader::clearSearchDirectories() { searchDirectories().clear(); }
 
 Node* LayoutLoader::createNode(const std::string& name) {
-    std::string text;
     std::string label;
-    if (!readLayout(name, text, label)) return nullptr;
-    return createNodeFromString(text, label);
+    std::shared_ptr<const ParsedLayout> parsed = loadLayout(name, label);
+    return parsed ? buildTree(parsed->doc, label) : nullptr;
 }
 
 Node* LayoutLoader::addLayoutTo(Node* owner, const std::string& name, const std::string& childName) {
@@ -559,11 +594,14 @@ Node* LayoutLoader::addLayoutTo(Node* owner, const std::string& name, const std:
 }
 
 ActionTimeline* LayoutLoader::createTimeline(const std::string& name) {
-    std::string text;
     std::string label;
-    if (!readLayout(name, text, label)) return nullptr;
-    return createTimelineFromString(text, label);
+    std::shared_ptr<const ParsedLayout> parsed = loadLayout(name, label);
+    return parsed ? buildTimeline(parsed->doc, label) : nullptr;
 }
+
+void LayoutLoader::forgetParsedLayouts() { parsedLayouts().clear(); }
+
+size_t LayoutLoader::getParsedLayoutCount() { return parsedLayouts().size(); }
 
 Node* LayoutLoader::createNodeFromString(const std::string& json, const std::string& label) {
     rapidjson::Document doc;

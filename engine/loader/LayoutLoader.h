@@ -6,10 +6,14 @@
 // "res/layouts/NAME.json" and "NAME.json" (a name given with an extension is tried as it is
 // first).
 //
+// A layout file is parsed once and its document kept (layouts are built again each time a
+// popup opens); a file written again since, by its size or time of change, is read afresh.
+//
 // Bad content never stops the game: a missing or malformed file is logged and yields null;
 // a node of an unknown type is logged and left out (with its children); a property of the
 // wrong type is logged and skipped. Every text widget is prepared for fitting (fitInit)
 // once the tree is built.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,10 @@ public:
     static std::string findLayoutFile(const std::string& name);
     static void addSearchDirectory(const std::string& directory);
     static void clearSearchDirectories();
+
+    // Drops the kept documents; the next build of each layout reads its file again.
+    static void forgetParsedLayouts();
+    static size_t getParsedLayoutCount();
 };
 
 }  // namespace engine::loader

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -191,8 +192,12 @@ void PropertyReader::reportUnknown(std::initializer_list<std::initializer_list<c
         bool found = false;
         for (const auto& group : known) {
             for (const char* k : group) {
-                if (std::string(k) == name) found = true;
+                if (std::strcmp(k, name) == 0) {
+                    found = true;
+                    break;
+                }
             }
+            if (found) break;
         }
         if (!found) log("LayoutLoader: %s: unknown property \"%s\"; ignored", where_.c_str(), name);
     }

@@ -81,6 +81,24 @@ TEST(Sret, FormatsLikePrintfWithTheValuesOwnTypes) {
     EXPECT_STREQ(sret("%s.png", name), "esa.png");
 }
 
+TEST(Sret, OneTextIntoOnePlainDirectiveIsCopiedInPlace) {
+    // The counters' formats take a shortcut past the formatter; the results are the
+    // formatter's own, and any other directive still goes through it.
+    struct Case {
+        const char* format;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+            {"%s", "1234万5678", "1234万5678"},
+            {"+%s円", "12万", "+12万円"},
+            {"%s", "100%", "100%"},    // a '%' in the value is no directive
+            {"%s%%", "5", "5%"},       // a second directive: the formatter
+            {"%5s|", "ab", "   ab|"},  // a width: the formatter
+    };
+    for (const Case& c : cases) EXPECT_STREQ(sret(c.format, std::string(c.value)), c.shown) << c.format;
+}
+
 TEST(Sret, SameValueTypesShareOneResultOtherTypesDoNot) {
     const char* first = sret("%d", 1);
     const char* second = sret("%d", 2);

@@ -122,7 +122,18 @@ TEST_F(LocalizeManagerTest, EmptyTextLeavesTheTableEmpty) {
     LocalizeManager::getInstance()->initMap({{"古い", "old"}});
     LocalizeManager::getInstance()->initFromText(1, "", kEnglish, "en");
     EXPECT_TRUE(LocalizeManager::getInstance()->getMap().empty());
+    EXPECT_EQ(LocalizeManager::getInstance()->getStringForKey("古い"), "古い");
     EXPECT_EQ(countLogged("can't get string data"), 1);
+}
+
+TEST_F(LocalizeManagerTest, LookupsAnswerFromTheTableLoadedLast) {
+    LocalizeManager* table = LocalizeManager::getInstance();
+    EXPECT_EQ(load(kEnglish, "en", 1, "最後の行"), "last line");
+    table->initMap({{"古い", "old"}});
+    EXPECT_EQ(table->getStringForKey("古い"), "old");
+    EXPECT_EQ(table->getStringForKey("最後の行"), "最後の行");  // gone with the file's table
+    EXPECT_EQ(load(kKorean, "ko", 1, "最後の行"), "마지막 줄");
+    EXPECT_EQ(table->getStringForKey("古い"), "古い");
 }
 
 TEST_F(LocalizeManagerTest, InitReadsTheFileThroughTheSearchPaths) {

@@ -1,7 +1,16 @@
-// The layout loader: a fixture layout with every node type and a timeline, and the faults a
-// layout file can have (missing, malformed, unknown types, wrong property types).
+// The layout loader: a fixture layout with every node type and a timeline, the faults a
+// layout file can have (missing, malformed, unknown types, wrong property types), and the
+// parsed documents it keeps between builds.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
 #include "engine/loader/ActionTimeline.h"
 #include "engine/loader/LayoutLoader.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sheets/ParticleSystem.h"
 #include "engine/ui/UI.h"
@@ -360,6 +369,95 @@ TEST_F(LoaderTest, IncludeLoopsAreCutOff) {
     int depth = 0;
     for (Node* n = root; !n->getChildren().empty(); n = n->getChildren().front()) ++depth;
     EXPECT_EQ(depth, 8);
+}
+
+// What a build set on every node of the tree, children in order, for comparing two builds.
+void describe(Node* node, std::ostringstream& out, int depth = 0) {
+    out << std::string(static_cast<size_t>(depth), ' ') << typeid(*node).name() << " \"" << node->getName() << "\" tag "
+        << node->getTag() << " at " << node->getPositionX() << "," << node->getPositionY() << " size "
+        << node->getContentSize().width << "x" << node->getContentSize().height << " anchor "
+        << node->getAnchorPoint().x << "," << node->getAnchorPoint().y << " scale " << node->getScaleX() << ","
+        << node->getScaleY() << " rotation " << node->getRotation() << " z " << node->getLocalZOrder() << " visible "
+        << node->isVisible() << " opacity " << static_cast<int>(node->getOpacity());
+    if (auto* text = dynamic_cast<ui::Text*>(node)) out << " text \"" << text->getString() << "\"";
+    if (auto* widget = dynamic_cast<ui::Widget*>(node)) out << " touch " << widget->isTouchEnabled();
+    out << "\n";
+    for (Node* child : node->getChildren()) describe(child, out, depth + 1);
+}
+
+std::string describe(Node* node) {
+    std::ostringstream out;
+    describe(node, out);
+    return out.str();
+}
+
+TEST_F(LoaderTest, KeptDocumentsBuildTheSameTreesAsAFreshParse) {
+    LayoutLoader::forgetParsedLayouts();
+    const std::string path = LayoutLoader::findLayoutFile("ui_all");
+    ASSERT_FALSE(path.empty());
+    Node* fresh =
+            LayoutLoader::createNodeFromString(engine::FileUtils::getInstance()->getStringFromFile(path), "ui_all");
+    ASSERT_NE(fresh, nullptr);
+    const std::string expected = describe(fresh);
+
+    Node* first = LayoutLoader::createNode("ui_all");
+    ASSERT_NE(first, nullptr);
+    const size_t kept = LayoutLoader::getParsedLayoutCount();
+    EXPECT_GE(kept, 1u);
+    // A tree changed after its build leaves the kept document as it was.
+    first->setPosition(12, 34);
+    first->removeAllChildren();
+    Node* second = LayoutLoader::createNode("ui_all");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(describe(second), expected);
+    EXPECT_EQ(LayoutLoader::getParsedLayoutCount(), kept);  // read once, not again
+    // The timeline comes from the same kept document.
+    ActionTimeline* timeline = LayoutLoader::createTimeline("ui_all");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_GT(timeline->getDuration(), 0);
+    EXPECT_EQ(LayoutLoader::getParsedLayoutCount(), kept);
+}
+
+TEST_F(LoaderTest, ALayoutFileWrittenAgainIsReadAfresh) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pigfarm-loader-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    LayoutLoader::addSearchDirectory(dir.string());
+    LayoutLoader::forgetParsedLayouts();
+    auto write = [&](const std::string& json) { std::ofstream(dir / "rewritten.json", std::ios::trunc) << json; };
+    auto childName = [](Node* root) {
+        return root->getChildren().empty() ? std::string() : root->getChildren().front()->getName();
+    };
+
+    struct Step {
+        const char* json;   // the file's content at this step
+        const char* child;  // the name of the root's child built from it; null: no tree
+    };
+    const Step steps[] = {
+            {R"({"root": {"type": "Node", "children": [{"type": "Node", "name": "first"}]}})", "first"},
+            {R"({"root": {"type": "Node", "children": [{"type": "Node", "name": "second one"}]}})", "second one"},
+            {R"({"root": {"type": "Node", "children": [)", nullptr},  // broken: logged, not kept
+            {R"({"root": {"type": "Node", "children": [{"type": "Node", "name": "mended"}]}})", "mended"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.json);
+        write(step.json);
+        logs.clear();
+        for (int build = 0; build < 2; ++build) {
+            Node* root = LayoutLoader::createNode("rewritten");
+            if (!step.child) {
+                EXPECT_EQ(root, nullptr);
+                EXPECT_TRUE(logged("\"rewritten\" is not valid JSON"));
+            } else {
+                ASSERT_NE(root, nullptr);
+                EXPECT_EQ(childName(root), step.child);
+            }
+        }
+        // A broken file is reported at every attempt, as it is read every time.
+        EXPECT_EQ(logs.size(), step.child ? 0u : 2u);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -366,6 +366,20 @@ TEST_F(MenuTest, UnboughtFeedsShowWhatTheyAreAndWhetherTheCoinsPayAndTheOpenTabI
     // 300 coins pay for the first feed (273), not for the second (1820).
     EXPECT_GT(colour(0).g, colour(0).r) << "an affordable price is not green";
     EXPECT_GT(colour(1).r, colour(1).g) << "a price out of reach is not red";
+    // The colour follows the coins, and the prices when the settings change them.
+    GameManager::getInstance()->addCoin(Coin(1600));
+    frames(1);
+    EXPECT_GT(colour(1).g, colour(1).r) << "1900 coins pay for 1820";
+    struct DearerFeed : GameData {
+        double getPrice() const override { return 2 * GameData::kPrice; }
+    };
+    GameData::setInstance(std::make_unique<DearerFeed>());
+    frames(1);
+    EXPECT_GT(colour(1).r, colour(1).g) << "1900 coins do not pay for 3640";
+    EXPECT_GT(colour(0).g, colour(0).r) << "1900 coins pay for 546";
+    GameData::setInstance(nullptr);
+    frames(1);
+    EXPECT_GT(colour(1).g, colour(1).r);
 
     EXPECT_EQ(menuNode("food")->getChildByName("tab_mark"), nullptr);
     tap(menuNode("food"));

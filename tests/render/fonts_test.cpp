@@ -5,6 +5,10 @@
 
 #include <SDL_image.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/render/sdl/FontLibrary.h"
 #include "engine/render/sdl/SdlGraphics.h"
@@ -66,6 +70,105 @@ TEST_F(FontTest, MeasureHookGivesRealWidthsAndWraps) {
     Label* outlined = Label::createWithTTF("1111", "res/fonts/keifont.ttf", 14);
     outlined->enableOutline(Color4B::BLACK, 5);
     EXPECT_FLOAT_EQ(outlined->getContentSize().width, digits->getContentSize().width + 10.0f);
+}
+
+TEST_F(FontTest, KeptMeasurementsBelongToTheirTextSizeAndWrap) {
+    // Counter texts as the menu writes them, at the sizes and wraps labels use: a kept
+    // measurement must be the one of its own text, size and wrap.
+    struct Case {
+        const char* text;
+        float size;
+        float wrap;
+    };
+    const Case cases[] = {
+            {"1234万5678", 14, 0},
+            {"1234万5678", 28, 0},
+            {"1234万5679", 28, 0},
+            {"+12億3456万7890円", 22, 0},
+            {"ぶた ぶた ぶた ぶた", 24, 0},
+            {"ぶた ぶた ぶた ぶた", 24, 60},
+            {"", 24, 0},
+            {"", 12, 0},
+    };
+    fonts().clearMeasurements();
+    std::vector<Size> first;
+    for (const Case& c : cases) first.push_back(fonts().measure(c.text, "res/fonts/keifont.ttf", c.size, c.wrap));
+    EXPECT_GT(first[1].width, first[0].width);  // the same text larger
+    EXPECT_GT(first[4].width, first[5].width);  // the same text wrapped
+    EXPECT_GT(first[5].height, first[4].height);
+    EXPECT_GT(first[6].height, first[7].height);  // empty texts keep the line height of their size
+    for (int pass = 0; pass < 2; ++pass) {
+        // Kept (second pass), then measured afresh in the opposite order.
+        if (pass == 1) fonts().clearMeasurements();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const size_t k = pass == 0 ? i : std::size(cases) - 1 - i;
+            const Case& c = cases[k];
+            EXPECT_EQ(fonts().measure(c.text, "res/fonts/keifont.ttf", c.size, c.wrap), first[k])
+                    << c.text << " at " << c.size << " wrapped at " << c.wrap << " pass " << pass;
+        }
+    }
+}
+
+// A counter's text as the menu shows it: digits with a unit before every group of four,
+// sometimes a sign before and the currency after.
+std::string counterText(std::mt19937& random) {
+    static const char* const units[] = {"万", "億", "兆", "京", "垓", "序", "穣", "溝", "澗",
+                                        "正", "載", "極", "恒", "阿", "那", "不", "無"};
+    const size_t digits = 1 + random() % 72;
+    std::string text;
+    for (size_t left = digits; left > 0; --left) {
+        if (left % 4 == 0 && left < digits) text += units[left / 4 - 1];
+        text += static_cast<char>('0' + (left == digits ? 1 + random() % 9 : random() % 10));
+    }
+    switch (random() % 4) {
+        case 1:
+            return "+" + text;
+        case 2:
+            return "+" + text + "円";
+        case 3:
+            return "-" + text;
+        default:
+            return text;
+    }
+}
+
+TEST_F(FontTest, NumbersMeasuredFromTheGlyphsAreTheShapedSizes) {
+    // Both fonts the game's counters use, at every size a label asks for, against the shaped
+    // measurement of the same text; then texts with other characters, which are shaped.
+    std::mt19937 random(15);
+    for (float size : {10.0f, 12.0f, 14.0f, 16.0f, 18.0f, 20.0f, 22.0f, 24.0f, 26.0f, 28.0f, 32.0f, 40.0f, 48.0f}) {
+        const std::string file = fonts().resolveFontFile("res/fonts/keifont.ttf", size, "1");
+        TTF_Font* font = fonts().font(file, static_cast<int>(size), 0);
+        ASSERT_NE(font, nullptr);
+        ASSERT_TRUE(FontLibrary::setsAlone(font, FontLibrary::numberAlphabet())) << file << " at " << size;
+        std::vector<std::string> texts = {"0", "1", "+", "円", "1,234.5", "-12%", "+,", "9999無9999"};
+        for (int i = 0; i < 400; ++i) texts.push_back(counterText(random));
+        for (const char* other : {"Lv.12", "1234 pigs", "AV1", "ffi1", "ぶた12匹", "x"}) texts.push_back(other);
+        for (const std::string& text : texts) {
+            int width = 0, height = 0;
+            ASSERT_EQ(TTF_SizeUTF8(font, text.c_str(), &width, &height), 0) << text;
+            EXPECT_EQ(fonts().measure(text, "res/fonts/keifont.ttf", size, 0),
+                      Size(static_cast<float>(width), static_cast<float>(height)))
+                    << text << " at " << size;
+        }
+    }
+}
+
+TEST_F(FontTest, FontsThatKernOrJoinOrLackACharacterDoNotSetItAlone) {
+    TTF_Font* mplus = fonts().font(fonts().resolveFontFile("res/fonts/keifont.ttf", 14, "1"), 14, 0);
+    ASSERT_NE(mplus, nullptr);
+    struct Case {
+        const char* alphabet;
+        bool alone;
+    };
+    const Case cases[] = {
+            {"0123456789", true},
+            {"AV", false},                 // kerned
+            {"fi", false},                 // a ligature
+            {"1\xF0\x9F\x90\xB7", false},  // a character the font lacks
+    };
+    for (const Case& c : cases) EXPECT_EQ(FontLibrary::setsAlone(mplus, c.alphabet), c.alone) << c.alphabet;
+    EXPECT_FALSE(FontLibrary::setsAlone(nullptr, "1"));
 }
 
 TEST_F(FontTest, UnknownFontIsLoggedOnceAndTheGameFontStandsIn) {

@@ -29,6 +29,14 @@ decltype(auto) formatArgument(const T& value) {
 // for example): logs the format text once per process and returns true if it is new.
 void reportFormatError(const std::string& format, const char* what);
 
+// Where the only directive is when `formatText` is literal text around one plain "%s" (the
+// counters' formats, written every frame); npos otherwise.
+inline std::size_t plainStringDirective(const std::string& formatText) {
+    const std::size_t at = formatText.find('%');
+    if (at == std::string::npos || at + 1 >= formatText.size() || formatText[at + 1] != 's') return std::string::npos;
+    return formatText.find('%', at + 2) == std::string::npos ? at : std::string::npos;
+}
+
 }  // namespace common_detail
 
 // Feeds the values into the format object in order, the first value to the first directive.
@@ -48,6 +56,16 @@ void safe_format(boost::format& format, const T& value, const Rest&... rest) {
 template <typename... Args>
 const char* sret(const std::string& formatText, const Args&... args) {
     static std::string result;
+    if constexpr (sizeof...(Args) == 1 && (std::is_same_v<Args, std::string> && ...)) {
+        // One text into one plain directive: the same result without building a formatter.
+        const std::size_t at = common_detail::plainStringDirective(formatText);
+        if (at != std::string::npos) {
+            result.assign(formatText, 0, at);
+            (result.append(args), ...);
+            result.append(formatText, at + 2, std::string::npos);
+            return result.c_str();
+        }
+    }
     try {
         boost::format format(formatText);
         safe_format(format, args...);

@@ -78,6 +78,7 @@ void LocalizeManager::init(int variant, const std::string& fileName) {
 void LocalizeManager::initFromText(int variant, const std::string& csvText, int languageNumber,
                                    const std::string& languageCode) {
     table_.clear();
+    index_.clear();
     if (csvText.empty()) {
         engine::log("can't get string data");
         return;
@@ -108,14 +109,29 @@ void LocalizeManager::initFromText(int variant, const std::string& csvText, int 
             table_[key] = fields[column - 1];
         }
     }
+    indexTable();
 }
 
 std::string LocalizeManager::getStringForKey(const std::string& key) const {
-    const auto found = table_.find(key);
-    return found == table_.end() ? key : found->second;
+    const std::string* text = findString(key);
+    return text ? *text : key;
 }
 
-void LocalizeManager::initMap(const std::map<std::string, std::string>& table) { table_ = table; }
+const std::string* LocalizeManager::findString(const std::string& key) const {
+    const auto found = index_.find(key);
+    return found == index_.end() ? nullptr : found->second;
+}
+
+void LocalizeManager::initMap(const std::map<std::string, std::string>& table) {
+    table_ = table;
+    indexTable();
+}
+
+void LocalizeManager::indexTable() {
+    index_.clear();
+    index_.reserve(table_.size());
+    for (const auto& [key, value] : table_) index_.emplace(key, &value);
+}
 
 void LocalizeManager::strReplace(std::string& text, const std::string& search, const std::string& replacement) {
     if (search.empty()) {

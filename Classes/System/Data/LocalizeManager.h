@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class LocalizeManager {
 public:
@@ -22,6 +24,9 @@ public:
 
     // The text for `key`, or `key` itself when the table has no entry for it.
     std::string getStringForKey(const std::string& key) const;
+    // The table's text for `key` without a copy; null when the table has no entry for it.
+    // Valid until the table is loaded again.
+    const std::string* findString(const std::string& key) const;
 
     // Replaces the whole table.
     void initMap(const std::map<std::string, std::string>& table);
@@ -36,8 +41,12 @@ public:
 
 private:
     LocalizeManager() = default;
+    void indexTable();
 
     std::map<std::string, std::string> table_;
+    // The same entries hashed: texts are looked up many times a frame (formats, picture
+    // names), and the ordered table compares strings all the way down.
+    std::unordered_map<std::string_view, const std::string*> index_;
 };
 
 // `key` passed through the game's language table: the one lookup every text, format and

@@ -21,6 +21,8 @@ constexpr int kCoverageProbeSize = 16;
 // would otherwise grow it without end).
 constexpr size_t kMaxMeasurements = 4096;
 constexpr int kMaxPixelSize = 512;
+// Font names and sizes whose numbers are measured straight from the glyphs.
+constexpr size_t kMaxNumberFaces = 64;
 
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -40,9 +42,10 @@ int wrappedAlign(TextHAlignment align) {
 
 }  // namespace
 
-std::vector<uint32_t> decodeUtf8(const std::string& text) {
-    std::vector<uint32_t> out;
-    out.reserve(text.size());
+namespace {
+
+void decodeUtf8Into(const std::string& text, std::vector<uint32_t>& out) {
+    out.clear();
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
@@ -80,6 +83,14 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
         out.push_back(cp);
         i += extra + 1;
     }
+}
+
+}  // namespace
+
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    decodeUtf8Into(text, out);
     return out;
 }
 
@@ -183,12 +194,24 @@ std::string FontLibrary::resolveFontFile(const std::string& fontName, float size
 }
 
 Size FontLibrary::measure(const std::string& text, const std::string& fontName, float pixelSize, float wrapPixels) {
-    std::string key = fontName;
+    // Numbers in a font known to set them alone are measured at once, not kept: a counter's
+    // text is new every frame.
+    if (wrapPixels <= 0.0f && !text.empty()) {
+        for (const NumberFace& face : numberFaces_) {
+            if (face.pixelSize != pixelSize || face.fontName != fontName) continue;
+            int w = 0, h = 0;
+            if (measureAlone(face.font, text, w, h)) return Size(static_cast<float>(w), static_cast<float>(h));
+            break;
+        }
+    }
+    // The sizes go into the key as their bytes: formatting them as text cost more than the
+    // lookup, and counters that change every frame come here every frame. The buffer is
+    // kept so that a lookup allocates nothing.
+    std::string& key = measureKey_;
+    key.assign(fontName);
     key += '\x1f';
-    key += std::to_string(pixelSize);
-    key += '\x1f';
-    key += std::to_string(wrapPixels);
-    key += '\x1f';
+    key.append(reinterpret_cast<const char*>(&pixelSize), sizeof pixelSize);
+    key.append(reinterpret_cast<const char*>(&wrapPixels), sizeof wrapPixels);
     key += text;
     auto it = measured_.find(key);
     if (it != measured_.end()) {
@@ -203,7 +226,10 @@ Size FontLibrary::measure(const std::string& text, const std::string& fontName, 
             result = Size(0.0f, static_cast<float>(TTF_FontHeight(f)));
         } else if (!multiLine) {
             int w = 0, h = 0;
-            if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
+            if (measureAlone(f, text, w, h)) {
+                result = Size(static_cast<float>(w), static_cast<float>(h));
+                rememberNumberFace(fontName, pixelSize, file, f);
+            } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
                 result = Size(static_cast<float>(w), static_cast<float>(h));
             }
         } else {
@@ -221,8 +247,139 @@ Size FontLibrary::measure(const std::string& text, const std::string& fontName, 
     if (measured_.size() >= kMaxMeasurements) {
         measured_.clear();
     }
-    measured_.emplace(std::move(key), result);
+    measured_.emplace(key, result);
     return result;
+}
+
+// ---------------------------------------------------------------- numbers without shaping
+//
+// Counters show a new number every frame, and shaping each one costs more than the rest of
+// the frame's text work. A font that sets the number characters alone gives the same size
+// from its glyphs' metrics: SDL_ttf's box of a shaped line is the union of each glyph's ink
+// box at its pen position (the pen moving by the glyph's advance) and of the pen's end,
+// and the font's height. Whether a font sets them alone is checked once, on every
+// character and every pair, against the shaped measurement.
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool glyphBox(TTF_Font* font, uint32_t cp, int& minX, int& maxX, int& minY, int& maxY, int& advance) {
+    return TTF_GlyphIsProvided32(font, cp) && TTF_GlyphMetrics32(font, cp, &minX, &maxX, &minY, &maxY, &advance) == 0;
+}
+
+// The line's size from per-glyph boxes (`box(cp, ...)` gives one), as SDL_ttf measures it.
+template <class Box>
+bool sizeFromBoxes(TTF_Font* font, const std::vector<uint32_t>& text, Box box, int& width, int& height) {
+    const int ascent = TTF_FontAscent(font);
+    int pen = 0, left = 0, right = 0, top = 0, bottom = TTF_FontHeight(font);
+    for (uint32_t cp : text) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (!box(cp, minX, maxX, minY, maxY, advance)) return false;
+        left = std::min(left, pen + minX);
+        right = std::max(right, pen + maxX);
+        top = std::min(top, ascent - maxY);
+        bottom = std::max(bottom, ascent - minY);
+        pen += advance;
+    }
+    right = std::max(right, pen);
+    width = right - left;
+    height = bottom - top;
+    return true;
+}
+
+}  // namespace
+
+const std::string& FontLibrary::numberAlphabet() {
+    static const std::string alphabet = "0123456789+-円万億兆京垓序穣溝澗正載極恒阿那不無";
+    return alphabet;
+}
+
+bool FontLibrary::setsAlone(TTF_Font* font, const std::string& alphabet) {
+    if (!font) return false;
+    const std::vector<uint32_t> characters = decodeUtf8(alphabet);
+    auto box = [font](uint32_t cp, int& minX, int& maxX, int& minY, int& maxY, int& advance) {
+        return glyphBox(font, cp, minX, maxX, minY, maxY, advance);
+    };
+    for (uint32_t first : characters) {
+        for (int length = 1; length <= 2; ++length) {
+            for (uint32_t second : characters) {
+                std::vector<uint32_t> text = {first};
+                if (length == 2) text.push_back(second);
+                int width = 0, height = 0, shapedWidth = 0, shapedHeight = 0;
+                if (!sizeFromBoxes(font, text, box, width, height)) return false;
+                std::string utf8;
+                for (uint32_t cp : text) appendUtf8(utf8, cp);
+                if (TTF_SizeUTF8(font, utf8.c_str(), &shapedWidth, &shapedHeight) != 0) return false;
+                if (width != shapedWidth || height != shapedHeight) return false;
+                if (length == 1) break;
+            }
+        }
+    }
+    return true;
+}
+
+void FontLibrary::rememberNumberFace(const std::string& fontName, float pixelSize, const std::string& file,
+                                     TTF_Font* font) {
+    // Only when every number text of the name resolves to this file: the file is the name's
+    // first choice and has every number character (it sets them alone).
+    if (numberFaces_.size() >= kMaxNumberFaces || file != candidateFor(fontName, pixelSize)) return;
+    for (const NumberFace& face : numberFaces_) {
+        if (face.pixelSize == pixelSize && face.fontName == fontName) return;
+    }
+    numberFaces_.push_back({fontName, pixelSize, font});
+}
+
+bool FontLibrary::measureAlone(TTF_Font* font, const std::string& text, int& width, int& height) {
+    std::vector<uint32_t>& characters = codePoints_;
+    decodeUtf8Into(text, characters);
+    auto found = numberGlyphs_.find(font);
+    if (found == numberGlyphs_.end()) {
+        // Fonts that never show a number are not checked.
+        static const std::vector<uint32_t> alphabet = decodeUtf8(numberAlphabet());
+        for (uint32_t cp : characters) {
+            if (std::find(alphabet.begin(), alphabet.end(), cp) == alphabet.end()) return false;
+        }
+        NumberGlyphs glyphs;
+        glyphs.alone = setsAlone(font, numberAlphabet());
+        if (glyphs.alone) {
+            for (uint32_t cp : alphabet) {
+                GlyphBox b;
+                glyphBox(font, cp, b.minX, b.maxX, b.minY, b.maxY, b.advance);
+                glyphs.boxes.emplace(cp, b);
+            }
+        }
+        found = numberGlyphs_.emplace(font, std::move(glyphs)).first;
+    }
+    const NumberGlyphs& glyphs = found->second;
+    if (!glyphs.alone) return false;
+    auto box = [&glyphs](uint32_t cp, int& minX, int& maxX, int& minY, int& maxY, int& advance) {
+        auto it = glyphs.boxes.find(cp);
+        if (it == glyphs.boxes.end()) return false;
+        minX = it->second.minX;
+        maxX = it->second.maxX;
+        minY = it->second.minY;
+        maxY = it->second.maxY;
+        advance = it->second.advance;
+        return true;
+    };
+    return sizeFromBoxes(font, characters, box, width, height);
 }
 
 SDL_Surface* FontLibrary::render(const std::string& text, const TextStyle& style) {

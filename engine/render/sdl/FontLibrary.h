@@ -62,7 +62,34 @@ public:
     TTF_Font* font(const std::string& file, int pixelSize, int outline);
     size_t getOpenFontCount() const { return fonts_.size(); }
 
+    // The characters of numbers as the game shows them: digits, signs, the units of ten
+    // thousand and the currency.
+    static const std::string& numberAlphabet();
+    // Whether `font` sets every character of `alphabet` (UTF-8) alone: it has them all,
+    // and every one and every pair of them measures from the glyphs' own metrics exactly
+    // as the shaped text does (no kerning, no ligature, whole-pixel advances).
+    static bool setsAlone(TTF_Font* font, const std::string& alphabet);
+
 private:
+    // The metrics of the number characters in one font, when it sets them alone.
+    struct GlyphBox {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    };
+    struct NumberGlyphs {
+        bool alone = false;
+        std::unordered_map<uint32_t, GlyphBox> boxes;
+    };
+    // The size of a one-line `text` from the glyphs' metrics, as the shaping measures it;
+    // false when the text has a character the font does not set alone.
+    bool measureAlone(TTF_Font* font, const std::string& text, int& width, int& height);
+    // A font name and size whose number texts all go to `font`, which sets them alone.
+    struct NumberFace {
+        std::string fontName;
+        float pixelSize = 0.0f;
+        TTF_Font* font = nullptr;
+    };
+    void rememberNumberFace(const std::string& fontName, float pixelSize, const std::string& file, TTF_Font* font);
+
     std::string candidateFor(const std::string& fontName, float size);
     bool covers(const std::string& file, const std::string& text);
 
@@ -70,6 +97,10 @@ private:
     std::unordered_map<std::string, std::string> nameToFile_;  // names found as files
     std::unordered_set<std::string> reported_;                 // names and files logged once
     std::unordered_map<std::string, Size> measured_;
+    std::string measureKey_;  // the key of the measurement looked up last
+    std::unordered_map<TTF_Font*, NumberGlyphs> numberGlyphs_;
+    std::vector<NumberFace> numberFaces_;
+    std::vector<uint32_t> codePoints_;  // the text measured last, decoded
 };
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
