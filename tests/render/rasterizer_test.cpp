@@ -4,12 +4,16 @@
 // pixels of the texel-by-texel drawing, for scaled, mirrored, turned, sheared, tinted,
 // translucent, additive, clipped and off-picture quads, alone and stacked, with and without
 // helper threads; a kept picture redraws only the bands whose quads changed and still ends
-// as a fresh drawing. Also the runs themselves and the colours of solid quads.
+// as a fresh drawing; pixels hidden under later opaque texels are left out and the picture
+// stays the reference's, frame after frame, as a crowd moves, comes and goes over and under
+// other quads. Also the runs themselves and the colours of solid quads.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -316,6 +320,91 @@ TEST_F(RasterizerTest, AKeptPictureRedrawsOnlyTheBandsWhoseQuadsChanged) {
     EXPECT_LT(rowsDrawn(rasterizer), kHeight);
     for (const SDL_Rect& rect : rasterizer.getRedrawn()) EXPECT_LT(rect.y, 30);
     EXPECT_EQ(firstDifference(kept.get(), fresh(frame(60, nullptr)).get()), "");
+}
+
+TEST_F(RasterizerTest, ACrowdHidingItselfDrawsTheReferencePixelsFrameAfterFrame) {
+    const uint32_t clear = argb(255, 40, 60, 20);
+    // Opaque pigs at many scales, mirrored or not, most of them overlapping, with tinted,
+    // translucent, turned and solid quads among them; every frame some move by a fraction
+    // of a pixel or more, some leave and some arrive, and an opaque bar covers part of them.
+    struct Member {
+        double x, y, scale;
+        bool mirrored;
+        int look;  // 0..5 plain, 6 tinted, 7 translucent, 8 turned, 9 solid
+    };
+    std::mt19937 random(11);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    std::vector<Member> crowd;
+    auto arrive = [&](std::vector<Member>& members) {
+        members.push_back(Member{uniform(-10, kWidth + 10), uniform(-10, kHeight + 10), uniform(0.4, 1.6),
+                                 random() % 3 == 0, static_cast<int>(random() % 10)});
+    };
+    for (int i = 0; i < 40; ++i) arrive(crowd);
+    auto quadsOf = [&](const std::vector<Member>& members, bool withRuns) {
+        std::vector<SoftwareRasterizer::Quad> quads;
+        SoftwareRasterizer::Quad ground =
+                place(sheet.get(), withRuns ? runs.get() : nullptr, SDL_Rect{2, 2, 40, 30},
+                      {kWidth / 2.0, kHeight / 2.0, kWidth / 40.0, kHeight / 30.0, 0, 0, kWhole});
+        quads.push_back(ground);
+        for (const Member& m : members) {
+            const double sx = m.mirrored ? -m.scale : m.scale;
+            SoftwareRasterizer::Quad q;
+            if (m.look == 9) {
+                q = place(nullptr, nullptr, SDL_Rect{0, 0, 1, 1}, {m.x, m.y, 12 * m.scale, 7 * m.scale, 0, 0, kWhole});
+                q.r = 30;
+                q.g = 200;
+                q.bl = 90;
+            } else {
+                q = place(sheet.get(), withRuns ? runs.get() : nullptr, kPigFrame,
+                          {m.x, m.y, sx, m.scale, m.look == 8 ? 25.0 : 0.0, 0, kWhole});
+            }
+            if (m.look == 6) {
+                q.r = 180;
+                q.g = 90;
+            }
+            if (m.look == 7) q.alpha = 140;
+            quads.push_back(q);
+        }
+        SoftwareRasterizer::Quad bar = place(nullptr, nullptr, SDL_Rect{0, 0, 1, 1}, {48, 70, 96, 9, 0, 0, kWhole});
+        quads.push_back(bar);
+        return quads;
+    };
+    auto reference = [&](const std::vector<Member>& members) {
+        Surface picture = makeSurface(kWidth, kHeight);
+        SoftwareRasterizer rasterizer(0);
+        rasterizer.setReferenceDrawing(true);
+        rasterizer.clearOnFlush(clear);
+        for (const SoftwareRasterizer::Quad& q : quadsOf(members, false)) rasterizer.add(q);
+        rasterizer.flush(picture.get());
+        return picture;
+    };
+
+    for (unsigned int helpers : {0u, 2u}) {
+        SCOPED_TRACE(helpers);
+        Surface kept = makeSurface(kWidth, kHeight);
+        SoftwareRasterizer rasterizer(helpers);
+        rasterizer.setKeepPicture(true);
+        std::vector<Member> members = crowd;
+        for (int frame = 0; frame < 24; ++frame) {
+            SCOPED_TRACE(frame);
+            rasterizer.clearOnFlush(clear);
+            for (const SoftwareRasterizer::Quad& q : quadsOf(members, true)) rasterizer.add(q);
+            rasterizer.flush(kept.get());
+            ASSERT_EQ(firstDifference(kept.get(), reference(members).get()), "");
+            // Next frame: a few move (some by less than a pixel), one leaves, one arrives
+            // in the middle of the order; now and then nothing changes at all.
+            if (frame % 5 == 4) continue;
+            for (Member& m : members)
+                if (random() % 4 == 0) {
+                    m.x += uniform(-3, 3);
+                    m.y += uniform(-0.4, 0.4);
+                }
+            members.erase(members.begin() + static_cast<long>(random() % members.size()));
+            arrive(members);
+            std::rotate(members.begin() + static_cast<long>(random() % members.size()), members.end() - 1,
+                        members.end());
+        }
+    }
 }
 
 TEST(TexelRunsTest, RowsSplitIntoOpaqueAndTranslucentRunsWithoutTheTransparentTexels) {

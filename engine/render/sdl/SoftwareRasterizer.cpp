@@ -21,6 +21,8 @@ constexpr double kLongDraw = 0.006;
 // Opaque runs of at least this many pixels are copied rather than blended with their
 // neighbours.
 constexpr int kCopiedRun = 8;
+// The most source areas whose rows are kept between flushes.
+constexpr size_t kSourceRowCacheSize = 4096;
 
 // x * y / 255 rounded, for 8-bit channels.
 inline uint32_t mul255(uint32_t x, uint32_t y) {
@@ -52,6 +54,64 @@ inline uint32_t blendShares(uint32_t dst, uint32_t srcRb, uint32_t srcAg, uint32
 inline uint32_t blendOver(uint32_t dst, uint32_t rb, uint32_t g, uint32_t ta) {
     return blendShares(dst, mul255Pair(rb, ta), (ta << 16) | mul255(g, ta), 255 - ta);
 }
+
+// std::llround without the library call, for the texel coordinates (times 65536) met here:
+// the same result, halves rounded away from zero.
+inline int64_t roundToNearest(double x) {
+    if (!(std::fabs(x) < 4.0e18)) return std::llround(x);
+    const auto whole = static_cast<int64_t>(x);          // towards zero
+    const double rest = x - static_cast<double>(whole);  // exact: x and its whole part are close
+    return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);
+}
+
+// The pixels of a part's rows that quads drawn later paint opaque, one bit a pixel: a pixel
+// they cover ends as their texel whatever lies under it, so what comes before need not draw it.
+class RowCover {
+public:
+    void reset(int rows, int width) {
+        words_ = (width + 63) / 64;
+        bits_.assign(static_cast<size_t>(rows) * static_cast<size_t>(words_), 0);
+    }
+    // Pixels from..to-1 of a row without the covered ones at either end (empty: from == to).
+    std::pair<int, int> uncovered(int row, int from, int to) const {
+        const uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
+        int x = from;
+        while (x < to) {
+            const uint64_t open = ~bits[x >> 6] & (~uint64_t{0} << (x & 63));
+            if (open) {
+                x = (x & ~63) + __builtin_ctzll(open);
+                break;
+            }
+            x = (x & ~63) + 64;
+        }
+        if (x >= to) return {to, to};
+        int last = to - 1;  // a pixel from x on is open, so this stops at x at the latest
+        while (true) {
+            const uint64_t open = ~bits[last >> 6] & (~uint64_t{0} >> (63 - (last & 63)));
+            if (open) {
+                last = (last & ~63) + 63 - __builtin_clzll(open);
+                break;
+            }
+            last = (last & ~63) - 1;
+        }
+        return {x, last + 1};
+    }
+    void cover(int row, int from, int to) {
+        if (from >= to) return;
+        uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
+        const int firstWord = from >> 6, lastWord = (to - 1) >> 6;
+        for (int w = firstWord; w <= lastWord; ++w) {
+            uint64_t mask = ~uint64_t{0};
+            if (w == firstWord) mask &= ~uint64_t{0} << (from & 63);
+            if (w == lastWord) mask &= ~uint64_t{0} >> (63 - ((to - 1) & 63));
+            bits[w] |= mask;
+        }
+    }
+
+private:
+    std::vector<uint64_t> bits_;
+    int words_ = 0;
+};
 
 // The pixels x (from `first`, before `end`) of a row where lo <= u0 + k * (x + 0.5) < hi.
 void solveSpan(double u0, double k, double lo, double hi, int& first, int& end) {
@@ -146,6 +206,49 @@ inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* colu
     for (; i < to; ++i) out[i] = blendTexel(out[i], texelRow[column[i]]);
 }
 
+// Pixels from..to-1 of a row, each its column's texel through the look (tinted, of some
+// opacity, alpha blending) over it: paint() four pixels at a time, with the same rounding.
+inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
+                              const Look& look) {
+    int i = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
+    // Blue, green, red and alpha lanes of two pixels.
+    const auto r = static_cast<short>(look.r), g = static_cast<short>(look.g), b = static_cast<short>(look.b),
+               a = static_cast<short>(look.alpha);
+    const __m128i tint = _mm_set_epi16(a, r, g, b, a, r, g, b);
+    auto mul = [&](__m128i x) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, tint), c128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= to; i += 4) {
+        const __m128i texels =
+                _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
+                              static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+        const __m128i tinted =
+                _mm_packus_epi16(mul(_mm_unpacklo_epi8(texels, zero)), mul(_mm_unpackhi_epi8(texels, zero)));
+        auto* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), tinted));
+    }
+#endif
+    for (; i < to; ++i) paint(out[i], texelRow[column[i]], look);
+}
+
+// Pixels from..to-1 of a row, each its column's texel as it is (opaque texels).
+inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texelRow, const int* __restrict column,
+                       int from, int to) {
+    int i = from;
+#if defined(__SSE2__)
+    for (; i + 4 <= to; i += 4) {
+        const __m128i texels =
+                _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
+                              static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
+    }
+#endif
+    for (; i < to; ++i) out[i] = texelRow[column[i]];
+}
+
 // A texel with straight alpha, as it is, over `dst`.
 [[gnu::always_inline]] inline void paintPlain(uint32_t& dst, uint32_t texel) {
     const uint32_t ta = texel >> 24;
@@ -167,9 +270,10 @@ inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* colu
 }
 
 // The rows top..bottom-1 of an upright solid quad, pixels first..first+count-1, that its
-// unit square covers (0 <= v < 1).
+// unit square covers (0 <= v < 1), each only within visible(y) (from, to).
+template <typename Visible>
 void fillUpright(uint8_t* pixels, int pitch, const SoftwareRasterizer::Quad& q, const Look& look, int first, int count,
-                 int top, int bottom) {
+                 int top, int bottom, const Visible& visible) {
     const uint32_t color = 0xFF000000u | (uint32_t{q.r} << 16) | (uint32_t{q.g} << 8) | q.bl;
     // One colour at one opacity: the source's share of every pixel is the same.
     const uint32_t ta = q.alpha;
@@ -177,14 +281,101 @@ void fillUpright(uint8_t* pixels, int pitch, const SoftwareRasterizer::Quad& q, 
     for (int y = top; y < bottom; ++y) {
         const double v = q.d * (y + 0.5) + q.ty;
         if (v < 0.0 || v >= 1.0) continue;
-        uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * pitch) + first;
+        const std::pair<int, int> shown = visible(y);
+        const int from = std::max(first, shown.first), to = std::min(first + count, shown.second);
+        if (from >= to) continue;
+        uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * pitch);
         if (look.additive) {
-            for (int i = 0; i < count; ++i) paint(out[i], 0xFFFFFFFFu, look);
+            for (int i = from; i < to; ++i) paint(out[i], 0xFFFFFFFFu, look);
         } else if (ta == 255) {
-            std::fill(out, out + count, color);
+            std::fill(out + from, out + to, color);
         } else {
-            for (int i = 0; i < count; ++i) out[i] = blendShares(out[i], srcRb, srcAg, 255 - ta);
+            int i = from;
+#if defined(__SSE2__)
+            // blendShares four pixels at a time: the same products and rounding in 16-bit lanes,
+            // the sums limited to 255 by the packing.
+            const auto share = [&](uint32_t c) { return static_cast<short>(mul255(c, ta)); };
+            const __m128i source = _mm_set_epi16(static_cast<short>(ta), share(q.r), share(q.g), share(q.bl),
+                                                 static_cast<short>(ta), share(q.r), share(q.g), share(q.bl));
+            const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - ta)), c128 = _mm_set1_epi16(128);
+            const __m128i zero = _mm_setzero_si128();
+            auto over = [&](__m128i d) {
+                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, inv), c128);
+                return _mm_add_epi16(source, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+            };
+            for (; i + 4 <= to; i += 4) {
+                auto* at = reinterpret_cast<__m128i*>(out + i);
+                const __m128i d = _mm_loadu_si128(at);
+                _mm_storeu_si128(at,
+                                 _mm_packus_epi16(over(_mm_unpacklo_epi8(d, zero)), over(_mm_unpackhi_epi8(d, zero))));
+            }
+#endif
+            for (; i < to; ++i) out[i] = blendShares(out[i], srcRb, srcAg, 255 - ta);
         }
+    }
+}
+
+// The texel column of each of an upright quad's pixels first..first+count-1 (the same in
+// every row) and, unless `ahead` is null, for its runs where the pixels showing texel columns
+// c.. start: with rising columns (du >= 0) those from ahead[c - uMin] on (uMin <= c <= uMax
+// + 1), with falling ones those before it.
+void uprightColumns(double u0, double a, int first, int count, int64_t du, int uMin, int uMax, int* columns,
+                    int* ahead) {
+    const int64_t start = roundToNearest((u0 + a * (first + 0.5)) * 65536.0);
+    int64_t u = start;
+    for (int i = 0; i < count; ++i, u += du) columns[i] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
+    if (!ahead) return;
+    // Pixel i shows column (start + i * du) >> 16 before clamping, so with rising columns the
+    // first pixel showing c or more is ceil((c * 65536 - start) / du), with falling ones the
+    // first showing less than c is floor((start - c * 65536) / -du) + 1: both step through c
+    // by one division's quotient and remainder.
+    int* at = ahead;
+    if (du == 0) {
+        const int shown = count > 0 ? columns[0] : uMin;
+        for (int c = uMin; c <= uMax + 1; ++c) at[c - uMin] = c <= shown ? 0 : count;
+        return;
+    }
+    const int64_t step = du > 0 ? du : -du;
+    const int64_t wholeSteps = 65536 / step, partSteps = 65536 % step;
+    // n = quotient * step - remainder (0 <= remainder < step) for c = uMin + 1, rising;
+    // n = quotient * step + remainder for falling columns.
+    const int64_t n = du > 0 ? (int64_t{uMin + 1} << 16) - start : start - (int64_t{uMin + 1} << 16);
+    int64_t quotient = n >= 0 ? n / step : -((-n) / step);
+    int64_t remainder = n - quotient * step;
+    if (du > 0) {
+        // ceil: n = quotient * step - remainder.
+        if (remainder > 0) ++quotient;
+        remainder = quotient * step - n;
+        at[0] = 0;
+        for (int c = uMin + 1; c <= uMax; ++c) {
+            at[c - uMin] = static_cast<int>(std::min<int64_t>(count, std::max<int64_t>(0, quotient)));
+            // n grows by 65536 = wholeSteps * step + partSteps.
+            quotient += wholeSteps;
+            remainder -= partSteps;
+            if (remainder < 0) {
+                remainder += step;
+                ++quotient;
+            }
+        }
+        at[uMax + 1 - uMin] = count;
+    } else {
+        // floor: n = quotient * step + remainder.
+        if (remainder < 0) {
+            --quotient;
+            remainder += step;
+        }
+        at[0] = count;
+        for (int c = uMin + 1; c <= uMax; ++c) {
+            at[c - uMin] = static_cast<int>(std::min<int64_t>(count, std::max<int64_t>(0, quotient + 1)));
+            // n shrinks by 65536.
+            quotient -= wholeSteps;
+            remainder -= partSteps;
+            if (remainder < 0) {
+                remainder += step;
+                --quotient;
+            }
+        }
+        at[uMax + 1 - uMin] = 0;
     }
 }
 
@@ -258,11 +449,17 @@ void SoftwareRasterizer::setKeepPicture(bool keep) {
 void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     const int count = (target->h + kBandHeight - 1) / kBandHeight;
     bands_.resize(static_cast<size_t>(count));
+    bandQuads_.resize(static_cast<size_t>(count));
     for (std::vector<Quad>& band : bands_) band.clear();
-    for (const Quad& q : quads_) {
+    for (std::vector<size_t>& band : bandQuads_) band.clear();
+    for (size_t k = 0; k < quads_.size(); ++k) {
+        const Quad& q = quads_[k];
         const int first = std::max(0, q.bounds.y) / kBandHeight;
         const int last = std::min(target->h - 1, q.bounds.y + q.bounds.h - 1) / kBandHeight;
-        for (int band = first; band <= last; ++band) bands_[static_cast<size_t>(band)].push_back(q);
+        for (int band = first; band <= last; ++band) {
+            bands_[static_cast<size_t>(band)].push_back(q);
+            bandQuads_[static_cast<size_t>(band)].push_back(k);
+        }
     }
     // A new picture over the kept one of the same target and clear colour redraws only the
     // bands whose quads changed.
@@ -271,22 +468,84 @@ void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
                          keptBands_.size() == bands_.size();
     redrawn_.clear();
     jobs_.clear();
+    // Layers hold pixels of this target under this clear colour.
+    if (!compare || reference_) layerQuads_.clear();
+    layerQuads_.resize(static_cast<size_t>(count));
+    layerUse_.assign(static_cast<size_t>(count), LayerUse::None);
+    layerEnd_.assign(static_cast<size_t>(count), 0);
+    if (keep_) layerPixels_.resize(static_cast<size_t>(target->w) * static_cast<size_t>(target->h));
     for (int band = 0; band < count; ++band) {
         const size_t i = static_cast<size_t>(band);
         if (compare && sameQuads(bands_[i], keptBands_[i])) continue;
+        if (compare && !reference_) {
+            // The band's layer, if its quads still start with the layer's; else a new layer
+            // of the first quads the last picture had too, copied when they are drawn.
+            const std::vector<Quad>& layer = layerQuads_[i];
+            size_t same = 0;
+            while (same < layer.size() && same < bands_[i].size() && sameQuad(layer[same], bands_[i][same])) ++same;
+            if (!layer.empty() && same == layer.size()) {
+                layerUse_[i] = LayerUse::Restore;
+            } else {
+                same = 0;
+                while (same < keptBands_[i].size() && same < bands_[i].size() &&
+                       sameQuad(keptBands_[i][same], bands_[i][same]))
+                    ++same;
+                layerQuads_[i].assign(bands_[i].begin(), bands_[i].begin() + static_cast<long>(same));
+                if (same > 0) layerUse_[i] = LayerUse::Capture;
+            }
+            if (layerUse_[i] != LayerUse::None) layerEnd_[i] = bandQuads_[i][layerQuads_[i].size() - 1] + 1;
+        }
         const int top = band * kBandHeight, height = std::min(kBandHeight, target->h - top);
         if (!redrawn_.empty() && redrawn_.back().y + redrawn_.back().h == top) {
             redrawn_.back().h += height;
         } else {
             redrawn_.push_back(SDL_Rect{0, top, target->w, height});
         }
-        // Neighbouring bands are drawn together, up to a job's height: each quad's set-up
-        // (its columns) is then shared by more rows.
-        if (!jobs_.empty() && jobs_.back().second == top && jobs_.back().second - jobs_.back().first < kJobRows) {
+        // Neighbouring bands are drawn together, up to a job's height when helpers share
+        // the work: each quad's set-up (its columns, what covers it) is then shared by more rows.
+        if (!jobs_.empty() && jobs_.back().second == top &&
+            (activeHelpers_ == 0 || jobs_.back().second - jobs_.back().first < kJobRows)) {
             jobs_.back().second = top + height;
         } else {
             jobs_.emplace_back(top, top + height);
         }
+    }
+}
+
+void SoftwareRasterizer::findSourceRows() {
+    // Textures come and go (each text drawn is one): the rows of ones long gone are let go.
+    if (sourceRowCache_.size() > kSourceRowCacheSize) sourceRowCache_.clear();
+    sourceRows_.assign(quads_.size(), nullptr);
+    if (reference_) return;
+    for (size_t k = 0; k < quads_.size(); ++k) {
+        const Quad& q = quads_[k];
+        if (!q.texture || !q.runs || q.b != 0.0 || q.c != 0.0 || q.source.w <= 0 || q.source.h <= 0) continue;
+        const auto [entry, added] = sourceRowCache_.try_emplace(
+                std::make_tuple(q.textureSerial, q.source.x, q.source.y, q.source.w, q.source.h));
+        std::vector<SourceRow>& rows = entry->second;
+        if (added) {
+            const int uMin = q.source.x, uEnd = q.source.x + q.source.w;
+            const TexelRuns::Run* runs = q.runs->rowBegin(0);
+            rows.resize(static_cast<size_t>(q.source.h));
+            for (int r = 0; r < q.source.h; ++r) {
+                // Rows outside the texture are drawn from its nearest row.
+                const int iv = std::min(q.runs->getHeight() - 1, std::max(0, q.source.y + r));
+                SourceRow& row = rows[static_cast<size_t>(r)];
+                const TexelRuns::Run* run = q.runs->rowBegin(iv);
+                const TexelRuns::Run* end = q.runs->rowEnd(iv);
+                while (run != end && run->end <= uMin) ++run;
+                row.firstRun = row.endRun = static_cast<uint32_t>(run - runs);
+                for (; run != end && run->begin < uEnd; ++run) {
+                    row.endRun = static_cast<uint32_t>(run - runs) + 1;
+                    const int begin = std::max(run->begin, uMin), stop = std::min(run->end, uEnd);
+                    if (run->opaque && stop - begin > row.opaqueEnd - row.opaqueBegin) {
+                        row.opaqueBegin = begin;
+                        row.opaqueEnd = stop;
+                    }
+                }
+            }
+        }
+        sourceRows_[k] = rows.data();
     }
 }
 
@@ -297,6 +556,7 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
     }
     const auto start = std::chrono::steady_clock::now();
     sortIntoBands(target);
+    findSourceRows();
     SDL_LockSurface(target);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -366,23 +626,145 @@ void SoftwareRasterizer::workerLoop(unsigned int index) {
 void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     SDL_Surface* target = target_;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
-    if (clearPending_) {
-        for (int y = bandTop; y < bandBottom; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
-            std::fill(row, row + target->w, clearColor_);
+    // The texel columns and run starts of upright quads (uprightColumns): those worked out
+    // while finding what covers what are kept for the drawing.
+    thread_local std::vector<int> columnArena;
+    thread_local std::vector<size_t> columnStart;
+    constexpr size_t kNoColumns = ~size_t{0};
+    // The quads that reach these rows, and for each of its rows the pixels not covered by
+    // the opaque texels of quads drawn after it (from, to; the quad's bounds when drawing
+    // the reference).
+    thread_local std::vector<size_t> reaching;
+    thread_local std::vector<size_t> visibleStart;
+    thread_local std::vector<std::pair<int, int>> visible;
+    thread_local RowCover cover;
+    reaching.clear();
+    visibleStart.clear();
+    size_t rows = 0;
+    // Whether quad k is part of the layer of band `band` (restored: not drawn; captured:
+    // drawn whole, as the layer must hold all of it).
+    auto inLayer = [&](size_t k, int band) {
+        return layerUse_[static_cast<size_t>(band)] != LayerUse::None && k < layerEnd_[static_cast<size_t>(band)];
+    };
+    auto restored = [&](size_t k, int band) {
+        return layerUse_[static_cast<size_t>(band)] == LayerUse::Restore && k < layerEnd_[static_cast<size_t>(band)];
+    };
+    for (size_t k = 0; k < quads_.size(); ++k) {
+        const SDL_Rect& b = quads_[k].bounds;
+        const int top = std::max(bandTop, b.y), bottom = std::min(bandBottom, b.y + b.h);
+        bool drawn = false;
+        for (int band = top / kBandHeight; top < bottom && band <= (bottom - 1) / kBandHeight && !drawn; ++band)
+            drawn = !restored(k, band);
+        if (drawn && std::max(0, b.x) < std::min(target->w, b.x + b.w)) {
+            reaching.push_back(k);
+            visibleStart.push_back(rows);
+            rows += static_cast<size_t>(bottom - top);
         }
     }
-    // The texel column of each pixel of an upright quad's rows (the same in every row).
-    thread_local std::vector<int> columns;
-    thread_local std::vector<int> ahead;
+    const bool culled = !reference_;
+    if (culled) {
+        // Last quad first: a quad's visible pixels are those the quads after it leave open.
+        visible.resize(rows);
+        cover.reset(bandBottom - bandTop, target->w);
+        columnArena.clear();
+        columnStart.assign(reaching.size(), kNoColumns);
+        for (size_t n = reaching.size(); n-- > 0;) {
+            const Quad& q = quads_[reaching[n]];
+            const int top = std::max(bandTop, q.bounds.y), bottom = std::min(bandBottom, q.bounds.y + q.bounds.h);
+            const int left = std::max(0, q.bounds.x), right = std::min(target->w, q.bounds.x + q.bounds.w);
+            std::pair<int, int>* open = visible.data() + visibleStart[n];
+            for (int y = top; y < bottom; ++y) open[y - top] = cover.uncovered(y - bandTop, left, right);
+            // What it paints opaque whatever lies under it: the longest opaque run of each
+            // texel row of an upright plain quad, the whole of an upright opaque solid quad.
+            if (q.b != 0.0 || q.c != 0.0) continue;
+            const bool solid = q.texture == nullptr;
+            const SourceRow* sourceRows = sourceRows_[reaching[n]];
+            const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
+            if (solid ? q.alpha != 255 || q.additive : sourceRows == nullptr || !plain) continue;
+            const double u0 = q.c * (top + 0.5) + q.tx;
+            int first = left, end = right;
+            solveSpan(u0, q.a, solid ? 0.0 : q.source.x, solid ? 1.0 : q.source.x + q.source.w, first, end);
+            if (first >= end) continue;
+            const double vLo = solid ? 0.0 : q.source.y, vHi = solid ? 1.0 : q.source.y + q.source.h;
+            if (solid) {
+                for (int y = top; y < bottom; ++y) {
+                    const double v = q.d * (y + 0.5) + q.ty;
+                    if (v >= vLo && v < vHi) cover.cover(y - bandTop, first, end);
+                }
+                continue;
+            }
+            const int uMin = q.source.x, uMax = q.source.x + q.source.w - 1;
+            const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
+            const int64_t du = roundToNearest(q.a * 65536.0);
+            columnStart[n] = columnArena.size();
+            columnArena.resize(columnArena.size() + static_cast<size_t>(end - first + uMax - uMin + 2));
+            int* column = columnArena.data() + columnStart[n];
+            int* ahead = column + (end - first);
+            uprightColumns(u0, q.a, first, end - first, du, uMin, uMax, column, ahead);
+            for (int y = top; y < bottom; ++y) {
+                const double v0 = q.d * (y + 0.5) + q.ty;
+                if (v0 < vLo || v0 >= vHi) continue;
+                const int iv = std::min(vMax, std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+                const SourceRow& row = sourceRows[iv - vMin];
+                if (row.opaqueBegin >= row.opaqueEnd) continue;
+                const int from = ahead[(du >= 0 ? row.opaqueBegin : row.opaqueEnd) - uMin];
+                const int to = ahead[(du >= 0 ? row.opaqueEnd : row.opaqueBegin) - uMin];
+                cover.cover(y - bandTop, first + from, first + to);
+            }
+        }
+    }
 
-    for (const Quad& q : quads_) {
+    const size_t width = static_cast<size_t>(target->w);
+    if (clearPending_) {
+        // The clear colour under the quads, where they leave anything of it to see, or the
+        // band's layer.
+        for (int y = bandTop; y < bandBottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
+            const LayerUse use = layerUse_[static_cast<size_t>(y / kBandHeight)];
+            if (use == LayerUse::Restore) {
+                std::copy_n(layerPixels_.data() + static_cast<size_t>(y) * width, width, row);
+                continue;
+            }
+            const std::pair<int, int> open = culled && use == LayerUse::None
+                                                     ? cover.uncovered(y - bandTop, 0, target->w)
+                                                     : std::pair<int, int>(0, target->w);
+            std::fill(row + open.first, row + open.second, clearColor_);
+        }
+    }
+    // Bands whose layer is copied once its quads are drawn, by the quad that follows them.
+    thread_local std::vector<std::pair<size_t, int>> captures;
+    captures.clear();
+    for (int band = bandTop / kBandHeight; band <= (bandBottom - 1) / kBandHeight; ++band)
+        if (layerUse_[static_cast<size_t>(band)] == LayerUse::Capture)
+            captures.emplace_back(layerEnd_[static_cast<size_t>(band)], band);
+    std::sort(captures.begin(), captures.end());
+    size_t captured = 0;
+    auto captureUpTo = [&](size_t k) {
+        for (; captured < captures.size() && captures[captured].first <= k; ++captured) {
+            const int top = std::max(bandTop, captures[captured].second * kBandHeight);
+            const int bottom = std::min(bandBottom, top + kBandHeight);
+            for (int y = top; y < bottom; ++y)
+                std::copy_n(reinterpret_cast<const uint32_t*>(pixels + y * target->pitch), width,
+                            layerPixels_.data() + static_cast<size_t>(y) * width);
+        }
+    };
+
+    for (size_t n = 0; n < reaching.size(); ++n) {
+        const size_t k = reaching[n];
+        captureUpTo(k);
+        const Quad& q = quads_[k];
         const int top = std::max(bandTop, q.bounds.y);
         const int bottom = std::min(bandBottom, q.bounds.y + q.bounds.h);
-        if (top >= bottom) continue;
         const int left = std::max(0, q.bounds.x);
         const int right = std::min(target->w, q.bounds.x + q.bounds.w);
-        if (left >= right) continue;
+        const std::pair<int, int>* shown = culled ? visible.data() + visibleStart[n] : nullptr;
+        const SourceRow* sourceRows = sourceRows_[reaching[n]];
+        auto visibleIn = [&](int y) {
+            if (inLayer(k, y / kBandHeight))
+                return restored(k, y / kBandHeight) ? std::pair<int, int>(left, left)
+                                                    : std::pair<int, int>(left, right);
+            return shown ? shown[y - top] : std::pair<int, int>(left, right);
+        };
 
         const bool solid = q.texture == nullptr;
         const double uLo = solid ? 0.0 : q.source.x, uHi = solid ? 1.0 : q.source.x + q.source.w;
@@ -396,8 +778,8 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
         // Solid quads are white texels through the quad's colour and opacity.
         const uint32_t solidColor = 0xFFFFFFFFu;
         // Fixed point 16.16 steps along the row.
-        const int64_t du = static_cast<int64_t>(std::llround(q.a * 65536.0));
-        const int64_t dv = static_cast<int64_t>(std::llround(q.b * 65536.0));
+        const int64_t du = roundToNearest(q.a * 65536.0);
+        const int64_t dv = roundToNearest(q.b * 65536.0);
 
         if (q.b == 0.0 && q.c == 0.0 && !reference_) {
             // Upright (scaled and flipped, not turned): u depends on x only and v on y only,
@@ -408,47 +790,49 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             if (first >= end) continue;
             const int count = end - first;
             if (solid) {
-                fillUpright(pixels, target->pitch, q, look, first, count, top, bottom);
+                fillUpright(pixels, target->pitch, q, look, first, count, top, bottom, visibleIn);
                 continue;
             }
-            columns.resize(static_cast<size_t>(count));
-            int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
-            for (int i = 0; i < count; ++i, u += du)
-                columns[static_cast<size_t>(i)] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
-            const int* column = columns.data();
-            if (q.runs) {
-                // The pixels showing texel columns c..: with rising columns (du >= 0) those
-                // from ahead[c - uMin] on, with falling ones those before it.
-                ahead.resize(static_cast<size_t>(uMax - uMin + 2));
-                int i = 0;
-                if (du >= 0) {
-                    for (int c = uMin; c <= uMax + 1; ++c) {
-                        while (i < count && column[i] < c) ++i;
-                        ahead[static_cast<size_t>(c - uMin)] = i;
-                    }
-                } else {
-                    for (int c = uMax + 1; c >= uMin; --c) {
-                        while (i < count && column[i] >= c) ++i;
-                        ahead[static_cast<size_t>(c - uMin)] = i;
-                    }
-                }
+            const int* column;
+            const int* ahead;
+            if (culled && columnStart[n] != kNoColumns) {
+                column = columnArena.data() + columnStart[n];
+                ahead = column + count;
+            } else {
+                thread_local std::vector<int> columns;
+                columns.resize(static_cast<size_t>(count + uMax - uMin + 2));
+                uprightColumns(u0, q.a, first, count, du, uMin, uMax, columns.data(),
+                               q.runs ? columns.data() + count : nullptr);
+                column = columns.data();
+                ahead = column + count;
             }
             for (int y = top; y < bottom; ++y) {
                 const double v0 = q.d * (y + 0.5) + q.ty;
                 if (v0 < vLo || v0 >= vHi) continue;
+                // The pixels lo..hi-1 (from `first`) of the row that stay visible.
+                const std::pair<int, int> open = visibleIn(y);
+                const int lo = std::max(0, open.first - first), hi = std::min(count, open.second - first);
+                if (lo >= hi) continue;
                 uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * target->pitch) + first;
-                const int64_t v = static_cast<int64_t>(std::llround((v0 + q.b * (first + 0.5)) * 65536.0));
+                const int64_t v = roundToNearest((v0 + q.b * (first + 0.5)) * 65536.0);
                 const int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
                 const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
                 if (!q.runs) {
-                    drawTexels(out, texelRow, column, 0, count, look);
+                    drawTexels(out, texelRow, column, lo, hi, look);
                     continue;
                 }
                 // Only the pixels whose texels fall in the row's visible runs of the source.
-                const TexelRuns::Run* run =
-                        std::partition_point(q.runs->rowBegin(iv), q.runs->rowEnd(iv),
-                                             [&](const TexelRuns::Run& r) { return r.end <= uMin; });
-                const TexelRuns::Run* last = q.runs->rowEnd(iv);
+                const TexelRuns::Run* run;
+                const TexelRuns::Run* last;
+                if (sourceRows) {
+                    const SourceRow& row = sourceRows[iv - vMin];
+                    run = q.runs->rowBegin(0) + row.firstRun;
+                    last = q.runs->rowBegin(0) + row.endRun;
+                } else {
+                    run = std::partition_point(q.runs->rowBegin(iv), q.runs->rowEnd(iv),
+                                               [&](const TexelRuns::Run& r) { return r.end <= uMin; });
+                    last = q.runs->rowEnd(iv);
+                }
                 if (look.plain) {
                     // Long opaque runs are copied; everything between them, transparent gaps
                     // included, is blended in one sweep (transparent texels leave their
@@ -456,15 +840,19 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                     int pendingFrom = 0, pendingTo = 0;
                     for (; run != last && run->begin <= uMax; ++run) {
                         const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
-                        const int from = ahead[static_cast<size_t>((du >= 0 ? begin : end) - uMin)];
-                        const int to = ahead[static_cast<size_t>((du >= 0 ? end : begin) - uMin)];
-                        if (from >= to) continue;
+                        const int from = std::max(lo, ahead[(du >= 0 ? begin : end) - uMin]);
+                        const int to = std::min(hi, ahead[(du >= 0 ? end : begin) - uMin]);
+                        if (from >= to) {
+                            // Runs come left to right (right to left when mirrored): the rest
+                            // lies beyond the visible pixels.
+                            if (du >= 0 ? from >= hi : to <= lo) break;
+                            continue;
+                        }
                         if (run->opaque && to - from >= kCopiedRun) {
                             if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
                             pendingFrom = pendingTo = 0;
-                            for (int i = from; i < to; ++i) out[i] = texelRow[column[i]];
+                            copyTexels(out, texelRow, column, from, to);
                         } else if (pendingFrom < pendingTo) {
-                            // Runs come left to right (right to left when mirrored).
                             pendingFrom = std::min(pendingFrom, from);
                             pendingTo = std::max(pendingTo, to);
                         } else {
@@ -477,9 +865,13 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                 }
                 for (; run != last && run->begin <= uMax; ++run) {
                     const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
-                    const int from = ahead[static_cast<size_t>((du >= 0 ? begin : end) - uMin)];
-                    const int to = ahead[static_cast<size_t>((du >= 0 ? end : begin) - uMin)];
-                    for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
+                    const int from = std::max(lo, ahead[(du >= 0 ? begin : end) - uMin]);
+                    const int to = std::min(hi, ahead[(du >= 0 ? end : begin) - uMin]);
+                    if (look.additive) {
+                        for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
+                    } else {
+                        blendTintedTexels(out, texelRow, column, from, to, look);
+                    }
                 }
             }
             continue;
@@ -493,16 +885,20 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             solveSpan(u0, q.a, uLo, uHi, first, end);
             solveSpan(v0, q.b, vLo, vHi, first, end);
             if (first >= end) continue;
+            // The texel coordinates step from the row's first pixel, whichever pixels are shown.
+            const std::pair<int, int> open = visibleIn(y);
+            const int from = std::max(first, open.first), to = std::min(end, open.second);
+            if (from >= to) continue;
             auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
-            int64_t u = static_cast<int64_t>(std::llround((u0 + q.a * (first + 0.5)) * 65536.0));
-            int64_t v = static_cast<int64_t>(std::llround((v0 + q.b * (first + 0.5)) * 65536.0));
+            int64_t u = roundToNearest((u0 + q.a * (first + 0.5)) * 65536.0) + du * (from - first);
+            int64_t v = roundToNearest((v0 + q.b * (first + 0.5)) * 65536.0) + dv * (from - first);
             // Quads that are only sheared along x read one texel row per pixel row.
             const uint32_t* texelRow = nullptr;
             if (!solid && dv == 0) {
                 int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
                 texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
             }
-            for (int x = first; x < end; ++x, u += du, v += dv) {
+            for (int x = from; x < to; ++x, u += du, v += dv) {
                 uint32_t texel;
                 if (solid) {
                     texel = solidColor;
@@ -517,6 +913,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             }
         }
     }
+    captureUpTo(quads_.size());
 }
 
 }  // namespace engine

@@ -12,8 +12,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,10 +61,15 @@ public:
     void clearOnFlush(uint32_t color);
     // Keeping the picture: a new picture's flush redraws only the bands (rows of the target)
     // whose quads differ from the last picture's (a quad of a texture without runs always
-    // differs), and leaves the others as the target holds them. Only for targets nobody
-    // else draws into; invalidate() when the target's pixels are lost. Off by default.
+    // differs), and leaves the others as the target holds them; in a band it redraws, the
+    // first quads that were the same in the last picture are copied back from a copy kept
+    // of them. Only for targets nobody else draws into; invalidate() when the target's
+    // pixels are lost. Off by default.
     void setKeepPicture(bool keep);
-    void invalidate() { known_ = false; }
+    void invalidate() {
+        known_ = false;
+        layerQuads_.clear();
+    }
     // The areas of the target the last flush drew (full-width bands, top to bottom).
     const std::vector<SDL_Rect>& getRedrawn() const { return redrawn_; }
 
@@ -77,9 +84,22 @@ private:
     void drawRows(int top, int bottom);
     // Which bands the coming flush draws, from the quads of each band.
     void sortIntoBands(const SDL_Surface* target);
+    // What the rows of the queued upright quads with runs show (sourceRows_).
+    void findSourceRows();
     void workerLoop(unsigned int index);
 
     std::vector<Quad> quads_;
+    // A texel row of a source area: its runs within the area's columns (indices into the
+    // texture's runs) and the texel columns of its longest opaque run, which hides whatever
+    // a plain quad draws it over.
+    struct SourceRow {
+        uint32_t firstRun = 0, endRun = 0;
+        int opaqueBegin = 0, opaqueEnd = 0;
+    };
+    // For each queued quad, null or the rows of its source area (from the source's top),
+    // from the cache of the source areas seen lately.
+    std::vector<const SourceRow*> sourceRows_;
+    std::map<std::tuple<uint64_t, int, int, int, int>, std::vector<SourceRow>> sourceRowCache_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -99,6 +119,19 @@ private:
     // The quads of each band, in order, of this flush and of the last picture kept.
     std::vector<std::vector<Quad>> bands_;
     std::vector<std::vector<Quad>> keptBands_;
+    // The queued quad of each entry of bands_.
+    std::vector<std::vector<size_t>> bandQuads_;
+    // Layers of a kept picture: per band, the first quads of its list that stayed the same
+    // over two pictures (the ground, fences and houses under moving pigs) and the band's
+    // pixels once they were drawn, copied back instead of drawing them again while the
+    // band's list still starts with them.
+    enum class LayerUse : uint8_t { None, Restore, Capture };
+    std::vector<std::vector<Quad>> layerQuads_;  // empty: no layer
+    std::vector<uint32_t> layerPixels_;          // target rows, width pixels each
+    // For this flush, per band: how the layer is used and the queued quads it stands for
+    // (those before layerEnd_ that reach the band).
+    std::vector<LayerUse> layerUse_;
+    std::vector<size_t> layerEnd_;
     std::vector<SDL_Rect> redrawn_;
     bool clearPending_ = false;
     uint32_t clearColor_ = 0;
