@@ -238,6 +238,40 @@ TEST_F(RasterizerTest, StackedQuadsDrawTheReferencePixels) {
     EXPECT_EQ(firstDifference(fast.get(), reference.get()), "");
 }
 
+TEST_F(RasterizerTest, ARowCoveredInItsMiddleDrawsBothEndsAsTheReference) {
+    // A wide pig under an opaque bar across its middle, narrower or wider than the gaps the
+    // drawing steps over, and under an opaque pig: its rows show both ends and hide the middle.
+    const Case* under[] = {&cases()[1], &cases()[4], &cases()[9]};
+    ASSERT_STREQ(under[0]->name, "magnified");
+    ASSERT_STREQ(under[1]->name, "mirrored along x");
+    ASSERT_STREQ(under[2]->name, "tinted");
+    for (const Case* below : under) {
+        for (int barWidth : {5, 16, 17, 24}) {
+            SCOPED_TRACE(std::string(below->name) + ", bar " + std::to_string(barWidth));
+            const double cx = below->placement.cx;
+            const Case bar{
+                    "bar", true, {cx, 40, static_cast<double>(barWidth), 60, 0, 0, kWhole}, {20, 90, 200, 255, false}};
+            const Case pig{"pig", false, {cx + 4, 12, 1, 1, 0, 0, kWhole}, kPlain};
+            Surface reference = draw({below, &bar, &pig}, true, false, 0);
+            Surface background = makeSurface(kWidth, kHeight);
+            paintBackground(background.get());
+            // Both ends of the row through the bar's middle show the pig below.
+            const int y = 36, leftEnd = static_cast<int>(cx) - barWidth / 2 - 3;
+            const int rightEnd = static_cast<int>(cx) + barWidth / 2 + 3;
+            EXPECT_NE(pixel(reference.get(), leftEnd, y), pixel(background.get(), leftEnd, y));
+            EXPECT_NE(pixel(reference.get(), rightEnd, y), pixel(background.get(), rightEnd, y));
+            EXPECT_EQ(pixel(reference.get(), static_cast<int>(cx), y), argb(255, 20, 90, 200));
+            for (unsigned int helpers : {0u, 2u}) {
+                Surface withRuns = draw({below, &bar, &pig}, false, true, helpers);
+                EXPECT_EQ(firstDifference(withRuns.get(), reference.get()), "") << "with runs, helpers " << helpers;
+                Surface withoutRuns = draw({below, &bar, &pig}, false, false, helpers);
+                EXPECT_EQ(firstDifference(withoutRuns.get(), reference.get()), "")
+                        << "without runs, helpers " << helpers;
+            }
+        }
+    }
+}
+
 TEST_F(RasterizerTest, SolidQuadsShowTheirColourAtTheirOpacity) {
     const Case& opaque = cases()[15];
     const Case& translucent = cases()[16];
