@@ -99,6 +99,7 @@ void FileUtils::setResourceRoot(const std::string& root) {
     std::string absolute = isAbsolute(root) ? root : (fs::current_path(ec) / root).string();
     std::lock_guard<std::mutex> lock(mutex_);
     resourceRoot_ = withSlash(absolute);
+    found_.clear();
 }
 
 std::string FileUtils::getResourceRoot() const {
@@ -109,6 +110,7 @@ std::string FileUtils::getResourceRoot() const {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_ = paths;
+    found_.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -124,12 +126,26 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (isAbsolute(name)) return isRegularFile(name) ? name : "";
     std::lock_guard<std::mutex> lock(mutex_);
+    // Screens built from layouts ask for the same pictures again and again: the answer is
+    // kept until this object changes a file or a place it looks in.
+    auto known = found_.find(name);
+    if (known != found_.end()) return known->second;
+    std::string path;
     for (const std::string& searchPath : searchPaths_) {
         std::string candidate = withSlash(resolveRelative(searchPath)) + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) {
+            path = candidate;
+            break;
+        }
     }
-    std::string underRoot = resourceRoot_ + name;
-    return isRegularFile(underRoot) ? underRoot : "";
+    if (path.empty() && isRegularFile(resourceRoot_ + name)) path = resourceRoot_ + name;
+    found_.emplace(name, path);
+    return path;
+}
+
+void FileUtils::forgetFoundFiles() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    found_.clear();
 }
 
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
@@ -187,15 +203,18 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    forgetFoundFiles();
     return writeAtomically(data.data(), data.size(), fullPath);
 }
 
 bool FileUtils::createPrivateFile(const std::string& fullPath) const {
+    forgetFoundFiles();
     int fd = openPrivate(fullPath);
     return fd >= 0 && ::close(fd) == 0;
 }
 
 bool FileUtils::appendToPrivateFile(const std::string& text, const std::string& fullPath) const {
+    forgetFoundFiles();
     int fd = openPrivate(fullPath);
     if (fd < 0) return false;
     size_t written = 0;
@@ -209,6 +228,7 @@ bool FileUtils::appendToPrivateFile(const std::string& text, const std::string& 
 }
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const {
+    forgetFoundFiles();
     return writeAtomically(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
 }
 
@@ -229,6 +249,7 @@ void FileUtils::setWritablePath(const std::string& path) {
     createDirectory(absolute);
     std::lock_guard<std::mutex> lock(mutex_);
     writablePath_ = absolute;
+    found_.clear();
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {
@@ -238,9 +259,13 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return fs::is_directory(path, ec);
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    forgetFoundFiles();
+    return ::unlink(fullPath.c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
+    forgetFoundFiles();
     return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,9 @@ public:
     // path, or a path relative to the resource root, is taken as it is. Empty when missing.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // Drops the remembered answers of fullPathForFilename: for files another part of the
+    // program (or another program) made or removed in the places searched.
+    void forgetFoundFiles() const;
     bool isDirectoryExist(const std::string& path) const;
 
     // Reads the whole file at `path` (taken as it is) into `text`. False, with the reason in
@@ -63,6 +67,9 @@ private:
     std::string resolveRelative(const std::string& path) const;
 
     mutable std::mutex mutex_;
+    // What fullPathForFilename found for each relative name ("" for nothing), until a file
+    // is written, created, renamed or removed here or the places searched change.
+    mutable std::unordered_map<std::string, std::string> found_;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;

@@ -192,6 +192,8 @@ TEST_F(LaunchTest, MissingOrBrokenFarmLayoutLeavesAnEmptyFarm) {
     std::filesystem::create_directories(dataDir + "/res/layouts");
     for (const char* path : {"/layouts/MainScene.json", "/res/layouts/MainScene.json"})
         std::ofstream(dataDir + path) << "{ \"type\": \"Node\", ";
+    // Made behind the file look-ups' back, as a broken install would have them from the start.
+    files->forgetFoundFiles();
     logs.clear();
     scene = MainScene::createScene();
     ASSERT_NE(scene, nullptr);

@@ -108,6 +108,33 @@ TEST_F(PlatformTest, WritableDirectoryIsCreatedAndFoundThroughTheSearchPaths) {
     EXPECT_FALSE(files()->writeStringToFile("x", (root_ / "no/such/folder/file").string()));
 }
 
+// Answers are remembered, and a file this object writes, renames or removes, or a change of
+// the places searched, is seen at the next look-up; a file made behind its back after asking
+// for it is seen once told to forget.
+TEST_F(PlatformTest, RememberedLookUpsFollowWhatChanges) {
+    files()->setSearchPaths({"res", files()->getWritablePath()});
+    const std::string saved = files()->getWritablePath() + "saved.json";
+    EXPECT_FALSE(files()->isFileExist("saved.json"));
+    ASSERT_TRUE(files()->writeStringToFile("{}", saved));
+    EXPECT_EQ(files()->fullPathForFilename("saved.json"), saved) << "written here";
+    ASSERT_TRUE(files()->renameFile(files()->getWritablePath(), "saved.json", "kept.json"));
+    EXPECT_FALSE(files()->isFileExist("saved.json")) << "renamed away";
+    EXPECT_TRUE(files()->isFileExist("kept.json"));
+    ASSERT_TRUE(files()->removeFile(files()->getWritablePath() + "kept.json"));
+    EXPECT_FALSE(files()->isFileExist("kept.json")) << "removed";
+
+    EXPECT_FALSE(files()->isFileExist("pig.png"));
+    writeFile(root_ / "res/pig.png", "made elsewhere");
+    files()->forgetFoundFiles();
+    EXPECT_EQ(files()->fullPathForFilename("pig.png"), (root_ / "res/pig.png").string());
+    writeFile(root_ / "img/pig.png", "first in the new places");
+    files()->setSearchPaths({"img", "res"});
+    EXPECT_EQ(files()->fullPathForFilename("pig.png"), (root_ / "img/pig.png").string()) << "new search paths";
+    files()->setResourceRoot((root_ / "img").string());
+    files()->setSearchPaths({});
+    EXPECT_EQ(files()->fullPathForFilename("pig.png"), (root_ / "img/pig.png").string()) << "new root";
+}
+
 // ---------------------------------------------------------------------------------------------
 // UserDefault
 // ---------------------------------------------------------------------------------------------
