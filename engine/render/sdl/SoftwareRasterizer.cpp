@@ -191,14 +191,20 @@ inline __m128i blendFour(__m128i dst, __m128i texels) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The texels of pixels i..i+3, each its column's texel of the row.
+inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
+    return _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
+                         static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+}
+#endif
+
 // Pixels from..to-1 of a row, each its column's texel blended over it.
 inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to) {
     int i = from;
 #if defined(__SSE2__)
     for (; i + 4 <= to; i += 4) {
-        const __m128i texels =
-                _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
-                              static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+        const __m128i texels = gatherFour(texelRow, column, i);
         auto* at = reinterpret_cast<__m128i*>(out + i);
         _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
     }
@@ -222,9 +228,7 @@ inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
     for (; i + 4 <= to; i += 4) {
-        const __m128i texels =
-                _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
-                              static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+        const __m128i texels = gatherFour(texelRow, column, i);
         const __m128i tinted =
                 _mm_packus_epi16(mul(_mm_unpacklo_epi8(texels, zero)), mul(_mm_unpackhi_epi8(texels, zero)));
         auto* at = reinterpret_cast<__m128i*>(out + i);
@@ -240,9 +244,7 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
     int i = from;
 #if defined(__SSE2__)
     for (; i + 4 <= to; i += 4) {
-        const __m128i texels =
-                _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
-                              static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+        const __m128i texels = gatherFour(texelRow, column, i);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
     }
 #endif
