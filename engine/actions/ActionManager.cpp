@@ -170,7 +170,7 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
             std::count_if(e->actions.begin(), e->actions.end(), [](const Slot& s) { return s.action != nullptr; }));
 }
 
-size_t ActionManager::getNumberOfTargets() const { return elements_.size() - retired_count_; }
+size_t ActionManager::getNumberOfTargets() const { return elements_.size() - retiredCount_; }
 
 void ActionManager::pauseTarget(const Node* target) {
     Element* e = find(target);
@@ -284,12 +284,12 @@ Node* ActionManager::retire(Element& e) {
     e.target = nullptr;
     e.paused = false;
     setWake(e, kNeverWake);
-    ++retired_count_;
+    ++retiredCount_;
     return target;
 }
 
 void ActionManager::purgeIfMostlyRetired() {
-    if (updating_ || retired_count_ == 0 || retired_count_ * 4 < elements_.size()) return;
+    if (updating_ || retiredCount_ == 0 || retiredCount_ * 4 < elements_.size()) return;
     size_t keep = 0;
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element* e = elements_[i];
@@ -303,7 +303,7 @@ void ActionManager::purgeIfMostlyRetired() {
     }
     elements_.resize(keep);
     wakes_.resize(keep);
-    retired_count_ = 0;
+    retiredCount_ = 0;
 }
 
 void ActionManager::compact() {

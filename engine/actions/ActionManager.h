@@ -93,7 +93,7 @@ private:
 
     std::vector<Element*> elements_;  // in order of first action
     std::vector<uint64_t> wakes_;     // of each element: the next frame it needs a visit in
-    size_t retired_count_ = 0;        // elements in the list that are out of use
+    size_t retiredCount_ = 0;         // elements in the list that are out of use
     std::vector<Action*> retired_;    // removed during the update, released after it
     std::vector<Action*> releasing_;
     std::vector<Element*> holed_;  // the elements with empty slots
