@@ -51,8 +51,10 @@ std::string defaultWritablePath() {
 
 // Opens for appending; a file this call creates gets mode 0600 exactly (the umask could
 // only take bits away, and one that drops the owner's bits is overridden).
-int openPrivate(const std::string& fullPath) {
+// `created` tells whether the file was made by this call.
+int openPrivate(const std::string& fullPath, bool& created) {
     int fd = ::open(fullPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    created = fd >= 0;
     if (fd >= 0) {
         ::fchmod(fd, 0600);
         return fd;
@@ -208,14 +210,17 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
 }
 
 bool FileUtils::createPrivateFile(const std::string& fullPath) const {
-    forgetFoundFiles();
-    int fd = openPrivate(fullPath);
+    bool created = false;
+    int fd = openPrivate(fullPath, created);
+    if (created) forgetFoundFiles();
     return fd >= 0 && ::close(fd) == 0;
 }
 
 bool FileUtils::appendToPrivateFile(const std::string& text, const std::string& fullPath) const {
-    forgetFoundFiles();
-    int fd = openPrivate(fullPath);
+    // Appending to a file that is there changes no look-up; only a new file does.
+    bool created = false;
+    int fd = openPrivate(fullPath, created);
+    if (created) forgetFoundFiles();
     if (fd < 0) return false;
     size_t written = 0;
     while (written < text.size()) {

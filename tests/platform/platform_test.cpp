@@ -122,6 +122,9 @@ TEST_F(PlatformTest, RememberedLookUpsFollowWhatChanges) {
     EXPECT_TRUE(files()->isFileExist("kept.json"));
     ASSERT_TRUE(files()->removeFile(files()->getWritablePath() + "kept.json"));
     EXPECT_FALSE(files()->isFileExist("kept.json")) << "removed";
+    EXPECT_FALSE(files()->isFileExist("events.log"));
+    ASSERT_TRUE(files()->appendToPrivateFile("one\n", files()->getWritablePath() + "events.log"));
+    EXPECT_TRUE(files()->isFileExist("events.log")) << "made by appending";
 
     EXPECT_FALSE(files()->isFileExist("pig.png"));
     writeFile(root_ / "res/pig.png", "made elsewhere");
