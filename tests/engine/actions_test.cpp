@@ -285,6 +285,32 @@ TEST_F(AnimateTest, LoopsPlayTheFramesAgain) {
     EXPECT_EQ(sprite->getSpriteFrameName(), "coin_01.png");
 }
 
+// Frame starts are worked out once per animation and shared by its Animate actions: a frame
+// added later must move every start, for the next Animate and the one that plays already.
+TEST_F(AnimateTest, AFrameAddedLaterMovesEveryStart) {
+    animation->retain();  // outlives the first Animate
+    sprite->runAction(RepeatForever::create(Animate::create(animation)));
+    frames(1);
+    EXPECT_EQ(animation->getFrameStarts(), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
+    animation->addSpriteFrameWithName("still.png");
+    EXPECT_EQ(animation->getFrameStarts(), (std::vector<float>{0.0f, 0.2f, 0.4f, 0.6f, 0.8f}));
+    frames(14);  // 0.25 s of a pass still one second long: past the second start (0.2)
+    EXPECT_EQ(sprite->getSpriteFrameName(), "coin_01.png");
+    sprite->stopAllActions();
+
+    Sprite* other = Sprite::createWithSpriteFrameName("coin_00.png");
+    scene->addChild(other);
+    Animate* longer = Animate::create(animation);
+    EXPECT_FLOAT_EQ(longer->getDuration(), 1.25f);
+    other->runAction(longer);
+    frames(59);  // 0.98 s
+    EXPECT_EQ(other->getSpriteFrameName(), "coin_03.png");
+    frames(1);  // 1.0 s: the fifth frame's start
+    EXPECT_EQ(other->getSpriteFrameName(), "still.png");
+    EXPECT_EQ(longer->getCurrentFrameIndex(), 4);
+    animation->release();
+}
+
 // The action manager lets quiet steps wait (a walk cycle between pictures, a delay): the
 // node must look and call back as an identical action stepped by hand every frame, through a
 // pause, a change of the frame delta, look-ups and the removal.
