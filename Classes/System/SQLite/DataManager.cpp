@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -249,9 +248,12 @@ sqlite3* DataManager::replaceUnreadable(const std::string& path, const std::stri
 // cleared. A commit in persistent journal mode zeroes the header and keeps the file, and
 // SQLite reads a journal whose first byte is zero as no journal at all.
 bool DataManager::hasHotJournal(const std::string& path) {
-    std::ifstream journal(path + "-journal", std::ios::binary);
-    char first = 0;
-    return journal.get(first) && first != 0;
+    // Asked before every write: a plain C stream, without the locale a file stream sets up.
+    std::FILE* journal = std::fopen((path + "-journal").c_str(), "rb");
+    if (!journal) return false;
+    const int first = std::fgetc(journal);
+    std::fclose(journal);
+    return first != EOF && first != 0;
 }
 
 // After a crash the file has a journal beside it, which the first connection plays back
