@@ -204,6 +204,12 @@ DataManager::OpenResult DataManager::tryOpen(const std::string& path, int pageSi
             return OpenResult::kFailed;
         }
     }
+    // The connection lives for one call and keeps what it locks until it closes: the read of
+    // the schema and the write after it then check for a crash's journal and read the first
+    // page once, not once each. No other connection can use the file meanwhile, as while a
+    // write is open anyway.
+    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        GAME_LOG(std::string("player data: each transaction takes its locks again: ") + sqlite3_errmsg(db));
     // A wrong key or a damaged file shows only when a page is read: read the schema now.
     char* message = nullptr;
     rc = sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, &message);
