@@ -4,6 +4,8 @@
 // stopped. Timed actions (ActionInterval) work in normalised time: after `elapsed` seconds
 // they are updated with t = elapsed / duration, clamped to 1, so composites (Sequence,
 // Spawn, Repeat) hand leftover time from one child to the next exactly.
+#include <limits>
+
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -80,9 +82,11 @@ protected:
     float progressAt(double elapsed) const;
     // The quiet steps ahead while `quiet(progress)` holds. The steps are tried one by one with
     // the very sums step makes, so the promise holds to the last bit; a step that would reach
-    // the end is never quiet, as it ends the action.
+    // the end is never quiet, as it ends the action. A step whose clock is below
+    // `quietBelow` is known to be quiet without asking.
     template <class Quiet>
-    unsigned int quietStepsWhile(float dt, Quiet quiet) const {
+    unsigned int quietStepsWhile(float dt, Quiet quiet,
+                                 double quietBelow = -std::numeric_limits<double>::infinity()) const {
         constexpr unsigned int kMost = 1024;
         if (!mayBeQuiet_ || !(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
         double elapsed = elapsed_;
@@ -90,13 +94,17 @@ protected:
         unsigned int steps = 0;
         while (steps < kMost) {
             elapsed += dt;
-            if (elapsed >= duration_ || !quiet(progressAt(elapsed))) break;
+            if (elapsed >= duration_ || (elapsed >= quietBelow && !quiet(progressAt(elapsed)))) break;
             quietEnd = elapsed;
             ++steps;
         }
         promise_ = QuietPromise{elapsed_, quietEnd, dt, steps};
         return steps;
     }
+    // A clock below which progressAt is surely below `progress` (a positive float): short of
+    // it by a margin far wider than the rounding of the division and of the float, so the
+    // steps before it need no division each. Infinite for an infinite progress.
+    double clockSurelyBefore(float progress) const;
 
     double elapsed_ = 0.0;
 

@@ -74,7 +74,11 @@ unsigned int Animate::quietSteps(float dt) const {
     // The walk cycles of hundreds of pigs ask this every few frames: the tests that hold for
     // the whole wait are made once, not at each step.
     if (!sprite_ || animation_->getFrameStarts().empty()) return quietStepsWhile(dt, [](float) { return true; });
-    if (loops_ <= 1) return quietStepsWhile(dt, [this](float t) { return nextSplit_ > t; });
+    if (loops_ <= 1) {
+        // Until the clock nears the next frame's start it is surely not reached.
+        return quietStepsWhile(
+                dt, [this](float t) { return nextSplit_ > t; }, clockSurelyBefore(nextSplit_));
+    }
     return quietStepsWhile(dt, [this](float t) { return showsNoNewFrameAt(t); });
 }
 
