@@ -37,6 +37,9 @@ public:
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // False for actions that change their target at every step (moves, fades) and those that
+    // never wait: quietSteps (for timed actions quietAt) is then not asked, as its answer is 0.
+    bool mayBeQuiet() const { return mayBeQuiet_; }
 
 protected:
     Action() = default;
@@ -44,6 +47,7 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
+    bool mayBeQuiet_ = false;
 };
 
 // An action with a known length in seconds.
@@ -53,15 +57,11 @@ public:
     void setDuration(float duration) { duration_ = duration; }
     // Whether update(t) would change nothing now (the action's state included).
     virtual bool quietAt(float t) const;
-    // False for actions that change their target at every step (moves, fades): quietAt is
-    // then not asked.
-    bool mayBeQuiet() const { return mayBeQuiet_; }
     // True for actions whose update changes nothing at any progress (a delay).
     bool alwaysQuiet() const { return alwaysQuiet_; }
 
 protected:
     float duration_ = 0.0f;
-    bool mayBeQuiet_ = false;
     bool alwaysQuiet_ = false;
 };
 

@@ -247,6 +247,7 @@ RepeatForever::~RepeatForever() { ENGINE_SAFE_RELEASE_NULL(inner_); }
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
+    mayBeQuiet_ = inner_->mayBeQuiet();
 }
 
 void RepeatForever::stop() {
@@ -266,6 +267,8 @@ void RepeatForever::step(float dt) {
         }
         inner_->step(static_cast<float>(leftover));
     }
+    // The inner action's, as it is now: a sequence's changes with its running child.
+    mayBeQuiet_ = inner_->mayBeQuiet();
 }
 
 }  // namespace engine

@@ -245,7 +245,7 @@ void ActionManager::update(float dt) {
             if (action->isDone()) {
                 detach(*e, j);
             } else if (steady) {
-                after.quietTo = frame + action->quietSteps(dt);
+                after.quietTo = frame + (action->mayBeQuiet() ? action->quietSteps(dt) : 0);
             }
         }
         slotCursor_ = 0;
