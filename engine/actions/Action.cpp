@@ -67,10 +67,6 @@ unsigned int ActionInterval::quietSteps(float dt) const {
 }
 
 void ActionInterval::passQuietSteps(float dt, unsigned int steps) {
-    if (steps == promise_.steps && dt == promise_.dt && elapsed_ == promise_.from) {
-        elapsed_ = promise_.to;
-        return;
-    }
     for (unsigned int i = 0; i < steps; ++i) elapsed_ += dt;
 }
 

@@ -90,15 +90,12 @@ protected:
         constexpr unsigned int kMost = 1024;
         if (!mayBeQuiet_ || !(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
         double elapsed = elapsed_;
-        double quietEnd = elapsed;
         unsigned int steps = 0;
         while (steps < kMost) {
             elapsed += dt;
             if (elapsed >= duration_ || (elapsed >= quietBelow && !quiet(progressAt(elapsed)))) break;
-            quietEnd = elapsed;
             ++steps;
         }
-        promise_ = QuietPromise{elapsed_, quietEnd, dt, steps};
         return steps;
     }
     // A clock below which progressAt is surely below `progress` (a positive float): short of
@@ -107,18 +104,6 @@ protected:
     double clockSurelyBefore(float progress) const;
 
     double elapsed_ = 0.0;
-
-private:
-    // The clock before and after the quiet steps counted last: passing all of them (as the
-    // action manager does unless something cuts the wait short) sets the clock at once
-    // instead of adding the steps up again, to the same sum.
-    struct QuietPromise {
-        double from = -1.0;
-        double to = 0.0;
-        float dt = 0.0f;
-        unsigned int steps = 0;
-    };
-    mutable QuietPromise promise_;
 };
 
 // An action that happens at once (duration 0) on its first step.

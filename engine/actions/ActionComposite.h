@@ -42,15 +42,16 @@ private:
     // Progress of the running child at the sequence's time `now`.
     float childProgress(double now) const;
 
-    // Held in the sequence itself: pigs make a few short sequences every frame, and a list of
-    // their own would be one more allocation each.
-    boost::container::small_vector<Child, 4> children_;
     size_t current_ = 0;  // the child running now
     bool currentStarted_ = false;
-    // Of the running child once started: the child, its start and length.
+    // Of the running child once started: the child, its start and length, next to the clock
+    // a frame reads with them.
     FiniteTimeAction* child_ = nullptr;
     double childStart_ = 0.0;
     float childDuration_ = 0.0f;
+    // Held in the sequence itself (after what a frame reads): pigs make a few short sequences
+    // every frame, and a list of their own would be one more allocation each.
+    boost::container::small_vector<Child, 4> children_;
 };
 
 class Spawn : public ActionInterval {

@@ -1,6 +1,7 @@
 #include "engine/actions/Animate.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Animation.h"
@@ -30,7 +31,10 @@ Animate::~Animate() {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    sprite_ = dynamic_cast<Sprite*>(target);
+    // A walk cycle starts again every pass: a plain sprite is told by its type at once, with
+    // no search of the class tree.
+    sprite_ =
+            target && typeid(*target) == typeid(Sprite) ? static_cast<Sprite*>(target) : dynamic_cast<Sprite*>(target);
     if (!sprite_) {
         log("Animate: the target is not a sprite; nothing is played");
     }
