@@ -55,6 +55,7 @@ void Sequence::initWithActions(const Range& actions) {
         if (!a) continue;
         a->retain();
         children_.push_back(Child{a, total});
+        ++count_;
         total += a->getDuration();
     }
     initWithDuration(static_cast<float>(total));
@@ -79,7 +80,7 @@ void Sequence::startCurrent() {
 }
 
 void Sequence::stop() {
-    if (current_ < children_.size() && currentStarted_) {
+    if (current_ < count_ && currentStarted_) {
         children_[current_].action->stop();
     }
     currentStarted_ = false;
@@ -90,7 +91,7 @@ void Sequence::update(float t) {
     double now = t * static_cast<double>(duration_);
     // The running child, its start and its length are kept in the sequence itself: read
     // every frame, they would otherwise cost a trip to the lists each time.
-    while (target_ && current_ < children_.size()) {
+    while (target_ && current_ < count_) {
         if (!currentStarted_) startCurrent();
         FiniteTimeAction* child = child_;
         double end = childStart_ + static_cast<double>(childDuration_);
@@ -116,7 +117,7 @@ float Sequence::childProgress(double now) const {
 
 bool Sequence::quietAt(float t) const {
     // The same path as update's: quiet while the running child goes on and is quiet itself.
-    if (!target_ || current_ >= children_.size()) return true;
+    if (!target_ || current_ >= count_) return true;
     if (!currentStarted_) return false;
     double now = t * static_cast<double>(duration_);
     if (t >= 1.0f || now >= childStart_ + static_cast<double>(childDuration_)) return false;

@@ -43,6 +43,7 @@ private:
     float childProgress(double now) const;
 
     size_t current_ = 0;  // the child running now
+    size_t count_ = 0;    // of children_, at hand with the running child
     bool currentStarted_ = false;
     // Of the running child once started: the child, its start and length, next to the clock
     // a frame reads with them.
