@@ -24,6 +24,7 @@
 #include "Classes/Pigs/FarmActor.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigAi.h"
+#include "Classes/Pigs/PigLooks.h"
 #include "Classes/Pigs/Truck.h"
 #include "Classes/Pigs/TutorialFlow.h"
 #include "engine/base/Vector.h"
@@ -281,6 +282,8 @@ public:
         kAnimationCount
     };
     engine::Animation* getAnimation(AnimationIndex index) const { return animations_[index]; }
+    // The looks of this farm's pigs, one per kind.
+    PigLooks& getPigLooks() { return pigLooks_; }
 
 private:
     // Set-up steps of init.
@@ -325,6 +328,7 @@ private:
     bool firstFrame_ = true;
     int64_t tapTime_ = 0;
     engine::Animation* animations_[kAnimationCount] = {};
+    PigLooks pigLooks_;
     bool stockLocked_ = false;
     engine::Vector<engine::Node*> pendingRelease_;
     AdWebView* bannerHolder_ = nullptr;
