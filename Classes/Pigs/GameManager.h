@@ -305,6 +305,9 @@ private:
     void updateDangerLook();
     void endBoostIfDue();
     void releasePending();
+    // Finished pigs leave; with `sort`, every actor first takes its drawing order (what
+    // zsort does), in the same pass over the pigs.
+    void retirePigs(bool sort);
     // The pictures of the farm's day or night look.
     void applyTimeLook(bool isNight);
     // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
