@@ -22,8 +22,6 @@
 
 namespace {
 
-GameManager* g_instance = nullptr;
-
 // The sign-up's fixed members.
 constexpr const char* kSignupScript = "signup.js";
 constexpr const char* kSignupOs = "android";
@@ -71,14 +69,12 @@ engine::Animation* buildAnimation(const char* format, int first, int last, float
 // Instance and set-up
 // ---------------------------------------------------------------------------------------------
 
-GameManager::GameManager() { g_instance = this; }
+GameManager::GameManager() { instance_ = this; }
 
 GameManager::~GameManager() {
     for (engine::Animation*& animation : animations_) ENGINE_SAFE_RELEASE_NULL(animation);
-    if (g_instance == this) g_instance = nullptr;
+    if (instance_ == this) instance_ = nullptr;
 }
-
-GameManager* GameManager::getInstance() { return g_instance; }
 
 engine::Node* GameManager::farmChild(const std::string& name) const { return engine::findNodeByName(farm_, name); }
 

@@ -79,8 +79,9 @@ public:
     GameManager& operator=(const GameManager&) = delete;
 
     // ---- instance and set-up
-    // The most recently constructed manager, or null before the first main scene.
-    static GameManager* getInstance();
+    // The most recently constructed manager, or null before the first main scene. Inline:
+    // every pig asks for it several times a frame.
+    static GameManager* getInstance() { return instance_; }
     // Builds the farm on its layout root; `bannerHolder` may be null.
     void init(engine::Node* farm, AdWebView* bannerHolder);
     // Finds the popup layer inside the menu (after the menu exists).
@@ -286,6 +287,8 @@ public:
     PigLooks& getPigLooks() { return pigLooks_; }
 
 private:
+    static inline GameManager* instance_ = nullptr;
+
     // Set-up steps of init.
     void loadStoredState();
     void bindFarmButtons();
