@@ -9,6 +9,8 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "tests/actors/ActorFixture.h"
 
 namespace actortest {
@@ -149,6 +151,24 @@ TEST_F(PigTest, PigsOfAKindWalkAtTheBoostsPaceOnlyDuringIt) {
     EXPECT_GT(framesToNextPicture(during), 12);
     // A pig made after the boost walks at the normal pace from the start.
     EXPECT_GT(framesToNextPicture(placePig(3, kAreaCentres[2])), 12);
+}
+
+// The looks are kept per farm: a farm built after the pictures changed (a reset builds a new
+// one) walks its pigs on the new pictures, not on those an earlier farm looked up.
+TEST_F(PigTest, ANewFarmLooksUpItsPigsPicturesAfresh) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    auto walkingPicture = [this](Pigs* pig) {
+        pig->walk(pig->getPosition() + engine::Vec2(200, 0), 5.0f);  // facing right: frames 6 and 7
+        frames(1);
+        return pig->getBody()->getSpriteFrame();
+    };
+    buildFarm();
+    EXPECT_EQ(walkingPicture(placePig(5, kAreaCentres[0])), cache->getSpriteFrameByName("pig_005_06.png"));
+
+    engine::SpriteFrame* redrawn = engine::SpriteFrame::create("pig2.png", engine::Rect(0, 0, 64, 64));
+    cache->addSpriteFrame(redrawn, "pig_005_06.png");
+    buildFarm();
+    EXPECT_EQ(walkingPicture(placePig(5, kAreaCentres[0])), redrawn);
 }
 
 TEST_F(PigTest, AreasGoRoundByPigsOnTheFarm) {
