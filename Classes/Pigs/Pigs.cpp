@@ -527,21 +527,25 @@ void Pigs::changeMental() {
 }
 
 void Pigs::setMentalDefault() {
-    const bool dark = night();
-    const std::vector<float> weights = {0,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        dark ? kSleepyNight : kSleepyDay,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        dark ? kQuietNight : kQuietDay};
-    nextMental_ = Random::getRandomCheatNum(weights);
+    auto weightsFor = [](bool dark) {
+        return std::vector<float>{0,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  dark ? kSleepyNight : kSleepyDay,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  dark ? kQuietNight : kQuietDay};
+    };
+    // Built once: every pig draws its next mood at almost every change of state.
+    static const std::vector<float> day = weightsFor(false);
+    static const std::vector<float> dark = weightsFor(true);
+    nextMental_ = Random::getRandomCheatNum(night() ? dark : day);
 }
 
 void Pigs::ballon(const std::string& text, const engine::Color3B& colour) {
