@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/sheets/Plist.h"
 #include "engine/sheets/SpriteSheet.h"
@@ -30,8 +31,10 @@ uint8_t toByte(float channel) {
 
 float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
-// Descriptions read so far, by file: the game makes the same few effects every few frames, and
-// a description does not change while the game runs. Main thread only, as scenes are.
+// Descriptions read so far, by the file a name was found as: the game makes the same few
+// effects every few frames, and a description does not change while the game runs. Keyed by
+// where the file lies, so a name found elsewhere after the search places changed is read
+// afresh. Main thread only, as scenes are.
 std::unordered_map<std::string, std::pair<ParticleConfig, std::string>>& readDescriptions() {
     static std::unordered_map<std::string, std::pair<ParticleConfig, std::string>> descriptions;
     return descriptions;
@@ -62,7 +65,8 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, c
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    auto known = readDescriptions().find(plistFile);
+    const std::string found = FileUtils::getInstance()->fullPathForFilename(plistFile);
+    auto known = found.empty() ? readDescriptions().end() : readDescriptions().find(found);
     if (known != readDescriptions().end()) return initWithConfig(known->second.first, known->second.second);
     PlistValue root;
     if (!loadPlistFile(plistFile, root)) {
@@ -80,7 +84,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     } else if (config.hasEmbeddedTexture) {
         log("ParticleSystem: \"%s\" embeds its texture, which is not read; drawing plain squares", plistFile.c_str());
     }
-    readDescriptions().emplace(plistFile, std::make_pair(config, texture));
+    if (!found.empty()) readDescriptions().emplace(found, std::make_pair(config, texture));
     return initWithConfig(config, texture);
 }
 

@@ -1,9 +1,11 @@
 // The particle emitter: emission over its duration, the same particles for the same seed,
 // auto-removal once finished, drawing as tinted quads, and broken descriptions refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "RenderFixture.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/sdl/OffscreenTarget.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -134,3 +136,26 @@ TEST_F(ParticleTest, BrokenDescriptionsGiveNoSystemAndOneLogLine) {
 }
 
 }  // namespace
+
+TEST_F(ParticleTest, ANameFoundElsewhereAfterTheSearchPlacesChangeIsReadAfresh) {
+    // The same name in two folders, with different descriptions: each folder's own is used,
+    // and going back gives the first again (from what was read before).
+    const std::string second = dir + "second/";
+    ASSERT_EQ(::mkdir(second.c_str(), 0700), 0);
+    std::string fewer = kBurst;
+    const std::string most = "<key>maxParticles</key><real>40</real>";
+    fewer.replace(fewer.find(most), most.size(), "<key>maxParticles</key><real>7</real>");
+    writeText("second/burst.plist", plist(fewer));
+    writePng("second/dot.png", 8, 8, {{0, 0, 8, 8, Color4B::WHITE}});
+    FileUtils* files = FileUtils::getInstance();
+    struct Step {
+        std::string folder;
+        int particles;
+    } steps[] = {{dir, 40}, {second, 7}, {dir, 40}};
+    for (const Step& step : steps) {
+        files->setSearchPaths({step.folder});
+        ParticleSystem* system = ParticleSystem::create("burst.plist");
+        ASSERT_NE(system, nullptr) << step.folder;
+        EXPECT_EQ(system->getTotalParticles(), step.particles) << step.folder;
+    }
+}
