@@ -639,6 +639,9 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     thread_local std::vector<size_t> reaching;
     thread_local std::vector<size_t> visibleStart;
     thread_local std::vector<std::pair<int, int>> visible;
+    // For each row of an upright textured quad (indexed as `visible`), the texel row it shows,
+    // or -1 where the row lies outside the source area: found once for both passes.
+    thread_local std::vector<int> texelRows;
     thread_local RowCover cover;
     reaching.clear();
     visibleStart.clear();
@@ -667,6 +670,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     if (culled) {
         // Last quad first: a quad's visible pixels are those the quads after it leave open.
         visible.resize(rows);
+        texelRows.resize(rows);
         cover.reset(bandBottom - bandTop, target->w);
         columnArena.clear();
         columnStart.assign(reaching.size(), kNoColumns);
@@ -676,10 +680,23 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             const int left = std::max(0, q.bounds.x), right = std::min(target->w, q.bounds.x + q.bounds.w);
             std::pair<int, int>* open = visible.data() + visibleStart[n];
             for (int y = top; y < bottom; ++y) open[y - top] = cover.uncovered(y - bandTop, left, right);
-            // What it paints opaque whatever lies under it: the longest opaque run of each
-            // texel row of an upright plain quad, the whole of an upright opaque solid quad.
             if (q.b != 0.0 || q.c != 0.0) continue;
             const bool solid = q.texture == nullptr;
+            int* texelRow = texelRows.data() + visibleStart[n];
+            if (!solid) {
+                const double vLo = q.source.y, vHi = q.source.y + q.source.h;
+                const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
+                for (int y = top; y < bottom; ++y) {
+                    const double v0 = q.d * (y + 0.5) + q.ty;
+                    texelRow[y - top] =
+                            v0 < vLo || v0 >= vHi
+                                    ? -1
+                                    : std::min(vMax,
+                                               std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+                }
+            }
+            // What it paints opaque whatever lies under it: the longest opaque run of each
+            // texel row of an upright plain quad, the whole of an upright opaque solid quad.
             const SourceRow* sourceRows = sourceRows_[reaching[n]];
             const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
             if (solid ? q.alpha != 255 || q.additive : sourceRows == nullptr || !plain) continue;
@@ -696,7 +713,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                 continue;
             }
             const int uMin = q.source.x, uMax = q.source.x + q.source.w - 1;
-            const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
+            const int vMin = q.source.y;
             const int64_t du = roundToNearest(q.a * 65536.0);
             columnStart[n] = columnArena.size();
             columnArena.resize(columnArena.size() + static_cast<size_t>(end - first + uMax - uMin + 2));
@@ -704,9 +721,8 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             int* ahead = column + (end - first);
             uprightColumns(u0, q.a, first, end - first, du, uMin, uMax, column, ahead);
             for (int y = top; y < bottom; ++y) {
-                const double v0 = q.d * (y + 0.5) + q.ty;
-                if (v0 < vLo || v0 >= vHi) continue;
-                const int iv = std::min(vMax, std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+                const int iv = texelRow[y - top];
+                if (iv < 0) continue;
                 const SourceRow& row = sourceRows[iv - vMin];
                 if (row.opaqueBegin >= row.opaqueEnd) continue;
                 const int from = ahead[(du >= 0 ? row.opaqueBegin : row.opaqueEnd) - uMin];
@@ -797,7 +813,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             }
             const int* column;
             const int* ahead;
-            if (culled && columnStart[n] != kNoColumns) {
+            if (columnStart[n] != kNoColumns) {
                 column = columnArena.data() + columnStart[n];
                 ahead = column + count;
             } else {
@@ -808,16 +824,16 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                 column = columns.data();
                 ahead = column + count;
             }
+            // (The shortcuts are left out only for the reference, which finds no cover either.)
+            const int* rowTexels = texelRows.data() + visibleStart[n];
             for (int y = top; y < bottom; ++y) {
-                const double v0 = q.d * (y + 0.5) + q.ty;
-                if (v0 < vLo || v0 >= vHi) continue;
+                const int iv = rowTexels[y - top];
+                if (iv < 0) continue;
                 // The pixels lo..hi-1 (from `first`) of the row that stay visible.
                 const std::pair<int, int> open = visibleIn(y);
                 const int lo = std::max(0, open.first - first), hi = std::min(count, open.second - first);
                 if (lo >= hi) continue;
                 uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * target->pitch) + first;
-                const int64_t v = roundToNearest((v0 + q.b * (first + 0.5)) * 65536.0);
-                const int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
                 const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
                 if (!q.runs) {
                     drawTexels(out, texelRow, column, lo, hi, look);
