@@ -516,38 +516,38 @@ void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
 
 void SoftwareRasterizer::findSourceRows() {
     // Textures come and go (each text drawn is one): the rows of ones long gone are let go.
-    if (sourceRowCache_.size() > kSourceRowCacheSize) sourceRowCache_.clear();
-    sourceRows_.assign(quads_.size(), nullptr);
+    if (sourceAreaCache_.size() > kSourceRowCacheSize) sourceAreaCache_.clear();
+    sourceAreas_.assign(quads_.size(), nullptr);
     if (reference_) return;
     for (size_t k = 0; k < quads_.size(); ++k) {
         const Quad& q = quads_[k];
         if (!q.texture || !q.runs || q.b != 0.0 || q.c != 0.0 || q.source.w <= 0 || q.source.h <= 0) continue;
-        const auto [entry, added] = sourceRowCache_.try_emplace(
+        const auto [entry, added] = sourceAreaCache_.try_emplace(
                 std::make_tuple(q.textureSerial, q.source.x, q.source.y, q.source.w, q.source.h));
-        std::vector<SourceRow>& rows = entry->second;
+        SourceArea& area = entry->second;
         if (added) {
             const int uMin = q.source.x, uEnd = q.source.x + q.source.w;
-            const TexelRuns::Run* runs = q.runs->rowBegin(0);
-            rows.resize(static_cast<size_t>(q.source.h));
+            area.rows.resize(static_cast<size_t>(q.source.h));
             for (int r = 0; r < q.source.h; ++r) {
                 // Rows outside the texture are drawn from its nearest row.
                 const int iv = std::min(q.runs->getHeight() - 1, std::max(0, q.source.y + r));
-                SourceRow& row = rows[static_cast<size_t>(r)];
+                SourceRow& row = area.rows[static_cast<size_t>(r)];
                 const TexelRuns::Run* run = q.runs->rowBegin(iv);
                 const TexelRuns::Run* end = q.runs->rowEnd(iv);
                 while (run != end && run->end <= uMin) ++run;
-                row.firstRun = row.endRun = static_cast<uint32_t>(run - runs);
+                row.firstRun = static_cast<uint32_t>(area.runs.size());
                 for (; run != end && run->begin < uEnd; ++run) {
-                    row.endRun = static_cast<uint32_t>(run - runs) + 1;
                     const int begin = std::max(run->begin, uMin), stop = std::min(run->end, uEnd);
+                    area.runs.push_back(TexelRuns::Run{begin, stop, run->opaque});
                     if (run->opaque && stop - begin > row.opaqueEnd - row.opaqueBegin) {
                         row.opaqueBegin = begin;
                         row.opaqueEnd = stop;
                     }
                 }
+                row.endRun = static_cast<uint32_t>(area.runs.size());
             }
         }
-        sourceRows_[k] = rows.data();
+        sourceAreas_[k] = &area;
     }
 }
 
@@ -697,9 +697,9 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             }
             // What it paints opaque whatever lies under it: the longest opaque run of each
             // texel row of an upright plain quad, the whole of an upright opaque solid quad.
-            const SourceRow* sourceRows = sourceRows_[reaching[n]];
+            const SourceArea* area = sourceAreas_[reaching[n]];
             const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
-            if (solid ? q.alpha != 255 || q.additive : sourceRows == nullptr || !plain) continue;
+            if (solid ? q.alpha != 255 || q.additive : area == nullptr || !plain) continue;
             const double u0 = q.c * (top + 0.5) + q.tx;
             int first = left, end = right;
             solveSpan(u0, q.a, solid ? 0.0 : q.source.x, solid ? 1.0 : q.source.x + q.source.w, first, end);
@@ -723,7 +723,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             for (int y = top; y < bottom; ++y) {
                 const int iv = texelRow[y - top];
                 if (iv < 0) continue;
-                const SourceRow& row = sourceRows[iv - vMin];
+                const SourceRow& row = area->rows[static_cast<size_t>(iv - vMin)];
                 if (row.opaqueBegin >= row.opaqueEnd) continue;
                 const int from = ahead[(du >= 0 ? row.opaqueBegin : row.opaqueEnd) - uMin];
                 const int to = ahead[(du >= 0 ? row.opaqueEnd : row.opaqueBegin) - uMin];
@@ -776,7 +776,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
         const int left = std::max(0, q.bounds.x);
         const int right = std::min(target->w, q.bounds.x + q.bounds.w);
         const std::pair<int, int>* shown = culled ? visible.data() + visibleStart[n] : nullptr;
-        const SourceRow* sourceRows = sourceRows_[reaching[n]];
+        const SourceArea* area = sourceAreas_[reaching[n]];
         auto visibleIn = [&](int y) {
             if (inLayer(k, y / kBandHeight))
                 return restored(k, y / kBandHeight) ? std::pair<int, int>(left, left)
@@ -820,7 +820,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                 thread_local std::vector<int> columns;
                 columns.resize(static_cast<size_t>(count + uMax - uMin + 2));
                 uprightColumns(u0, q.a, first, count, du, uMin, uMax, columns.data(),
-                               q.runs ? columns.data() + count : nullptr);
+                               area ? columns.data() + count : nullptr);
                 column = columns.data();
                 ahead = column + count;
             }
@@ -835,31 +835,22 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                 if (lo >= hi) continue;
                 uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * target->pitch) + first;
                 const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
-                if (!q.runs) {
+                if (!area) {
                     drawTexels(out, texelRow, column, lo, hi, look);
                     continue;
                 }
                 // Only the pixels whose texels fall in the row's visible runs of the source.
-                const TexelRuns::Run* run;
-                const TexelRuns::Run* last;
-                if (sourceRows) {
-                    const SourceRow& row = sourceRows[iv - vMin];
-                    run = q.runs->rowBegin(0) + row.firstRun;
-                    last = q.runs->rowBegin(0) + row.endRun;
-                } else {
-                    run = std::partition_point(q.runs->rowBegin(iv), q.runs->rowEnd(iv),
-                                               [&](const TexelRuns::Run& r) { return r.end <= uMin; });
-                    last = q.runs->rowEnd(iv);
-                }
+                const SourceRow& row = area->rows[static_cast<size_t>(iv - vMin)];
+                const TexelRuns::Run* run = area->runs.data() + row.firstRun;
+                const TexelRuns::Run* last = area->runs.data() + row.endRun;
                 if (look.plain) {
                     // Long opaque runs are copied; everything between them, transparent gaps
                     // included, is blended in one sweep (transparent texels leave their
                     // pixels as they are), which costs less than telling short runs apart.
                     int pendingFrom = 0, pendingTo = 0;
-                    for (; run != last && run->begin <= uMax; ++run) {
-                        const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
-                        const int from = std::max(lo, ahead[(du >= 0 ? begin : end) - uMin]);
-                        const int to = std::min(hi, ahead[(du >= 0 ? end : begin) - uMin]);
+                    for (; run != last; ++run) {
+                        const int from = std::max(lo, ahead[(du >= 0 ? run->begin : run->end) - uMin]);
+                        const int to = std::min(hi, ahead[(du >= 0 ? run->end : run->begin) - uMin]);
                         if (from >= to) {
                             // Runs come left to right (right to left when mirrored): the rest
                             // lies beyond the visible pixels.
@@ -881,10 +872,9 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                     if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
                     continue;
                 }
-                for (; run != last && run->begin <= uMax; ++run) {
-                    const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
-                    const int from = std::max(lo, ahead[(du >= 0 ? begin : end) - uMin]);
-                    const int to = std::min(hi, ahead[(du >= 0 ? end : begin) - uMin]);
+                for (; run != last; ++run) {
+                    const int from = std::max(lo, ahead[(du >= 0 ? run->begin : run->end) - uMin]);
+                    const int to = std::min(hi, ahead[(du >= 0 ? run->end : run->begin) - uMin]);
                     if (look.additive) {
                         for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
                     } else {
