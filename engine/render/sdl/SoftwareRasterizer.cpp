@@ -199,14 +199,26 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
 }
 #endif
 
-// Pixels from..to-1 of a row, each its column's texel blended over it.
-inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to) {
+// Pixels from..to-1 of a row, each its column's texel blended over it; the row's pixels
+// before `limit` are this thread's to read and write.
+inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to, int limit) {
     int i = from;
 #if defined(__SSE2__)
     for (; i + 4 <= to; i += 4) {
         const __m128i texels = gatherFour(texelRow, column, i);
         auto* at = reinterpret_cast<__m128i*>(out + i);
         _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
+    }
+    if (i < to && i + 4 <= limit) {
+        // The last one to three pixels with transparent texels after them, which leave their
+        // pixels as they are.
+        const int left = to - i;
+        const __m128i texels = _mm_set_epi32(0, left > 2 ? static_cast<int>(texelRow[column[i + 2]]) : 0,
+                                             left > 1 ? static_cast<int>(texelRow[column[i + 1]]) : 0,
+                                             static_cast<int>(texelRow[column[i]]));
+        auto* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
+        return;
     }
 #endif
     for (; i < to; ++i) out[i] = blendTexel(out[i], texelRow[column[i]]);
@@ -243,9 +255,14 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
                        int from, int to) {
     int i = from;
 #if defined(__SSE2__)
-    for (; i + 4 <= to; i += 4) {
-        const __m128i texels = gatherFour(texelRow, column, i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
+    if (to - from >= 4) {
+        for (; i + 4 <= to; i += 4) {
+            const __m128i texels = gatherFour(texelRow, column, i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
+        }
+        // The last pixels with the four before the end, some of them copied again.
+        if (i < to) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + to - 4), gatherFour(texelRow, column, to - 4));
+        return;
     }
 #endif
     for (; i < to; ++i) out[i] = texelRow[column[i]];
@@ -777,8 +794,11 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
         const int right = std::min(target->w, q.bounds.x + q.bounds.w);
         const std::pair<int, int>* shown = culled ? visible.data() + visibleStart[n] : nullptr;
         const SourceArea* area = sourceAreas_[reaching[n]];
+        // Whether some band of its rows has it in its layer (the ground and what stays on it).
+        bool layered = false;
+        for (int band = top / kBandHeight; band <= (bottom - 1) / kBandHeight; ++band) layered |= inLayer(k, band);
         auto visibleIn = [&](int y) {
-            if (inLayer(k, y / kBandHeight))
+            if (layered && inLayer(k, y / kBandHeight))
                 return restored(k, y / kBandHeight) ? std::pair<int, int>(left, left)
                                                     : std::pair<int, int>(left, right);
             return shown ? shown[y - top] : std::pair<int, int>(left, right);
@@ -858,7 +878,8 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                             continue;
                         }
                         if (run->opaque && to - from >= kCopiedRun) {
-                            if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
+                            if (pendingFrom < pendingTo)
+                                blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                             pendingFrom = pendingTo = 0;
                             copyTexels(out, texelRow, column, from, to);
                         } else if (pendingFrom < pendingTo) {
@@ -869,7 +890,8 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                             pendingTo = to;
                         }
                     }
-                    if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
+                    if (pendingFrom < pendingTo)
+                        blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                     continue;
                 }
                 for (; run != last; ++run) {
