@@ -169,3 +169,30 @@ TEST_F(DataManagerTest, ReadsFilesWrittenByTheOriginalCodecSettings) {
         EXPECT_TRUE(filesStartingWith("UserDataDB.db.unreadable").empty()) << c.name;
     }
 }
+
+TEST_F(DataManagerTest, EveryCallLeavesTheFileFreeForAnotherConnection) {
+    // Each call's connection holds its locks until it closes: right after any call, another
+    // connection (the save tool, say) must be able to take the file for writing at once.
+    auto anotherWriterGetsIn = [this] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(dbPath().c_str(), &db) != SQLITE_OK) return false;
+        sqlite3_exec(db, "pragma cipher='aes128cbc'; pragma legacy=1;", nullptr, nullptr, nullptr);
+        sqlite3_key(db, DataManager::kDefaultPassphrase, 13);
+        const bool in = sqlite3_exec(db, "BEGIN EXCLUSIVE; select count(*) from intdata; COMMIT;", nullptr, nullptr,
+                                     nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return in;
+    };
+    for (bool wait : {true, false}) {
+        data()->setWaitForDisk(wait);
+        data()->createTable();
+        EXPECT_TRUE(anotherWriterGetsIn()) << "after creating the tables, wait " << wait;
+        data()->insertOrUpdateIntData("tutorial", wait ? 1 : 2);
+        EXPECT_TRUE(anotherWriterGetsIn()) << "after a write, wait " << wait;
+        EXPECT_EQ(data()->selectIntDataList().at("tutorial"), wait ? 1 : 2);
+        EXPECT_TRUE(anotherWriterGetsIn()) << "after a read, wait " << wait;
+        EXPECT_TRUE(data()->checkIntegrity());
+        EXPECT_TRUE(anotherWriterGetsIn()) << "after the integrity check, wait " << wait;
+    }
+    data()->setWaitForDisk(true);
+}

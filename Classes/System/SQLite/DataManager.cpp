@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -205,6 +204,12 @@ DataManager::OpenResult DataManager::tryOpen(const std::string& path, int pageSi
             return OpenResult::kFailed;
         }
     }
+    // The connection lives for one call and keeps what it locks until it closes: the read of
+    // the schema and the write after it then check for a crash's journal and read the first
+    // page once, not once each. No other connection can use the file meanwhile, as while a
+    // write is open anyway.
+    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        GAME_LOG(std::string("player data: each transaction takes its locks again: ") + sqlite3_errmsg(db));
     // A wrong key or a damaged file shows only when a page is read: read the schema now.
     char* message = nullptr;
     rc = sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, &message);
@@ -249,9 +254,12 @@ sqlite3* DataManager::replaceUnreadable(const std::string& path, const std::stri
 // cleared. A commit in persistent journal mode zeroes the header and keeps the file, and
 // SQLite reads a journal whose first byte is zero as no journal at all.
 bool DataManager::hasHotJournal(const std::string& path) {
-    std::ifstream journal(path + "-journal", std::ios::binary);
-    char first = 0;
-    return journal.get(first) && first != 0;
+    // Asked before every write: a plain C stream, without the locale a file stream sets up.
+    std::FILE* journal = std::fopen((path + "-journal").c_str(), "rb");
+    if (!journal) return false;
+    const int first = std::fgetc(journal);
+    std::fclose(journal);
+    return first != EOF && first != 0;
 }
 
 // After a crash the file has a journal beside it, which the first connection plays back
