@@ -531,6 +531,19 @@ void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     }
 }
 
+size_t SoftwareRasterizer::SourceKeyHash::operator()(const SourceKey& key) const {
+    // The fields mixed by multiplying with odd constants: one lookup a quad, in a table
+    // rather than a tree, whose every level missed the cache.
+    uint64_t h = std::get<0>(key) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(std::get<1>(key))) << 32 |
+          static_cast<uint32_t>(std::get<2>(key))) *
+         0xC2B2AE3D27D4EB4Full;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(std::get<3>(key))) << 32 |
+          static_cast<uint32_t>(std::get<4>(key))) *
+         0x165667B19E3779F9ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
 void SoftwareRasterizer::findSourceRows() {
     // Textures come and go (each text drawn is one): the rows of ones long gone are let go.
     if (sourceAreaCache_.size() > kSourceRowCacheSize) sourceAreaCache_.clear();

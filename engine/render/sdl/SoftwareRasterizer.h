@@ -12,10 +12,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -103,7 +103,12 @@ private:
     };
     // For each queued quad, null or its source area, from the cache of the areas seen lately.
     std::vector<const SourceArea*> sourceAreas_;
-    std::map<std::tuple<uint64_t, int, int, int, int>, SourceArea> sourceAreaCache_;
+    // Keyed by the texture's serial and the area's x, y, width and height.
+    using SourceKey = std::tuple<uint64_t, int, int, int, int>;
+    struct SourceKeyHash {
+        size_t operator()(const SourceKey& key) const;
+    };
+    std::unordered_map<SourceKey, SourceArea, SourceKeyHash> sourceAreaCache_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
