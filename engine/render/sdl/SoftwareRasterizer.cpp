@@ -699,10 +699,11 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     const bool culled = !reference_;
     if (culled) {
         // Last quad first: a quad's visible pixels are those the quads after it leave open.
-        visible.resize(rows);
-        texelRows.resize(rows);
+        // These only grow: what they held is written again before it is read.
+        if (visible.size() < rows) visible.resize(rows);
+        if (texelRows.size() < rows) texelRows.resize(rows);
+        size_t columnsUsed = 0;
         cover.reset(bandBottom - bandTop, target->w);
-        columnArena.clear();
         columnStart.assign(reaching.size(), kNoColumns);
         for (size_t n = reaching.size(); n-- > 0;) {
             const Quad& q = quads_[reaching[n]];
@@ -745,8 +746,9 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             const int uMin = q.source.x, uMax = q.source.x + q.source.w - 1;
             const int vMin = q.source.y;
             const int64_t du = roundToNearest(q.a * 65536.0);
-            columnStart[n] = columnArena.size();
-            columnArena.resize(columnArena.size() + static_cast<size_t>(end - first + uMax - uMin + 2));
+            columnStart[n] = columnsUsed;
+            columnsUsed += static_cast<size_t>(end - first + uMax - uMin + 2);
+            if (columnArena.size() < columnsUsed) columnArena.resize(columnsUsed * 2);
             int* column = columnArena.data() + columnStart[n];
             int* ahead = column + (end - first);
             uprightColumns(u0, q.a, first, end - first, du, uMin, uMax, column, ahead);
