@@ -1,6 +1,8 @@
 #include "engine/actions/Action.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -46,6 +48,17 @@ void ActionInterval::step(float dt) {
 float ActionInterval::progressAt(double elapsed) const {
     float t = duration_ > 0.0f ? static_cast<float>(std::min(1.0, elapsed / duration_)) : 1.0f;
     return std::max(0.0f, t);
+}
+
+double ActionInterval::clockSurelyBefore(float progress) const {
+    if (std::isinf(progress) && progress > 0.0f) return std::numeric_limits<double>::infinity();
+    // Below the smallest normal float the spacing of floats is no longer relative.
+    if (!(progress >= std::numeric_limits<float>::min()) || !std::isfinite(progress))
+        return -std::numeric_limits<double>::infinity();
+    // A clock below the bound divides to at most progress * (1 - 1e-6) and a bit of rounding;
+    // the nearest float to that is at most half a float spacing (6e-8 relative) higher, still
+    // below `progress`.
+    return static_cast<double>(progress) * static_cast<double>(duration_) * (1.0 - 1e-6);
 }
 
 unsigned int ActionInterval::quietSteps(float dt) const {

@@ -4,6 +4,8 @@
 // stopped. Timed actions (ActionInterval) work in normalised time: after `elapsed` seconds
 // they are updated with t = elapsed / duration, clamped to 1, so composites (Sequence,
 // Spawn, Repeat) hand leftover time from one child to the next exactly.
+#include <limits>
+
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -35,6 +37,9 @@ public:
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // False for actions that change their target at every step (moves, fades) and those that
+    // never wait: quietSteps (for timed actions quietAt) is then not asked, as its answer is 0.
+    bool mayBeQuiet() const { return mayBeQuiet_; }
 
 protected:
     Action() = default;
@@ -42,6 +47,7 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
+    bool mayBeQuiet_ = false;
 };
 
 // An action with a known length in seconds.
@@ -51,15 +57,11 @@ public:
     void setDuration(float duration) { duration_ = duration; }
     // Whether update(t) would change nothing now (the action's state included).
     virtual bool quietAt(float t) const;
-    // False for actions that change their target at every step (moves, fades): quietAt is
-    // then not asked.
-    bool mayBeQuiet() const { return mayBeQuiet_; }
     // True for actions whose update changes nothing at any progress (a delay).
     bool alwaysQuiet() const { return alwaysQuiet_; }
 
 protected:
     float duration_ = 0.0f;
-    bool mayBeQuiet_ = false;
     bool alwaysQuiet_ = false;
 };
 
@@ -80,20 +82,26 @@ protected:
     float progressAt(double elapsed) const;
     // The quiet steps ahead while `quiet(progress)` holds. The steps are tried one by one with
     // the very sums step makes, so the promise holds to the last bit; a step that would reach
-    // the end is never quiet, as it ends the action.
+    // the end is never quiet, as it ends the action. A step whose clock is below
+    // `quietBelow` is known to be quiet without asking.
     template <class Quiet>
-    unsigned int quietStepsWhile(float dt, Quiet quiet) const {
+    unsigned int quietStepsWhile(float dt, Quiet quiet,
+                                 double quietBelow = -std::numeric_limits<double>::infinity()) const {
         constexpr unsigned int kMost = 1024;
         if (!mayBeQuiet_ || !(dt > 0.0f) || !(duration_ > 0.0f)) return 0;
         double elapsed = elapsed_;
         unsigned int steps = 0;
         while (steps < kMost) {
             elapsed += dt;
-            if (elapsed >= duration_ || !quiet(progressAt(elapsed))) break;
+            if (elapsed >= duration_ || (elapsed >= quietBelow && !quiet(progressAt(elapsed)))) break;
             ++steps;
         }
         return steps;
     }
+    // A clock below which progressAt is surely below `progress` (a positive float): short of
+    // it by a margin far wider than the rounding of the division and of the float, so the
+    // steps before it need no division each. Infinite for an infinite progress.
+    double clockSurelyBefore(float progress) const;
 
     double elapsed_ = 0.0;
 };

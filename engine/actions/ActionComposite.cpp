@@ -32,29 +32,33 @@ float progress(const FiniteTimeAction* child, double elapsed) {
 
 Sequence* Sequence::createWithList(std::initializer_list<FiniteTimeAction*> actions) {
     auto* s = new Sequence();
-    s->initWithActions(nonNull(actions));
+    s->initWithActions(actions);
     s->autorelease();
     return s;
 }
 
 Sequence* Sequence::createWithVector(const Vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence();
-    s->initWithActions(nonNull(actions));
+    s->initWithActions(actions);
     s->autorelease();
     return s;
 }
 
-bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
+Sequence::~Sequence() {
+    for (const Child& child : children_) child.action->release();
+}
+
+template <class Range>
+void Sequence::initWithActions(const Range& actions) {
     double total = 0.0;
-    // Sized once: pigs make a few sequences every frame.
-    actions_.reserve(actions.size());
-    starts_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
-        actions_.pushBack(a);
-        starts_.push_back(total);
+        if (!a) continue;
+        a->retain();
+        children_.push_back(Child{a, total});
+        ++count_;
         total += a->getDuration();
     }
-    return initWithDuration(static_cast<float>(total));
+    initWithDuration(static_cast<float>(total));
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -65,19 +69,19 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::startCurrent() {
-    FiniteTimeAction* child = actions_.at(current_);
+    FiniteTimeAction* child = children_[current_].action;
     child->startWithTarget(target_);
     currentStarted_ = true;
     child_ = child;
-    childStart_ = starts_[current_];
+    childStart_ = children_[current_].start;
     childDuration_ = child->getDuration();
     // Asked for quiet steps only while a child that may be quiet runs; quietAt still decides.
     mayBeQuiet_ = child->mayBeQuiet();
 }
 
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_) {
-        actions_.at(current_)->stop();
+    if (current_ < count_ && currentStarted_) {
+        children_[current_].action->stop();
     }
     currentStarted_ = false;
     ActionInterval::stop();
@@ -87,7 +91,7 @@ void Sequence::update(float t) {
     double now = t * static_cast<double>(duration_);
     // The running child, its start and its length are kept in the sequence itself: read
     // every frame, they would otherwise cost a trip to the lists each time.
-    while (target_ && current_ < actions_.size()) {
+    while (target_ && current_ < count_) {
         if (!currentStarted_) startCurrent();
         FiniteTimeAction* child = child_;
         double end = childStart_ + static_cast<double>(childDuration_);
@@ -113,7 +117,7 @@ float Sequence::childProgress(double now) const {
 
 bool Sequence::quietAt(float t) const {
     // The same path as update's: quiet while the running child goes on and is quiet itself.
-    if (!target_ || current_ >= actions_.size()) return true;
+    if (!target_ || current_ >= count_) return true;
     if (!currentStarted_) return false;
     double now = t * static_cast<double>(duration_);
     if (t >= 1.0f || now >= childStart_ + static_cast<double>(childDuration_)) return false;
@@ -244,6 +248,7 @@ RepeatForever::~RepeatForever() { ENGINE_SAFE_RELEASE_NULL(inner_); }
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
+    mayBeQuiet_ = inner_->mayBeQuiet();
 }
 
 void RepeatForever::stop() {
@@ -263,6 +268,8 @@ void RepeatForever::step(float dt) {
         }
         inner_->step(static_cast<float>(leftover));
     }
+    // The inner action's, as it is now: a sequence's changes with its running child.
+    mayBeQuiet_ = inner_->mayBeQuiet();
 }
 
 }  // namespace engine

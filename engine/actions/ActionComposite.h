@@ -4,6 +4,7 @@
 // middle of a frame is handed to the next child in that same frame. If a child stops the
 // whole action (a CallFunc that stops its node's actions or removes it), nothing after
 // that child runs.
+#include <boost/container/small_vector.hpp>
 #include <initializer_list>
 #include <vector>
 
@@ -28,20 +29,30 @@ public:
     bool quietAt(float t) const override;
 
 private:
+    struct Child {
+        FiniteTimeAction* action;  // retained
+        double start;              // seconds from the sequence's start
+    };
+
     Sequence() { mayBeQuiet_ = true; }
-    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+    template <class Range>
+    void initWithActions(const Range& actions);
     void startCurrent();
     // Progress of the running child at the sequence's time `now`.
     float childProgress(double now) const;
 
-    Vector<FiniteTimeAction*> actions_;
-    std::vector<double> starts_;  // start of each child, seconds from the start
-    size_t current_ = 0;          // the child running now
+    size_t current_ = 0;  // the child running now
+    size_t count_ = 0;    // of children_, at hand with the running child
     bool currentStarted_ = false;
-    // Of the running child once started: the child, its start (starts_[current_]) and length.
+    // Of the running child once started: the child, its start and length, next to the clock
+    // a frame reads with them.
     FiniteTimeAction* child_ = nullptr;
     double childStart_ = 0.0;
     float childDuration_ = 0.0f;
+    // Held in the sequence itself (after what a frame reads): pigs make a few short sequences
+    // every frame, and a list of their own would be one more allocation each.
+    boost::container::small_vector<Child, 4> children_;
 };
 
 class Spawn : public ActionInterval {

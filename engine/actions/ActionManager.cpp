@@ -13,7 +13,11 @@ namespace {
 constexpr uint64_t kNeverWake = std::numeric_limits<uint64_t>::max();
 }  // namespace
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    for (Element* e : elements_) delete e;
+    for (Element* e : spare_) delete e;
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     return target ? static_cast<Element*>(target->actionRecord_) : nullptr;
@@ -28,7 +32,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* element = find(target);
     if (!element) {
-        element = new Element();
+        if (spare_.empty()) {
+            element = new Element();
+        } else {
+            element = spare_.back();
+            spare_.pop_back();
+        }
         element->target = target;
         element->paused = paused;
         target->retain();
@@ -236,7 +245,7 @@ void ActionManager::update(float dt) {
             if (action->isDone()) {
                 detach(*e, j);
             } else if (steady) {
-                after.quietTo = frame + action->quietSteps(dt);
+                after.quietTo = frame + (action->mayBeQuiet() ? action->quietSteps(dt) : 0);
             }
         }
         slotCursor_ = 0;
@@ -294,7 +303,7 @@ void ActionManager::purgeIfMostlyRetired() {
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element* e = elements_[i];
         if (!e->target) {
-            delete e;
+            spare_.push_back(e);
             continue;
         }
         e->index = static_cast<uint32_t>(keep);

@@ -97,6 +97,10 @@ private:
     std::vector<Action*> retired_;    // removed during the update, released after it
     std::vector<Action*> releasing_;
     std::vector<Element*> holed_;  // the elements with empty slots
+    // Elements taken out of the list, kept for the next node that starts an action: nodes
+    // with actions come and go all the time (a pig's walk, a coin's flight), and an element,
+    // aligned to a cache line, is dear to allocate.
+    std::vector<Element*> spare_;
     bool updating_ = false;
     uint64_t frame_ = 0;       // frames updated so far (the one running, during the update)
     float quietDelta_ = 0.0f;  // the frame delta the quiet steps were promised for

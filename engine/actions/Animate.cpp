@@ -1,6 +1,7 @@
 #include "engine/actions/Animate.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Animation.h"
@@ -17,13 +18,6 @@ Animate* Animate::create(Animation* animation) {
     auto* a = new Animate();
     animation->retain();
     a->animation_ = animation;
-    float units = animation->getTotalDelayUnits();
-    float accumulated = 0.0f;
-    a->splits_.reserve(animation->getFrames().size());
-    for (AnimationFrame* frame : animation->getFrames()) {
-        a->splits_.push_back(units > 0.0f ? accumulated / units : 0.0f);
-        accumulated += frame->getDelayUnits();
-    }
     a->loops_ = animation->getLoops();
     a->initWithDuration(animation->getDuration() * static_cast<float>(a->loops_));
     a->autorelease();
@@ -37,7 +31,10 @@ Animate::~Animate() {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    sprite_ = dynamic_cast<Sprite*>(target);
+    // A walk cycle starts again every pass: a plain sprite is told by its type at once, with
+    // no search of the class tree.
+    sprite_ =
+            target && typeid(*target) == typeid(Sprite) ? static_cast<Sprite*>(target) : dynamic_cast<Sprite*>(target);
     if (!sprite_) {
         log("Animate: the target is not a sprite; nothing is played");
     }
@@ -47,7 +44,8 @@ void Animate::startWithTarget(Node* target) {
         originalFrame_->retain();
     }
     nextFrame_ = 0;
-    nextSplit_ = splits_.empty() ? kNever : splits_.front();
+    const std::vector<float>& splits = animation_->getFrameStarts();
+    nextSplit_ = splits.empty() ? kNever : splits.front();
     currentFrame_ = -1;
     executedLoops_ = 0;
 }
@@ -63,7 +61,11 @@ void Animate::stop() {
 
 bool Animate::quietAt(float t) const {
     // The same tests as update's, without their effects.
-    if (!sprite_ || splits_.empty()) return true;
+    if (!sprite_ || animation_->getFrameStarts().empty()) return true;
+    return showsNoNewFrameAt(t);
+}
+
+bool Animate::showsNoNewFrameAt(float t) const {
     if (t < 1.0f && loops_ > 1) {
         float scaled = t * static_cast<float>(loops_);
         if (static_cast<unsigned int>(scaled) > executedLoops_) return false;
@@ -73,14 +75,21 @@ bool Animate::quietAt(float t) const {
 }
 
 unsigned int Animate::quietSteps(float dt) const {
-    // The walk cycles of hundreds of pigs ask this every few frames.
-    return quietStepsWhile(dt, [this](float t) { return Animate::quietAt(t); });
+    // The walk cycles of hundreds of pigs ask this every few frames: the tests that hold for
+    // the whole wait are made once, not at each step.
+    if (!sprite_ || animation_->getFrameStarts().empty()) return quietStepsWhile(dt, [](float) { return true; });
+    if (loops_ <= 1) {
+        // Until the clock nears the next frame's start it is surely not reached.
+        return quietStepsWhile(
+                dt, [this](float t) { return nextSplit_ > t; }, clockSurelyBefore(nextSplit_));
+    }
+    return quietStepsWhile(dt, [this](float t) { return showsNoNewFrameAt(t); });
 }
 
 void Animate::update(float t) {
-    if (!sprite_ || splits_.empty()) {
-        return;
-    }
+    if (!sprite_) return;
+    const std::vector<float>& splits = animation_->getFrameStarts();
+    if (splits.empty()) return;
     // The loops as they were when the action was made, which its duration is made of.
     const unsigned int loops = loops_;
     if (t < 1.0f && loops > 1) {
@@ -88,7 +97,7 @@ void Animate::update(float t) {
         auto loop = static_cast<unsigned int>(scaled);
         if (loop > executedLoops_) {
             nextFrame_ = 0;
-            nextSplit_ = splits_.front();
+            nextSplit_ = splits.front();
             executedLoops_ = loop;
         }
         t = std::fmod(scaled, 1.0f);
@@ -101,14 +110,14 @@ void Animate::update(float t) {
     const auto& frames = animation_->getFrames();
     int count = static_cast<int>(frames.size());
     for (int i = nextFrame_; i < count; ++i) {
-        if (splits_[static_cast<size_t>(i)] > t) {
+        if (splits[static_cast<size_t>(i)] > t) {
             break;
         }
         sprite_->setSpriteFrame(frames.at(static_cast<size_t>(i))->getSpriteFrame());
         currentFrame_ = i;
         nextFrame_ = i + 1;
     }
-    nextSplit_ = nextFrame_ < count ? splits_[static_cast<size_t>(nextFrame_)] : kNever;
+    nextSplit_ = nextFrame_ < count ? splits[static_cast<size_t>(nextFrame_)] : kNever;
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // units times the animation's delay per unit, the whole `loops` times. When the animation
 // asks for it, the sprite shows its earlier frame again once the action stops.
 #include <limits>
-#include <vector>
 
 #include "engine/actions/Action.h"
 
@@ -30,15 +29,18 @@ public:
 private:
     Animate() { mayBeQuiet_ = true; }
     ~Animate() override;
+    // quietAt for a sprite and an animation with frames.
+    bool showsNoNewFrameAt(float t) const;
 
     Animation* animation_ = nullptr;
     unsigned int loops_ = 1;
-    std::vector<float> splits_;  // start of each frame within one loop, 0..1
     Sprite* sprite_ = nullptr;
     SpriteFrame* originalFrame_ = nullptr;
     static constexpr float kNever = std::numeric_limits<float>::infinity();
     int nextFrame_ = 0;
-    float nextSplit_ = kNever;  // splits_[nextFrame_], or never once every frame was shown
+    // The start of frame nextFrame_ within one loop (Animation::getFrameStarts), or never once
+    // every frame was shown.
+    float nextSplit_ = kNever;
     int currentFrame_ = -1;
     unsigned int executedLoops_ = 0;
 };

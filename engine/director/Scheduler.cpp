@@ -1,6 +1,7 @@
 #include "engine/director/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/base/Log.h"
 
@@ -15,8 +16,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
     if (isUpdateScheduled(target)) {
         return;  // one update callback per target; asking again is harmless
     }
-    UpdateEntry entry{target, priority, nextOrder_++, std::move(callback), paused || pausedTargets_.count(target) > 0,
-                      false};
+    UpdateEntry entry{target, priority, nextOrder_++, std::move(callback), paused || isTargetPaused(target), false};
     added(target);
     if (updating_) {
         pendingUpdates_.push_back(std::move(entry));
@@ -93,7 +93,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
                      0,
                      0.0,
                      delay > 0.0f,
-                     paused || pausedTargets_.count(target) > 0,
+                     paused || isTargetPaused(target),
                      false};
     added(target);
     if (updating_) {
@@ -115,8 +115,13 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    pausedTargets_.erase(target);
-    if (!hasEntries(target)) return;
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    it->second.paused = false;
+    if (it->second.entries == 0) {
+        targets_.erase(it);
+        return;
+    }
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
@@ -141,7 +146,10 @@ void Scheduler::unscheduleAll() {
     for (TimerEntry& t : timers_) t.dead = true;
     for (TimerEntry& t : pendingTimers_) t.dead = true;
     hasDead_ = true;
-    pausedTargets_.clear();
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        it->second.paused = false;
+        it = it->second.entries == 0 ? targets_.erase(it) : std::next(it);
+    }
     if (!updating_) {
         mergePending();
     }
@@ -154,8 +162,9 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 // ---------------------------------------------------------------- pausing
 
 void Scheduler::pauseTarget(void* target) {
-    pausedTargets_.insert(target);
-    if (!hasEntries(target)) return;
+    TargetState& state = targets_[target];
+    state.paused = true;
+    if (state.entries == 0) return;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target) e.paused = true;
@@ -169,8 +178,13 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
-    pausedTargets_.erase(target);
-    if (!hasEntries(target)) return;
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    it->second.paused = false;
+    if (it->second.entries == 0) {
+        targets_.erase(it);
+        return;
+    }
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target) e.paused = false;
@@ -183,7 +197,10 @@ void Scheduler::resumeTarget(void* target) {
     }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) > 0; }
+bool Scheduler::isTargetPaused(const void* target) const {
+    auto it = targets_.find(target);
+    return it != targets_.end() && it->second.paused;
+}
 
 // ---------------------------------------------------------------- the frame
 
@@ -262,8 +279,8 @@ void Scheduler::mergePending() {
 }
 
 void Scheduler::erased(const void* target) {
-    auto it = entries_.find(target);
-    if (it != entries_.end() && --it->second == 0) entries_.erase(it);
+    auto it = targets_.find(target);
+    if (it != targets_.end() && --it->second.entries == 0 && !it->second.paused) targets_.erase(it);
 }
 
 // ---------------------------------------------------------------- main-thread queue

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -92,18 +91,26 @@ private:
     TimerEntry* findTimer(const std::string& key, const void* target);
     const TimerEntry* findTimer(const std::string& key, const void* target) const;
     void runTimer(TimerEntry& timer, float dt);
-    // Whether any list holds an entry (live or not yet erased) of the target: nodes pause,
-    // resume and clean up as they come and go, and most have nothing scheduled.
-    bool hasEntries(const void* target) const { return entries_.count(target) > 0; }
-    void added(const void* target) { ++entries_[target]; }
+    // What the scheduler knows of a target: its entries in the lists (live or not yet
+    // erased) and whether it is paused. Nodes pause, resume and clean up as they come and go,
+    // and most have nothing scheduled: one look-up answers both.
+    struct TargetState {
+        size_t entries = 0;
+        bool paused = false;
+    };
+    bool hasEntries(const void* target) const {
+        auto it = targets_.find(target);
+        return it != targets_.end() && it->second.entries > 0;
+    }
+    void added(const void* target) { ++targets_[target].entries; }
     void erased(const void* target);
 
     std::vector<UpdateEntry> updates_;  // sorted by priority, then order
     std::vector<TimerEntry> timers_;    // in scheduling order
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
-    std::unordered_set<const void*> pausedTargets_;
-    std::unordered_map<const void*, size_t> entries_;  // entries in the lists, by target
+    // Targets with entries or paused; a target with neither has no record.
+    std::unordered_map<const void*, TargetState> targets_;
     unsigned long long nextOrder_ = 0;
     bool updating_ = false;
     bool hasDead_ = false;

@@ -41,7 +41,21 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
     if (AnimationFrame* f = AnimationFrame::create(frame, 1.0f)) {
         frames_.pushBack(f);
         totalDelayUnits_ += 1.0f;
+        frameStartsDue_ = true;
     }
+}
+
+void Animation::updateFrameStarts() const {
+    // Every start moves when the total grows.
+    const float units = totalDelayUnits_;
+    float accumulated = 0.0f;
+    frameStarts_.clear();
+    frameStarts_.reserve(frames_.size());
+    for (AnimationFrame* frame : frames_) {
+        frameStarts_.push_back(units > 0.0f ? accumulated / units : 0.0f);
+        accumulated += frame->getDelayUnits();
+    }
+    frameStartsDue_ = false;
 }
 
 void Animation::addSpriteFrameWithName(const std::string& name) {

@@ -34,6 +34,13 @@ public:
     // Adds the cached frame of that name (logged and skipped when unknown).
     void addSpriteFrameWithName(const std::string& name);
     const Vector<AnimationFrame*>& getFrames() const { return frames_; }
+    // Where each frame starts within one pass, from 0 to 1 (one entry per frame), worked out
+    // once after frames were added: every Animate of the animation reads them, and walk
+    // cycles start one at every step of a pig.
+    const std::vector<float>& getFrameStarts() const {
+        if (frameStartsDue_) updateFrameStarts();
+        return frameStarts_;
+    }
 
     void setDelayPerUnit(float seconds) { delayPerUnit_ = seconds; }
     float getDelayPerUnit() const { return delayPerUnit_; }
@@ -48,8 +55,11 @@ public:
 
 private:
     Animation() = default;
+    void updateFrameStarts() const;
 
     Vector<AnimationFrame*> frames_;
+    mutable std::vector<float> frameStarts_;
+    mutable bool frameStartsDue_ = false;
     float delayPerUnit_ = 0.0f;
     float totalDelayUnits_ = 0.0f;
     unsigned int loops_ = 1;

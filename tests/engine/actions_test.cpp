@@ -2,7 +2,9 @@
 // composites, repetition, tags, and stopping from inside an action's own callback.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -283,6 +285,64 @@ TEST_F(AnimateTest, LoopsPlayTheFramesAgain) {
     sprite->runAction(Animate::create(animation));
     frames(60 + 16);  // 1.27 s: second loop, second frame
     EXPECT_EQ(sprite->getSpriteFrameName(), "coin_01.png");
+}
+
+// Frame starts are worked out once per animation and shared by its Animate actions: a frame
+// added later must move every start, for the next Animate and the one that plays already.
+TEST_F(AnimateTest, AFrameAddedLaterMovesEveryStart) {
+    animation->retain();  // outlives the first Animate
+    sprite->runAction(RepeatForever::create(Animate::create(animation)));
+    frames(1);
+    EXPECT_EQ(animation->getFrameStarts(), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
+    animation->addSpriteFrameWithName("still.png");
+    EXPECT_EQ(animation->getFrameStarts(), (std::vector<float>{0.0f, 0.2f, 0.4f, 0.6f, 0.8f}));
+    frames(14);  // 0.25 s of a pass still one second long: past the second start (0.2)
+    EXPECT_EQ(sprite->getSpriteFrameName(), "coin_01.png");
+    sprite->stopAllActions();
+
+    Sprite* other = Sprite::createWithSpriteFrameName("coin_00.png");
+    scene->addChild(other);
+    Animate* longer = Animate::create(animation);
+    EXPECT_FLOAT_EQ(longer->getDuration(), 1.25f);
+    other->runAction(longer);
+    frames(59);  // 0.98 s
+    EXPECT_EQ(other->getSpriteFrameName(), "coin_03.png");
+    frames(1);  // 1.0 s: the fifth frame's start
+    EXPECT_EQ(other->getSpriteFrameName(), "still.png");
+    EXPECT_EQ(longer->getCurrentFrameIndex(), 4);
+    animation->release();
+}
+
+// A walk cycle's quiet steps are counted without a division at each step while the clock is
+// surely short of the next frame's start: no clock below that bound may reach the progress,
+// whatever the length and the progress, near the bound and on the way to it.
+class ProgressProbe : public ActionInterval {
+public:
+    explicit ProgressProbe(float duration) { initWithDuration(duration); }
+    using ActionInterval::clockSurelyBefore;
+    using ActionInterval::progressAt;
+};
+
+TEST(ClockSurelyBefore, NoClockBelowTheBoundReachesTheProgress) {
+    for (float duration : {0.5f, 1.0f, 1.25f, 3.7f, 1000.0f}) {
+        ProgressProbe probe(duration);
+        for (float progress : {1e-30f, 0.2f, 0.25f, 1.0f / 3.0f, 0.5f, 0.999999f, 1.0f}) {
+            const double bound = probe.clockSurelyBefore(progress);
+            ASSERT_GT(bound, 0.0) << duration << " " << progress;
+            double clock = std::nextafter(bound, 0.0);
+            for (int i = 0; i < 1000 && clock > 0.0; ++i) {
+                ASSERT_LT(probe.progressAt(clock), progress) << duration << " " << progress << " at " << clock;
+                clock = std::nextafter(clock, 0.0);
+            }
+            for (double c = 0.0; c < bound; c += 1.0f / 60.0f) ASSERT_LT(probe.progressAt(c), progress);
+            // Close to the point the progress is reached, not a crude guess.
+            EXPECT_GE(probe.progressAt(bound * (1.0 + 2e-6)), progress * (1.0f - 1e-6f));
+        }
+        EXPECT_EQ(probe.clockSurelyBefore(std::numeric_limits<float>::infinity()),
+                  std::numeric_limits<double>::infinity());
+        for (float never : {0.0f, -0.5f, 1e-40f, std::numeric_limits<float>::quiet_NaN()})
+            EXPECT_EQ(probe.clockSurelyBefore(never), -std::numeric_limits<double>::infinity()) << never;
+    }
 }
 
 // The action manager lets quiet steps wait (a walk cycle between pictures, a delay): the

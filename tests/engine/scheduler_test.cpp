@@ -122,6 +122,50 @@ TEST_F(SchedulerTest, PausedTargetGetsNoCallbacksUntilResumed) {
     EXPECT_EQ(calls, 10);
 }
 
+// A pause is remembered for a target with nothing scheduled, so what it schedules next
+// starts paused; resuming, unscheduling all and a scheduler-wide clear forget it, and a
+// target whose last callback ends stays paused.
+TEST_F(SchedulerTest, APauseHoldsForCallbacksScheduledAfterIt) {
+    Scheduler scheduler;
+    int a = 0, b = 0, c = 0, d = 0;
+    scheduler.pauseTarget(&a);
+    EXPECT_TRUE(scheduler.isTargetPaused(&a));
+    scheduler.schedule([&](float) { ++a; }, &a, 0.0f, false, "tick");
+    scheduler.scheduleUpdate(&a, 0, false, [&](float) { ++a; });
+    scheduler.update(0.1f);
+    EXPECT_EQ(a, 0) << "scheduled after the pause";
+    scheduler.resumeTarget(&a);
+    scheduler.update(0.1f);
+    EXPECT_EQ(a, 2);
+
+    scheduler.pauseTarget(&b);
+    scheduler.resumeTarget(&b);
+    EXPECT_FALSE(scheduler.isTargetPaused(&b));
+    scheduler.schedule([&](float) { ++b; }, &b, 0.0f, false, "tick");
+    scheduler.update(0.1f);
+    EXPECT_EQ(b, 1) << "resumed before scheduling";
+
+    scheduler.pauseTarget(&c);
+    scheduler.unscheduleAllForTarget(&c);
+    EXPECT_FALSE(scheduler.isTargetPaused(&c));
+
+    scheduler.schedule([&](float) { ++d; }, &d, 0.0f, 0, 0.0f, false, "once");
+    scheduler.pauseTarget(&d);
+    scheduler.resumeTarget(&d);
+    scheduler.update(0.1f);
+    EXPECT_EQ(d, 1);
+    scheduler.pauseTarget(&d);
+    scheduler.update(0.1f);  // the ended callback is erased; the pause stays
+    EXPECT_TRUE(scheduler.isTargetPaused(&d));
+    scheduler.schedule([&](float) { ++d; }, &d, 0.0f, false, "again");
+    scheduler.update(0.1f);
+    EXPECT_EQ(d, 1);
+
+    scheduler.unscheduleAll();
+    EXPECT_FALSE(scheduler.isTargetPaused(&a));
+    EXPECT_FALSE(scheduler.isTargetPaused(&d));
+}
+
 TEST_F(SchedulerTest, ChangesDuringAFrameTakeEffectSafely) {
     Scene* scene = startScene();
     Node* a = Node::create();
