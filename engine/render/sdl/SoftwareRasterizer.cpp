@@ -96,6 +96,20 @@ public:
         }
         return {x, last + 1};
     }
+    // Calls f(from, to) for the stretches of pixels 0..width-1 of a row outside the groups of
+    // 64 pixels that are covered whole (a stretch may hold covered pixels too).
+    template <typename F>
+    void forOpenStretches(int row, int width, const F& f) const {
+        const uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
+        int word = 0;
+        while (word < words_) {
+            while (word < words_ && bits[word] == ~uint64_t{0}) ++word;
+            const int from = word * 64;
+            while (word < words_ && bits[word] != ~uint64_t{0}) ++word;
+            const int to = std::min(width, word * 64);
+            if (from < to) f(from, to);
+        }
+    }
     void cover(int row, int from, int to) {
         if (from >= to) return;
         uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
@@ -727,7 +741,12 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                 }
             }
             // What it paints opaque whatever lies under it: the longest opaque run of each
-            // texel row of an upright plain quad, the whole of an upright opaque solid quad.
+            // texel row of an upright plain quad, the whole of an upright opaque solid quad;
+            // not in the bands whose layer stands for it, where it is not drawn.
+            bool restoredSomewhere = false;
+            for (int band = top / kBandHeight; band <= (bottom - 1) / kBandHeight; ++band)
+                restoredSomewhere |= restored(reaching[n], band);
+            auto drawnIn = [&](int y) { return !restoredSomewhere || !restored(reaching[n], y / kBandHeight); };
             const SourceArea* area = sourceAreas_[reaching[n]];
             const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
             if (solid ? q.alpha != 255 || q.additive : area == nullptr || !plain) continue;
@@ -739,7 +758,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             if (solid) {
                 for (int y = top; y < bottom; ++y) {
                     const double v = q.d * (y + 0.5) + q.ty;
-                    if (v >= vLo && v < vHi) cover.cover(y - bandTop, first, end);
+                    if (v >= vLo && v < vHi && drawnIn(y)) cover.cover(y - bandTop, first, end);
                 }
                 continue;
             }
@@ -754,7 +773,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             uprightColumns(u0, q.a, first, end - first, du, uMin, uMax, column, ahead);
             for (int y = top; y < bottom; ++y) {
                 const int iv = texelRow[y - top];
-                if (iv < 0) continue;
+                if (iv < 0 || !drawnIn(y)) continue;
                 const SourceRow& row = area->rows[static_cast<size_t>(iv - vMin)];
                 if (row.opaqueBegin >= row.opaqueEnd) continue;
                 const int from = ahead[(du >= 0 ? row.opaqueBegin : row.opaqueEnd) - uMin];
@@ -766,19 +785,23 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
 
     const size_t width = static_cast<size_t>(target->w);
     if (clearPending_) {
-        // The clear colour under the quads, where they leave anything of it to see, or the
-        // band's layer.
+        // The clear colour under the quads or the band's layer, where the quads leave
+        // anything of it to see (but all of it under a layer being captured).
         for (int y = bandTop; y < bandBottom; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
             const LayerUse use = layerUse_[static_cast<size_t>(y / kBandHeight)];
-            if (use == LayerUse::Restore) {
-                std::copy_n(layerPixels_.data() + static_cast<size_t>(y) * width, width, row);
+            if (use == LayerUse::Capture || !culled) {
+                std::fill(row, row + width, clearColor_);
                 continue;
             }
-            const std::pair<int, int> open = culled && use == LayerUse::None
-                                                     ? cover.uncovered(y - bandTop, 0, target->w)
-                                                     : std::pair<int, int>(0, target->w);
-            std::fill(row + open.first, row + open.second, clearColor_);
+            const uint32_t* layer = layerPixels_.data() + static_cast<size_t>(y) * width;
+            cover.forOpenStretches(y - bandTop, target->w, [&](int from, int to) {
+                if (use == LayerUse::Restore) {
+                    std::copy(layer + from, layer + to, row + from);
+                } else {
+                    std::fill(row + from, row + to, clearColor_);
+                }
+            });
         }
     }
     // Bands whose layer is copied once its quads are drawn, by the quad that follows them.
