@@ -24,6 +24,8 @@ add_library(pigfarm_game STATIC
   Pigs/Truck.cpp
   Pigs/TutorialFlow.cpp
   Pigs/Pigs.cpp
+  Pigs/PigLook.cpp
+  Pigs/PigLooks.cpp
   Popup/PopupEsa.cpp
   Popup/PopupBase.cpp
   Popup/PopupBonus.cpp

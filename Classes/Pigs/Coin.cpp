@@ -5,6 +5,9 @@
 
 #include <boost/format.hpp>
 
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -18,7 +21,18 @@ constexpr std::size_t kDisplayBufferSize = 4096;
 // Text form
 // ---------------------------------------------------------------------------------------------
 
-std::string coinToString(const Coin& value) { return value.str(); }
+std::string coinToString(const Coin& value) {
+    // Most amounts fit a machine word: written from it they take a fraction of the big
+    // integer's general conversion (counters write one every frame).
+    static const Coin smallest(std::numeric_limits<int64_t>::min());
+    static const Coin largest(std::numeric_limits<int64_t>::max());
+    if (value >= smallest && value <= largest) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value.convert_to<int64_t>()).ptr;
+        return std::string(digits, end);
+    }
+    return value.str();
+}
 
 Coin coinFromString(const std::string& text) {
     Coin value;

@@ -22,8 +22,6 @@
 
 namespace {
 
-GameManager* g_instance = nullptr;
-
 // The sign-up's fixed members.
 constexpr const char* kSignupScript = "signup.js";
 constexpr const char* kSignupOs = "android";
@@ -71,14 +69,12 @@ engine::Animation* buildAnimation(const char* format, int first, int last, float
 // Instance and set-up
 // ---------------------------------------------------------------------------------------------
 
-GameManager::GameManager() { g_instance = this; }
+GameManager::GameManager() { instance_ = this; }
 
 GameManager::~GameManager() {
     for (engine::Animation*& animation : animations_) ENGINE_SAFE_RELEASE_NULL(animation);
-    if (g_instance == this) g_instance = nullptr;
+    if (instance_ == this) instance_ = nullptr;
 }
-
-GameManager* GameManager::getInstance() { return g_instance; }
 
 engine::Node* GameManager::farmChild(const std::string& name) const { return engine::findNodeByName(farm_, name); }
 
@@ -220,16 +216,16 @@ void GameManager::update() {
         updateTutorial();
     }
 
-    // Drawing order, the end of a boost.
-    zsort();
+    // The end of a boost.
     endBoostIfDue();
 
     // The clocks.
     ++data_.frameAllCounter;
     data_.frameCounter = (data_.frameCounter + 1) % kFramesPerSecond;
 
-    // Finished actors leave.
-    diePigs();
+    // Drawing order, and finished actors leave: one pass over the pigs does both (hundreds
+    // of them, every frame).
+    retirePigs(true);
     dieEnemy();
 }
 
@@ -263,22 +259,33 @@ void GameManager::applyStopRequest() {
     AudioManager::getInstance()->stop();
 }
 
+namespace {
+
+// The lower an actor stands on the farm, the later (the more in front) it is drawn.
+void placeByDepth(FarmActor* actor, float farmHeight) {
+    float bottom = actor->getPositionY() - actor->getContentSize().height * 0.5f;
+    const int z = static_cast<int>(farmHeight - bottom);
+    // Most actors keep their place from one frame to the next.
+    if (actor->getLocalZOrder() != z) actor->setLocalZOrder(z);
+}
+
+}  // namespace
+
 void GameManager::zsort() {
     if (!farm_) return;
     const float height = farm_->getContentSize().height;
-    auto place = [height](FarmActor* actor) {
-        float bottom = actor->getPositionY() - actor->getContentSize().height * 0.5f;
-        const int z = static_cast<int>(height - bottom);
-        // Most actors keep their place from one frame to the next.
-        if (actor->getLocalZOrder() != z) actor->setLocalZOrder(z);
-    };
-    for (FarmActor* pig : pigs_) place(pig);
-    for (FarmActor* enemy : enemies_) place(enemy);
+    for (FarmActor* pig : pigs_) placeByDepth(pig, height);
+    for (FarmActor* enemy : enemies_) placeByDepth(enemy, height);
 }
 
-void GameManager::diePigs() {
+void GameManager::diePigs() { retirePigs(false); }
+
+void GameManager::retirePigs(bool sort) {
+    const bool place = sort && farm_;
+    const float height = place ? farm_->getContentSize().height : 0.0f;
     for (size_t i = 0; i < pigs_.size();) {
         FarmActor* pig = pigs_.at(i);
+        if (place) placeByDepth(pig, height);
         if (pig->getDie()) {
             pig->removeFromParent();
             pigs_.erase(i);
@@ -286,6 +293,8 @@ void GameManager::diePigs() {
             ++i;
         }
     }
+    if (place)
+        for (FarmActor* enemy : enemies_) placeByDepth(enemy, height);
 }
 
 void GameManager::dieEnemy() {

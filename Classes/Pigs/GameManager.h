@@ -24,6 +24,7 @@
 #include "Classes/Pigs/FarmActor.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigAi.h"
+#include "Classes/Pigs/PigLooks.h"
 #include "Classes/Pigs/Truck.h"
 #include "Classes/Pigs/TutorialFlow.h"
 #include "engine/base/Vector.h"
@@ -78,8 +79,9 @@ public:
     GameManager& operator=(const GameManager&) = delete;
 
     // ---- instance and set-up
-    // The most recently constructed manager, or null before the first main scene.
-    static GameManager* getInstance();
+    // The most recently constructed manager, or null before the first main scene. Inline:
+    // every pig asks for it several times a frame.
+    static GameManager* getInstance() { return instance_; }
     // Builds the farm on its layout root; `bannerHolder` may be null.
     void init(engine::Node* farm, AdWebView* bannerHolder);
     // Finds the popup layer inside the menu (after the menu exists).
@@ -281,8 +283,12 @@ public:
         kAnimationCount
     };
     engine::Animation* getAnimation(AnimationIndex index) const { return animations_[index]; }
+    // The looks of this farm's pigs, one per kind.
+    PigLooks& getPigLooks() { return pigLooks_; }
 
 private:
+    static inline GameManager* instance_ = nullptr;
+
     // Set-up steps of init.
     void loadStoredState();
     void bindFarmButtons();
@@ -302,6 +308,9 @@ private:
     void updateDangerLook();
     void endBoostIfDue();
     void releasePending();
+    // Finished pigs leave; with `sort`, every actor first takes its drawing order (what
+    // zsort does), in the same pass over the pigs.
+    void retirePigs(bool sort);
     // The pictures of the farm's day or night look.
     void applyTimeLook(bool isNight);
     // A pasture touch at a world point: remembered in farm coordinates, a tap when inside.
@@ -325,6 +334,7 @@ private:
     bool firstFrame_ = true;
     int64_t tapTime_ = 0;
     engine::Animation* animations_[kAnimationCount] = {};
+    PigLooks pigLooks_;
     bool stockLocked_ = false;
     engine::Vector<engine::Node*> pendingRelease_;
     AdWebView* bannerHolder_ = nullptr;

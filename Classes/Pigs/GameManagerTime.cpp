@@ -1,6 +1,9 @@
 // The farm on the device's clock: leaving and returning (the stock is saved, the time away
 // is handed to AwayTime, an away bonus offered after an hour), the day and night looks, and
 // the clock texts.
+#include <cstdint>
+#include <limits>
+
 #include "Classes/Pigs/GameManager.h"
 #include "Classes/Pigs/GameManagerKeys.h"
 #include "Classes/Pigs/GameParts.h"
@@ -25,8 +28,16 @@ constexpr int kCollectionKinds = 48;
 // ---------------------------------------------------------------------------------------------
 
 bool night() {
-    int hour = engine::Clock::localTime().tm_hour;
-    return hour < 7 || hour > 19;
+    // Hundreds of pigs ask at each change of mood; the hour can change only with the second.
+    static int64_t askedAt = std::numeric_limits<int64_t>::min();
+    static bool dark = false;
+    const int64_t now = engine::Clock::nowSeconds();
+    if (now != askedAt) {
+        askedAt = now;
+        const int hour = engine::Clock::localTime(now).tm_hour;
+        dark = hour < 7 || hour > 19;
+    }
+    return dark;
 }
 
 std::string nowtime() {

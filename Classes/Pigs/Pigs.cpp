@@ -9,6 +9,8 @@
 #include "Classes/Pigs/GameParts.h"
 #include "Classes/Pigs/MasterTables.h"
 #include "Classes/Pigs/PigActorSupport.h"
+#include "Classes/Pigs/PigLook.h"
+#include "Classes/Pigs/PigLooks.h"
 #include "Classes/System/Advertising/AdUtils.h"
 #include "Classes/System/AudioManager/AudioManager.h"
 #include "Classes/System/Common/Random.h"
@@ -22,10 +24,6 @@ namespace {
 
 // ---- look
 constexpr float kStartScale = 0.7f;
-constexpr float kWalkFrameDelay = 0.25f;
-constexpr float kBoostWalkFrameDelay = 0.125f;
-constexpr float kDashFrameDelay = 0.25f;
-constexpr int kDashFrames = 5;
 constexpr const char* kBalloonFile = "balloon000.png";
 constexpr const char* kFontFile = "res/fonts/keifont.ttf";
 constexpr float kBalloonFontSize = 22.0f;
@@ -58,8 +56,6 @@ constexpr float kTutorialPortion = 1800.0f;
 constexpr int64_t kTutorialRipening = 80;
 
 // ---- shipping effect
-constexpr int kCoinFrames = 4;
-constexpr float kCoinFrameDelay = 0.1225f;
 constexpr float kCoinRise = 50.0f;
 constexpr float kCoinRiseSeconds = 0.5f;
 constexpr float kCoinOffsetY = 40.0f;
@@ -116,11 +112,6 @@ bool Pigs::init() {
     return true;
 }
 
-Pigs::~Pigs() {
-    for (engine::Animation*& animation : walkAnimations_) ENGINE_SAFE_RELEASE_NULL(animation);
-    ENGINE_SAFE_RELEASE_NULL(dashAnimation_);
-}
-
 void Pigs::registerFactory() {
     GameParts::get().pig = [](int kind, bool fromTap) -> FarmActor* { return createOnFarm(kind, fromTap); };
 }
@@ -165,31 +156,23 @@ Pigs* Pigs::createOnFarm(int kind, bool fromTap) {
 
 void Pigs::Setting() {
     const int kind = getKind();
+    // The farm's look of the kind; a pig made without a farm builds its own.
+    GameManager* manager = GameManager::getInstance();
+    look_ = manager ? manager->getPigLooks().forKind(kind) : nullptr;
+    if (!look_) look_ = std::make_shared<const PigLook>(kind);
 
     // The picture.
-    body_ = actors::replaceBody(this, body_, actors::imageName("pig_%03d_%02d.png", kind, 0));
+    body_ = actors::replaceBody(this, body_, look_->bodyFrame());
     const engine::Size size = body_->getContentSize();
-
-    // A walking animation per facing: frames 2d and 2d + 1.
-    for (int d = 0; d < 4; ++d) {
-        ENGINE_SAFE_RELEASE_NULL(walkAnimations_[d]);
-        const std::string names[2] = {actors::imageName("pig_%03d_%02d.png", kind, 2 * d),
-                                      actors::imageName("pig_%03d_%02d.png", kind, 2 * d + 1)};
-        walkAnimations_[d] = actors::retainedAnimation(names, 2, kWalkFrameDelay);
-    }
 
     // The dash: speed lines shown during a boost.
     if (dash_) removeChild(dash_);
-    dash_ = actors::spriteWithFrame(actors::imageName("dash%03d.png", 0));
+    dash_ = actors::spriteWithFrame(look_->dashFrame());
     dash_->setName("dash");
     dash_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     dash_->setPosition(size.width * 0.5f, size.height);
     dash_->setVisible(false);
     addChild(dash_);
-    ENGINE_SAFE_RELEASE_NULL(dashAnimation_);
-    std::string dashNames[kDashFrames];
-    for (int i = 0; i < kDashFrames; ++i) dashNames[i] = actors::imageName("dash%03d.png", i);
-    dashAnimation_ = actors::retainedAnimation(dashNames, kDashFrames, kDashFrameDelay);
 
     // The mood balloon and its text.
     if (balloon_) removeChild(balloon_);
@@ -206,8 +189,8 @@ void Pigs::Setting() {
     text_->setPosition(balloonSize.width * 0.5f, balloonSize.height * 0.5f);
     balloon_->addChild(text_);
 
-    // The new children and animations take the weight's scale and the boost's look at the
-    // next update.
+    // The new children and the walks take the weight's scale and the boost's look at the next
+    // update.
     childScaleWeight_ = -1;
     boostShown_.reset();
 
@@ -260,8 +243,6 @@ void Pigs::update(float) {
     if (boost != boostShown_) {
         boostShown_ = boost;
         dash_->setVisible(boost);
-        for (engine::Animation* animation : walkAnimations_)
-            animation->setDelayPerUnit(boost ? kBoostWalkFrameDelay : kWalkFrameDelay);
     }
 
     // Being eaten: nothing else matters.
@@ -337,7 +318,7 @@ void Pigs::changeAi() {
             setNextMental(kMentalToFeed);
             break;
         case kPigEat:
-            actors::loopAnimation(body_, walkAnimations_[direction_]);
+            actors::loopAnimation(body_, walkAnimation());
             runAction(engine::Sequence::create(engine::DelayTime::create(kEatSeconds),
                                                engine::CallFunc::create([this] { changeAi(); })));
             esaUpdate();
@@ -349,7 +330,7 @@ void Pigs::changeAi() {
             break;
         case kPigEaten: {
             engine::Vec2 enemy = manager && manager->isEnemy() ? manager->getEnemyPos() : getPosition();
-            actors::loopAnimation(body_, walkAnimations_[direction_]);
+            actors::loopAnimation(body_, walkAnimation());
             runAction(engine::Sequence::create(
                     engine::MoveTo::create(kEatenMoveSeconds, enemy), engine::FadeOut::create(kEatenFadeSeconds),
                     engine::CallFunc::create([this] { setDie(true); }), engine::RemoveSelf::create()));
@@ -422,7 +403,11 @@ void Pigs::faceAndAnimate(const engine::Vec2& target) {
         direction_ = offset.x > 0 ? kRight : kLeft;
     else
         direction_ = offset.y > 0 ? kUp : kDown;
-    actors::loopAnimation(body_, walkAnimations_[direction_]);
+    actors::loopAnimation(body_, walkAnimation());
+}
+
+engine::Animation* Pigs::walkAnimation() const {
+    return look_ ? look_->walk(direction_, boostShown_.value_or(false)) : nullptr;
 }
 
 void Pigs::walk(const engine::Vec2& target, float duration) {
@@ -434,7 +419,7 @@ void Pigs::walk(const engine::Vec2& target, float duration) {
     if (m == 2 && dash_) {
         // One dash animation at a time, whatever the number of walks during the boost.
         dash_->stopAllActions();
-        actors::loopAnimation(dash_, dashAnimation_);
+        actors::loopAnimation(dash_, look_->dash());
         dash_->setVisible(true);
         placeDash();
     }
@@ -488,17 +473,13 @@ void Pigs::ship() {
     if (manager) manager->setPigkind(kind);
 
     // The coin that rises from the pork house door.
-    if (engine::Node* parent = getParent()) {
-        engine::Sprite* coin = actors::spriteWithFrame(actors::imageName("coin_%02d.png", 0));
+    if (engine::Node* parent = look_ ? getParent() : nullptr) {
+        engine::Sprite* coin = actors::spriteWithFrame(look_->coinFrame());
         coin->setName("coin");
         coin->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
         coin->setPosition(getPositionX(), getPositionY() + kCoinOffsetY);
         parent->addChild(coin);
-        std::string names[kCoinFrames];
-        for (int i = 0; i < kCoinFrames; ++i) names[i] = actors::imageName("coin_%02d.png", i);
-        engine::Animation* spin = actors::retainedAnimation(names, kCoinFrames, kCoinFrameDelay);
-        actors::loopAnimation(coin, spin);
-        spin->release();
+        actors::loopAnimation(coin, look_->coinSpin());
         coin->runAction(engine::Sequence::create(
                 engine::MoveBy::create(kCoinRiseSeconds, engine::Vec2(0.0f, kCoinRise)), engine::RemoveSelf::create()));
     }
@@ -546,21 +527,25 @@ void Pigs::changeMental() {
 }
 
 void Pigs::setMentalDefault() {
-    const bool dark = night();
-    const std::vector<float> weights = {0,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        dark ? kSleepyNight : kSleepyDay,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        kMoodWeight,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        dark ? kQuietNight : kQuietDay};
-    nextMental_ = Random::getRandomCheatNum(weights);
+    auto weightsFor = [](bool dark) {
+        return std::vector<float>{0,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  dark ? kSleepyNight : kSleepyDay,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  kMoodWeight,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  dark ? kQuietNight : kQuietDay};
+    };
+    // Built once: every pig draws its next mood at almost every change of state.
+    static const std::vector<float> day = weightsFor(false);
+    static const std::vector<float> dark = weightsFor(true);
+    nextMental_ = Random::getRandomCheatNum(night() ? dark : day);
 }
 
 void Pigs::ballon(const std::string& text, const engine::Color3B& colour) {

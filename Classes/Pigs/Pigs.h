@@ -14,6 +14,7 @@
 // The pig's picture is its child sprite "body" (the manager keeps actors as FarmActor, a
 // plain node), which plays the walking animations; the pig node moves, scales and fades.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "Classes/Pigs/Coin.h"
@@ -21,6 +22,8 @@
 #include "Classes/Pigs/PigAi.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
+
+class PigLook;
 
 namespace engine {
 class Animation;
@@ -50,7 +53,6 @@ public:
 
     static Pigs* create();
     bool init() override;
-    ~Pigs() override;
 
     // Registers createOnFarm as the game manager's pig factory. The game calls it once at
     // start, before the first main scene.
@@ -122,8 +124,11 @@ private:
     // A random point of the pig's area (its "area%02d" node); of the "tap" area when the
     // layout lacks that node, and where the pig is when it has neither.
     engine::Vec2 areaTarget() const;
-    // Faces `target` and starts the walking animation of that facing, looped.
+    // Faces `target` and starts the walking animation of that facing, looped, at the speed of
+    // the boost state the pig last showed.
     void faceAndAnimate(const engine::Vec2& target);
+    // The walking animation of the pig's facing at that speed.
+    engine::Animation* walkAnimation() const;
     void placeDash();
     void ship();
     void vibrate();
@@ -131,8 +136,8 @@ private:
     int direction_ = kDown;
     int64_t weight_ = kStartWeight;
     int64_t ripeness_ = 0;
-    engine::Animation* walkAnimations_[4] = {};
-    engine::Animation* dashAnimation_ = nullptr;
+    // The kind's pictures and animations, shared with the other pigs of the kind.
+    std::shared_ptr<const PigLook> look_;
     int ai_ = 0;
     int nextAi_ = 0;
     int mental_ = 0;
@@ -141,7 +146,7 @@ private:
     bool tap_ = false;
 
     // What update last gave the balloon and the dash (their scale, for this weight) and the
-    // dash and the walking animations (for this boost state); none before the first update.
+    // dash and the walking speed (for this boost state); none before the first update.
     int64_t childScaleWeight_ = -1;
     std::optional<bool> boostShown_;
 

@@ -488,7 +488,10 @@ void Autoplay::observe() {
     }
     counters_.peakActionTargets =
             std::max(counters_.peakActionTargets, director->getActionManager()->getNumberOfTargets());
-    counters_.peakNodes = std::max(counters_.peakNodes, countNodes(director->getRunningScene()));
+    // Walking the whole scene is the dearest of these figures: it is counted every few turns
+    // (and at every progress line), which a leak still cannot slip past.
+    if (frame_ % kNodeCountFrames == 0)
+        counters_.peakNodes = std::max(counters_.peakNodes, countNodes(director->getRunningScene()));
     counters_.peakListeners = std::max(counters_.peakListeners, director->getEventDispatcher()->getListenerCount());
 }
 

@@ -35,6 +35,9 @@ public:
     // (one game minute).
     static constexpr long long kTurnFrames = 60;
     static constexpr long long kProgressFrames = 3600;
+    // Frames between two counts of the scene's nodes for their peak (five turns; every
+    // progress line counts them too).
+    static constexpr long long kNodeCountFrames = 300;
     // A farm is reset no earlier than once it has run this many of its own frames (20 game
     // minutes), and only while the status screen offers the reset.
     static constexpr int kResetAfterFrames = 20 * 3600;

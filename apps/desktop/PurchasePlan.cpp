@@ -22,7 +22,10 @@ long double toSeconds(const Coin& numerator, const Coin& denominator) {
 }  // namespace
 
 std::vector<Offer> currentOffers(GameManager& manager) {
+    // A unit and a rank per feed, the two houses and a bone at most: the list never grows in
+    // place (moving big integers around) while it is filled.
     std::vector<Offer> list;
+    list.reserve(2 * kEsaCount + 3);
     const Coin mps = manager.getMps();
     for (int esa = 0; esa < kEsaCount; ++esa) {
         const int units = manager.getEsaNum(esa);

@@ -184,10 +184,18 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     // drawing order and reversed by the caller.
     node->sortAllChildren();
     const auto& children = node->getChildren();
+    // One pass over the children both walks them and works out whether one of them is still
+    // to be sorted: a layer of hundreds of pigs without listeners is passed over in it. A
+    // hidden child the walk passes over keeps its own mark, which counts for this node again
+    // once the child is shown.
+    bool sortDue = false;
+    auto visit = [&](Node* child) {
+        if (visibleOnly && !child->isVisible()) return;
+        if (child->subtreeListeners_ != 0 || child->subtreeSortDue_) collect(child, visibleOnly, byNode, out);
+        sortDue = sortDue || child->subtreeSortDue_;
+    };
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        collect(children[i], visibleOnly, byNode, out);
-    }
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i]);
     // A node's own listeners: the one registered last hears first once reversed, so push
     // them in registration order.
     // Most nodes have no registered listener of their own; those need no look-up (a removed
@@ -196,14 +204,8 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
         auto mine = std::equal_range(byNode.begin(), byNode.end(), node, NodeOrder());
         out.insert(out.end(), mine.first, mine.second);
     }
-    for (; i < children.size(); ++i) {
-        collect(children[i], visibleOnly, byNode, out);
-    }
-    // Sorted now. A hidden child the walk passed over keeps its own mark, which counts for
-    // this node again once the child is shown.
-    node->subtreeSortDue_ = std::any_of(children.begin(), children.end(), [visibleOnly](const Node* child) {
-        return child->subtreeSortDue_ && (!visibleOnly || child->isVisible());
-    });
+    for (; i < children.size(); ++i) visit(children[i]);
+    node->subtreeSortDue_ = sortDue;
 }
 
 std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {

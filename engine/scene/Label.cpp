@@ -76,7 +76,11 @@ void Label::setFontSize(float size) {
 
 void Label::enableOutline(const Color4B& color, int size) {
     outlineColor_ = color;
-    outlineSize_ = std::max(0, size);
+    // Only the outline's size changes the measure: the same outline again (a pig's balloon
+    // sets it at every mood) measures nothing.
+    const int outline = std::max(0, size);
+    if (outline == outlineSize_) return;
+    outlineSize_ = outline;
     updateContentSize();
 }
 

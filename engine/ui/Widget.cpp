@@ -150,11 +150,13 @@ Widget* Widget::getWidgetParent() const {
 // ---------------------------------------------------------------- touch events
 
 bool Widget::onTouchBegan(Touch* touch, Event*) {
-    if (!isVisible() || !enabled_ || !isRunning() || !isAncestorsEnabledAndVisible()) {
+    if (!isVisible() || !enabled_ || !isRunning()) {
         return false;
     }
+    // The box first: most widgets a touch asks are shown and enabled but elsewhere, and the
+    // box costs less than the type check of every ancestor.
     const Vec2 location = touch->getLocation();
-    if (!hitTest(location) || !isClippingParentContainsPoint(location)) {
+    if (!hitTest(location) || !isAncestorsEnabledAndVisible() || !isClippingParentContainsPoint(location)) {
         return false;
     }
     KeepAlive alive(this);

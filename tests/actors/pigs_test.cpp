@@ -9,6 +9,8 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "tests/actors/ActorFixture.h"
 
 namespace actortest {
@@ -107,6 +109,66 @@ TEST_F(PigTest, DashShowsForTheWholeBoostAndOnlyThen) {
     frames(1);
     EXPECT_FALSE(dash->isVisible());
     EXPECT_FALSE(during->getChildByName("dash")->isVisible());
+}
+
+// The pigs of a kind share their walking animations, one at each pace: a walk during a boost
+// runs at the boost's pace for a pig made before the boost and for one made during it, and
+// at the normal pace again once the boost is over.
+TEST_F(PigTest, PigsOfAKindWalkAtTheBoostsPaceOnlyDuringIt) {
+    buildFarm(kTutorialFinished, true);  // the manager's step ends the boost
+    // Frames until a walking pig's second picture: a picture lasts 15 frames, 7 or 8 during
+    // a boost. The pig walks a long way right and is stopped afterwards.
+    auto framesToNextPicture = [this](Pigs* pig) {
+        pig->walk(pig->getPosition() + engine::Vec2(200, 0), 20.0f);
+        frames(1);  // the walk's first picture
+        const std::string first = pig->getBody()->getSpriteFrameName();
+        const int steps = framesUntil([&] { return pig->getBody()->getSpriteFrameName() != first; }, 40);
+        pig->stopAllActions();
+        pig->getBody()->stopAllActions();
+        return steps;
+    };
+    Pigs* before = placePig(3, kAreaCentres[0]);
+    frames(1);
+    EXPECT_GT(framesToNextPicture(before), 12);
+
+    manager()->shareBoost();
+    frames(1);
+    Pigs* during = placePig(3, kAreaCentres[1]);
+    frames(1);
+    EXPECT_LT(framesToNextPicture(before), 10);
+    EXPECT_LT(framesToNextPicture(during), 10);
+
+    ASSERT_GT(framesUntil(
+                      [&] {
+                          before->setWeight(Pigs::kStartWeight);
+                          during->setWeight(Pigs::kStartWeight);
+                          return !manager()->isNowBoost();
+                      },
+                      kBoostFrames + 10),
+              0);
+    frames(1);
+    EXPECT_GT(framesToNextPicture(before), 12);
+    EXPECT_GT(framesToNextPicture(during), 12);
+    // A pig made after the boost walks at the normal pace from the start.
+    EXPECT_GT(framesToNextPicture(placePig(3, kAreaCentres[2])), 12);
+}
+
+// The looks are kept per farm: a farm built after the pictures changed (a reset builds a new
+// one) walks its pigs on the new pictures, not on those an earlier farm looked up.
+TEST_F(PigTest, ANewFarmLooksUpItsPigsPicturesAfresh) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    auto walkingPicture = [this](Pigs* pig) {
+        pig->walk(pig->getPosition() + engine::Vec2(200, 0), 5.0f);  // facing right: frames 6 and 7
+        frames(1);
+        return pig->getBody()->getSpriteFrame();
+    };
+    buildFarm();
+    EXPECT_EQ(walkingPicture(placePig(5, kAreaCentres[0])), cache->getSpriteFrameByName("pig_005_06.png"));
+
+    engine::SpriteFrame* redrawn = engine::SpriteFrame::create("pig2.png", engine::Rect(0, 0, 64, 64));
+    cache->addSpriteFrame(redrawn, "pig_005_06.png");
+    buildFarm();
+    EXPECT_EQ(walkingPicture(placePig(5, kAreaCentres[0])), redrawn);
 }
 
 TEST_F(PigTest, AreasGoRoundByPigsOnTheFarm) {

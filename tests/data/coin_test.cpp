@@ -123,7 +123,16 @@ TEST_F(CoinDisplay, VeryLongFormattedTextIsCutAt4095Bytes) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(CoinText, RoundTripsThroughText) {
-    const char* texts[] = {"0", "1", "-1", "500000000000000000",
+    // Both sides of the 64-bit limits: amounts inside them are written another way.
+    const char* texts[] = {"0",
+                           "1",
+                           "-1",
+                           "500000000000000000",
+                           "9223372036854775807",
+                           "-9223372036854775808",
+                           "9223372036854775808",
+                           "-9223372036854775809",
+                           "18446744073709551616",
                            "123456789012345678901234567890123456789012345678901234567890"};
     for (const char* text : texts) {
         EXPECT_EQ(coinToString(coinFromString(text)), text);
