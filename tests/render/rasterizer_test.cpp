@@ -155,6 +155,10 @@ const std::vector<Case>& cases() {
             {"solid translucent", true, {40.4, 35.5, 50, 33, 0, 0, kWhole}, {150, 118, 70, 150, false}},
             {"solid additive and clipped", true, {48, 40, 70, 50, 0, 0, {10, 10, 40, 30}}, {60, 30, 200, 200, true}},
             {"solid turned", true, {48, 40, 40, 25, 15, 0, kWhole}, {20, 200, 90, 220, false}},
+            // The translucent rim ends at the picture's last column, where four pixels at a
+            // time would reach past the row.
+            {"its rim at the right side", false, {74.7, 30.6, 1.1, 1.1, 0, 0, kWhole}, kPlain},
+            {"mirrored, cut by the right side", false, {80.2, 44.4, -0.95, 0.95, 0, 0, kWhole}, kPlain},
     };
     return table;
 }

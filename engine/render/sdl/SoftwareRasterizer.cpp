@@ -96,6 +96,20 @@ public:
         }
         return {x, last + 1};
     }
+    // Calls f(from, to) for the stretches of pixels 0..width-1 of a row outside the groups of
+    // 64 pixels that are covered whole (a stretch may hold covered pixels too).
+    template <typename F>
+    void forOpenStretches(int row, int width, const F& f) const {
+        const uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
+        int word = 0;
+        while (word < words_) {
+            while (word < words_ && bits[word] == ~uint64_t{0}) ++word;
+            const int from = word * 64;
+            while (word < words_ && bits[word] != ~uint64_t{0}) ++word;
+            const int to = std::min(width, word * 64);
+            if (from < to) f(from, to);
+        }
+    }
     void cover(int row, int from, int to) {
         if (from >= to) return;
         uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
@@ -199,14 +213,26 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
 }
 #endif
 
-// Pixels from..to-1 of a row, each its column's texel blended over it.
-inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to) {
+// Pixels from..to-1 of a row, each its column's texel blended over it; the row's pixels
+// before `limit` are this thread's to read and write.
+inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to, int limit) {
     int i = from;
 #if defined(__SSE2__)
     for (; i + 4 <= to; i += 4) {
         const __m128i texels = gatherFour(texelRow, column, i);
         auto* at = reinterpret_cast<__m128i*>(out + i);
         _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
+    }
+    if (i < to && i + 4 <= limit) {
+        // The last one to three pixels with transparent texels after them, which leave their
+        // pixels as they are.
+        const int left = to - i;
+        const __m128i texels = _mm_set_epi32(0, left > 2 ? static_cast<int>(texelRow[column[i + 2]]) : 0,
+                                             left > 1 ? static_cast<int>(texelRow[column[i + 1]]) : 0,
+                                             static_cast<int>(texelRow[column[i]]));
+        auto* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
+        return;
     }
 #endif
     for (; i < to; ++i) out[i] = blendTexel(out[i], texelRow[column[i]]);
@@ -243,9 +269,14 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
                        int from, int to) {
     int i = from;
 #if defined(__SSE2__)
-    for (; i + 4 <= to; i += 4) {
-        const __m128i texels = gatherFour(texelRow, column, i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
+    if (to - from >= 4) {
+        for (; i + 4 <= to; i += 4) {
+            const __m128i texels = gatherFour(texelRow, column, i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels);
+        }
+        // The last pixels with the four before the end, some of them copied again.
+        if (i < to) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + to - 4), gatherFour(texelRow, column, to - 4));
+        return;
     }
 #endif
     for (; i < to; ++i) out[i] = texelRow[column[i]];
@@ -514,40 +545,53 @@ void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     }
 }
 
+size_t SoftwareRasterizer::SourceKeyHash::operator()(const SourceKey& key) const {
+    // The fields mixed by multiplying with odd constants: one lookup a quad, in a table
+    // rather than a tree, whose every level missed the cache.
+    uint64_t h = std::get<0>(key) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(std::get<1>(key))) << 32 |
+          static_cast<uint32_t>(std::get<2>(key))) *
+         0xC2B2AE3D27D4EB4Full;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(std::get<3>(key))) << 32 |
+          static_cast<uint32_t>(std::get<4>(key))) *
+         0x165667B19E3779F9ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
 void SoftwareRasterizer::findSourceRows() {
     // Textures come and go (each text drawn is one): the rows of ones long gone are let go.
-    if (sourceRowCache_.size() > kSourceRowCacheSize) sourceRowCache_.clear();
-    sourceRows_.assign(quads_.size(), nullptr);
+    if (sourceAreaCache_.size() > kSourceRowCacheSize) sourceAreaCache_.clear();
+    sourceAreas_.assign(quads_.size(), nullptr);
     if (reference_) return;
     for (size_t k = 0; k < quads_.size(); ++k) {
         const Quad& q = quads_[k];
         if (!q.texture || !q.runs || q.b != 0.0 || q.c != 0.0 || q.source.w <= 0 || q.source.h <= 0) continue;
-        const auto [entry, added] = sourceRowCache_.try_emplace(
+        const auto [entry, added] = sourceAreaCache_.try_emplace(
                 std::make_tuple(q.textureSerial, q.source.x, q.source.y, q.source.w, q.source.h));
-        std::vector<SourceRow>& rows = entry->second;
+        SourceArea& area = entry->second;
         if (added) {
             const int uMin = q.source.x, uEnd = q.source.x + q.source.w;
-            const TexelRuns::Run* runs = q.runs->rowBegin(0);
-            rows.resize(static_cast<size_t>(q.source.h));
+            area.rows.resize(static_cast<size_t>(q.source.h));
             for (int r = 0; r < q.source.h; ++r) {
                 // Rows outside the texture are drawn from its nearest row.
                 const int iv = std::min(q.runs->getHeight() - 1, std::max(0, q.source.y + r));
-                SourceRow& row = rows[static_cast<size_t>(r)];
+                SourceRow& row = area.rows[static_cast<size_t>(r)];
                 const TexelRuns::Run* run = q.runs->rowBegin(iv);
                 const TexelRuns::Run* end = q.runs->rowEnd(iv);
                 while (run != end && run->end <= uMin) ++run;
-                row.firstRun = row.endRun = static_cast<uint32_t>(run - runs);
+                row.firstRun = static_cast<uint32_t>(area.runs.size());
                 for (; run != end && run->begin < uEnd; ++run) {
-                    row.endRun = static_cast<uint32_t>(run - runs) + 1;
                     const int begin = std::max(run->begin, uMin), stop = std::min(run->end, uEnd);
+                    area.runs.push_back(TexelRuns::Run{begin, stop, run->opaque});
                     if (run->opaque && stop - begin > row.opaqueEnd - row.opaqueBegin) {
                         row.opaqueBegin = begin;
                         row.opaqueEnd = stop;
                     }
                 }
+                row.endRun = static_cast<uint32_t>(area.runs.size());
             }
         }
-        sourceRows_[k] = rows.data();
+        sourceAreas_[k] = &area;
     }
 }
 
@@ -639,6 +683,9 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     thread_local std::vector<size_t> reaching;
     thread_local std::vector<size_t> visibleStart;
     thread_local std::vector<std::pair<int, int>> visible;
+    // For each row of an upright textured quad (indexed as `visible`), the texel row it shows,
+    // or -1 where the row lies outside the source area: found once for both passes.
+    thread_local std::vector<int> texelRows;
     thread_local RowCover cover;
     reaching.clear();
     visibleStart.clear();
@@ -666,9 +713,11 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     const bool culled = !reference_;
     if (culled) {
         // Last quad first: a quad's visible pixels are those the quads after it leave open.
-        visible.resize(rows);
+        // These only grow: what they held is written again before it is read.
+        if (visible.size() < rows) visible.resize(rows);
+        if (texelRows.size() < rows) texelRows.resize(rows);
+        size_t columnsUsed = 0;
         cover.reset(bandBottom - bandTop, target->w);
-        columnArena.clear();
         columnStart.assign(reaching.size(), kNoColumns);
         for (size_t n = reaching.size(); n-- > 0;) {
             const Quad& q = quads_[reaching[n]];
@@ -676,13 +725,31 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             const int left = std::max(0, q.bounds.x), right = std::min(target->w, q.bounds.x + q.bounds.w);
             std::pair<int, int>* open = visible.data() + visibleStart[n];
             for (int y = top; y < bottom; ++y) open[y - top] = cover.uncovered(y - bandTop, left, right);
-            // What it paints opaque whatever lies under it: the longest opaque run of each
-            // texel row of an upright plain quad, the whole of an upright opaque solid quad.
             if (q.b != 0.0 || q.c != 0.0) continue;
             const bool solid = q.texture == nullptr;
-            const SourceRow* sourceRows = sourceRows_[reaching[n]];
+            int* texelRow = texelRows.data() + visibleStart[n];
+            if (!solid) {
+                const double vLo = q.source.y, vHi = q.source.y + q.source.h;
+                const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
+                for (int y = top; y < bottom; ++y) {
+                    const double v0 = q.d * (y + 0.5) + q.ty;
+                    texelRow[y - top] =
+                            v0 < vLo || v0 >= vHi
+                                    ? -1
+                                    : std::min(vMax,
+                                               std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+                }
+            }
+            // What it paints opaque whatever lies under it: the longest opaque run of each
+            // texel row of an upright plain quad, the whole of an upright opaque solid quad;
+            // not in the bands whose layer stands for it, where it is not drawn.
+            bool restoredSomewhere = false;
+            for (int band = top / kBandHeight; band <= (bottom - 1) / kBandHeight; ++band)
+                restoredSomewhere |= restored(reaching[n], band);
+            auto drawnIn = [&](int y) { return !restoredSomewhere || !restored(reaching[n], y / kBandHeight); };
+            const SourceArea* area = sourceAreas_[reaching[n]];
             const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
-            if (solid ? q.alpha != 255 || q.additive : sourceRows == nullptr || !plain) continue;
+            if (solid ? q.alpha != 255 || q.additive : area == nullptr || !plain) continue;
             const double u0 = q.c * (top + 0.5) + q.tx;
             int first = left, end = right;
             solveSpan(u0, q.a, solid ? 0.0 : q.source.x, solid ? 1.0 : q.source.x + q.source.w, first, end);
@@ -691,23 +758,23 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             if (solid) {
                 for (int y = top; y < bottom; ++y) {
                     const double v = q.d * (y + 0.5) + q.ty;
-                    if (v >= vLo && v < vHi) cover.cover(y - bandTop, first, end);
+                    if (v >= vLo && v < vHi && drawnIn(y)) cover.cover(y - bandTop, first, end);
                 }
                 continue;
             }
             const int uMin = q.source.x, uMax = q.source.x + q.source.w - 1;
-            const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
+            const int vMin = q.source.y;
             const int64_t du = roundToNearest(q.a * 65536.0);
-            columnStart[n] = columnArena.size();
-            columnArena.resize(columnArena.size() + static_cast<size_t>(end - first + uMax - uMin + 2));
+            columnStart[n] = columnsUsed;
+            columnsUsed += static_cast<size_t>(end - first + uMax - uMin + 2);
+            if (columnArena.size() < columnsUsed) columnArena.resize(columnsUsed * 2);
             int* column = columnArena.data() + columnStart[n];
             int* ahead = column + (end - first);
             uprightColumns(u0, q.a, first, end - first, du, uMin, uMax, column, ahead);
             for (int y = top; y < bottom; ++y) {
-                const double v0 = q.d * (y + 0.5) + q.ty;
-                if (v0 < vLo || v0 >= vHi) continue;
-                const int iv = std::min(vMax, std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
-                const SourceRow& row = sourceRows[iv - vMin];
+                const int iv = texelRow[y - top];
+                if (iv < 0 || !drawnIn(y)) continue;
+                const SourceRow& row = area->rows[static_cast<size_t>(iv - vMin)];
                 if (row.opaqueBegin >= row.opaqueEnd) continue;
                 const int from = ahead[(du >= 0 ? row.opaqueBegin : row.opaqueEnd) - uMin];
                 const int to = ahead[(du >= 0 ? row.opaqueEnd : row.opaqueBegin) - uMin];
@@ -718,19 +785,23 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
 
     const size_t width = static_cast<size_t>(target->w);
     if (clearPending_) {
-        // The clear colour under the quads, where they leave anything of it to see, or the
-        // band's layer.
+        // The clear colour under the quads or the band's layer, where the quads leave
+        // anything of it to see (but all of it under a layer being captured).
         for (int y = bandTop; y < bandBottom; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(pixels + y * target->pitch);
             const LayerUse use = layerUse_[static_cast<size_t>(y / kBandHeight)];
-            if (use == LayerUse::Restore) {
-                std::copy_n(layerPixels_.data() + static_cast<size_t>(y) * width, width, row);
+            if (use == LayerUse::Capture || !culled) {
+                std::fill(row, row + width, clearColor_);
                 continue;
             }
-            const std::pair<int, int> open = culled && use == LayerUse::None
-                                                     ? cover.uncovered(y - bandTop, 0, target->w)
-                                                     : std::pair<int, int>(0, target->w);
-            std::fill(row + open.first, row + open.second, clearColor_);
+            const uint32_t* layer = layerPixels_.data() + static_cast<size_t>(y) * width;
+            cover.forOpenStretches(y - bandTop, target->w, [&](int from, int to) {
+                if (use == LayerUse::Restore) {
+                    std::copy(layer + from, layer + to, row + from);
+                } else {
+                    std::fill(row + from, row + to, clearColor_);
+                }
+            });
         }
     }
     // Bands whose layer is copied once its quads are drawn, by the quad that follows them.
@@ -760,9 +831,12 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
         const int left = std::max(0, q.bounds.x);
         const int right = std::min(target->w, q.bounds.x + q.bounds.w);
         const std::pair<int, int>* shown = culled ? visible.data() + visibleStart[n] : nullptr;
-        const SourceRow* sourceRows = sourceRows_[reaching[n]];
+        const SourceArea* area = sourceAreas_[reaching[n]];
+        // Whether some band of its rows has it in its layer (the ground and what stays on it).
+        bool layered = false;
+        for (int band = top / kBandHeight; band <= (bottom - 1) / kBandHeight; ++band) layered |= inLayer(k, band);
         auto visibleIn = [&](int y) {
-            if (inLayer(k, y / kBandHeight))
+            if (layered && inLayer(k, y / kBandHeight))
                 return restored(k, y / kBandHeight) ? std::pair<int, int>(left, left)
                                                     : std::pair<int, int>(left, right);
             return shown ? shown[y - top] : std::pair<int, int>(left, right);
@@ -797,53 +871,44 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             }
             const int* column;
             const int* ahead;
-            if (culled && columnStart[n] != kNoColumns) {
+            if (columnStart[n] != kNoColumns) {
                 column = columnArena.data() + columnStart[n];
                 ahead = column + count;
             } else {
                 thread_local std::vector<int> columns;
                 columns.resize(static_cast<size_t>(count + uMax - uMin + 2));
                 uprightColumns(u0, q.a, first, count, du, uMin, uMax, columns.data(),
-                               q.runs ? columns.data() + count : nullptr);
+                               area ? columns.data() + count : nullptr);
                 column = columns.data();
                 ahead = column + count;
             }
+            // (The shortcuts are left out only for the reference, which finds no cover either.)
+            const int* rowTexels = texelRows.data() + visibleStart[n];
             for (int y = top; y < bottom; ++y) {
-                const double v0 = q.d * (y + 0.5) + q.ty;
-                if (v0 < vLo || v0 >= vHi) continue;
+                const int iv = rowTexels[y - top];
+                if (iv < 0) continue;
                 // The pixels lo..hi-1 (from `first`) of the row that stay visible.
                 const std::pair<int, int> open = visibleIn(y);
                 const int lo = std::max(0, open.first - first), hi = std::min(count, open.second - first);
                 if (lo >= hi) continue;
                 uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * target->pitch) + first;
-                const int64_t v = roundToNearest((v0 + q.b * (first + 0.5)) * 65536.0);
-                const int iv = std::min(vMax, std::max(vMin, static_cast<int>(v >> 16)));
                 const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
-                if (!q.runs) {
+                if (!area) {
                     drawTexels(out, texelRow, column, lo, hi, look);
                     continue;
                 }
                 // Only the pixels whose texels fall in the row's visible runs of the source.
-                const TexelRuns::Run* run;
-                const TexelRuns::Run* last;
-                if (sourceRows) {
-                    const SourceRow& row = sourceRows[iv - vMin];
-                    run = q.runs->rowBegin(0) + row.firstRun;
-                    last = q.runs->rowBegin(0) + row.endRun;
-                } else {
-                    run = std::partition_point(q.runs->rowBegin(iv), q.runs->rowEnd(iv),
-                                               [&](const TexelRuns::Run& r) { return r.end <= uMin; });
-                    last = q.runs->rowEnd(iv);
-                }
+                const SourceRow& row = area->rows[static_cast<size_t>(iv - vMin)];
+                const TexelRuns::Run* run = area->runs.data() + row.firstRun;
+                const TexelRuns::Run* last = area->runs.data() + row.endRun;
                 if (look.plain) {
                     // Long opaque runs are copied; everything between them, transparent gaps
                     // included, is blended in one sweep (transparent texels leave their
                     // pixels as they are), which costs less than telling short runs apart.
                     int pendingFrom = 0, pendingTo = 0;
-                    for (; run != last && run->begin <= uMax; ++run) {
-                        const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
-                        const int from = std::max(lo, ahead[(du >= 0 ? begin : end) - uMin]);
-                        const int to = std::min(hi, ahead[(du >= 0 ? end : begin) - uMin]);
+                    for (; run != last; ++run) {
+                        const int from = std::max(lo, ahead[(du >= 0 ? run->begin : run->end) - uMin]);
+                        const int to = std::min(hi, ahead[(du >= 0 ? run->end : run->begin) - uMin]);
                         if (from >= to) {
                             // Runs come left to right (right to left when mirrored): the rest
                             // lies beyond the visible pixels.
@@ -851,7 +916,8 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                             continue;
                         }
                         if (run->opaque && to - from >= kCopiedRun) {
-                            if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
+                            if (pendingFrom < pendingTo)
+                                blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                             pendingFrom = pendingTo = 0;
                             copyTexels(out, texelRow, column, from, to);
                         } else if (pendingFrom < pendingTo) {
@@ -862,13 +928,13 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                             pendingTo = to;
                         }
                     }
-                    if (pendingFrom < pendingTo) blendTexels(out, texelRow, column, pendingFrom, pendingTo);
+                    if (pendingFrom < pendingTo)
+                        blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                     continue;
                 }
-                for (; run != last && run->begin <= uMax; ++run) {
-                    const int begin = std::max(run->begin, uMin), end = std::min(run->end, uMax + 1);
-                    const int from = std::max(lo, ahead[(du >= 0 ? begin : end) - uMin]);
-                    const int to = std::min(hi, ahead[(du >= 0 ? end : begin) - uMin]);
+                for (; run != last; ++run) {
+                    const int from = std::max(lo, ahead[(du >= 0 ? run->begin : run->end) - uMin]);
+                    const int to = std::min(hi, ahead[(du >= 0 ? run->end : run->begin) - uMin]);
                     if (look.additive) {
                         for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
                     } else {

@@ -12,10 +12,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,22 +84,31 @@ private:
     void drawRows(int top, int bottom);
     // Which bands the coming flush draws, from the quads of each band.
     void sortIntoBands(const SDL_Surface* target);
-    // What the rows of the queued upright quads with runs show (sourceRows_).
+    // What the rows of the queued upright quads with runs show (sourceAreas_).
     void findSourceRows();
     void workerLoop(unsigned int index);
 
     std::vector<Quad> quads_;
-    // A texel row of a source area: its runs within the area's columns (indices into the
-    // texture's runs) and the texel columns of its longest opaque run, which hides whatever
-    // a plain quad draws it over.
+    // A texel row of a source area: its runs (indices into the area's runs) and the texel
+    // columns of its longest opaque run, which hides whatever a plain quad draws it over.
     struct SourceRow {
         uint32_t firstRun = 0, endRun = 0;
         int opaqueBegin = 0, opaqueEnd = 0;
     };
-    // For each queued quad, null or the rows of its source area (from the source's top),
-    // from the cache of the source areas seen lately.
-    std::vector<const SourceRow*> sourceRows_;
-    std::map<std::tuple<uint64_t, int, int, int, int>, std::vector<SourceRow>> sourceRowCache_;
+    // What an upright quad of a source area reads: the area's rows (from its top) and their
+    // runs cut to its columns, next to each other in memory.
+    struct SourceArea {
+        std::vector<SourceRow> rows;
+        std::vector<TexelRuns::Run> runs;
+    };
+    // For each queued quad, null or its source area, from the cache of the areas seen lately.
+    std::vector<const SourceArea*> sourceAreas_;
+    // Keyed by the texture's serial and the area's x, y, width and height.
+    using SourceKey = std::tuple<uint64_t, int, int, int, int>;
+    struct SourceKeyHash {
+        size_t operator()(const SourceKey& key) const;
+    };
+    std::unordered_map<SourceKey, SourceArea, SourceKeyHash> sourceAreaCache_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
