@@ -114,14 +114,17 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
     }
 }
 
-void Scheduler::unscheduleAllForTarget(const void* target) {
+bool Scheduler::unpauseRecord(const void* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end()) return;
+    if (it == targets_.end()) return false;
     it->second.paused = false;
-    if (it->second.entries == 0) {
-        targets_.erase(it);
-        return;
-    }
+    if (it->second.entries > 0) return true;
+    targets_.erase(it);
+    return false;
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    if (!unpauseRecord(target)) return;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target && !e.dead) {
@@ -178,13 +181,7 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) return;
-    it->second.paused = false;
-    if (it->second.entries == 0) {
-        targets_.erase(it);
-        return;
-    }
+    if (!unpauseRecord(target)) return;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (UpdateEntry& e : *list) {
             if (e.target == target) e.paused = false;

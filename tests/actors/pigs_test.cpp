@@ -33,7 +33,20 @@ Enemy* idleEnemyAt(GameManager* manager, const engine::Vec2& position) {
     return enemy;
 }
 
-using PigTest = ActorTest;
+class PigTest : public ActorTest {
+protected:
+    // Runs frames until the boost is over, the two pigs kept young so that neither ripens
+    // and leaves before it ends; false when it does not end.
+    bool boostEndsWithPigsYoung(Pigs* first, Pigs* second) {
+        return framesUntil(
+                       [&] {
+                           first->setWeight(Pigs::kStartWeight);
+                           second->setWeight(Pigs::kStartWeight);
+                           return !manager()->isNowBoost();
+                       },
+                       kBoostFrames + 10) > 0;
+    }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Look and entry
@@ -97,15 +110,7 @@ TEST_F(PigTest, DashShowsForTheWholeBoostAndOnlyThen) {
     Pigs* during = spawnPig(0);
     frames(1);
     EXPECT_TRUE(during->getChildByName("dash")->isVisible());
-    // Kept young, so neither pig ripens and leaves before the boost ends.
-    ASSERT_GT(framesUntil(
-                      [&] {
-                          before->setWeight(Pigs::kStartWeight);
-                          during->setWeight(Pigs::kStartWeight);
-                          return !manager()->isNowBoost();
-                      },
-                      kBoostFrames + 10),
-              0);
+    ASSERT_TRUE(boostEndsWithPigsYoung(before, during));
     frames(1);
     EXPECT_FALSE(dash->isVisible());
     EXPECT_FALSE(during->getChildByName("dash")->isVisible());
@@ -138,14 +143,7 @@ TEST_F(PigTest, PigsOfAKindWalkAtTheBoostsPaceOnlyDuringIt) {
     EXPECT_LT(framesToNextPicture(before), 10);
     EXPECT_LT(framesToNextPicture(during), 10);
 
-    ASSERT_GT(framesUntil(
-                      [&] {
-                          before->setWeight(Pigs::kStartWeight);
-                          during->setWeight(Pigs::kStartWeight);
-                          return !manager()->isNowBoost();
-                      },
-                      kBoostFrames + 10),
-              0);
+    ASSERT_TRUE(boostEndsWithPigsYoung(before, during));
     frames(1);
     EXPECT_GT(framesToNextPicture(before), 12);
     EXPECT_GT(framesToNextPicture(during), 12);
