@@ -519,16 +519,6 @@ bool Node::isScheduled(const std::string& key) const {
 
 // ---------------------------------------------------------------- drawing
 
-namespace {
-
-// The first cache lines of a node: what a visit reads of it before its children.
-inline void prefetchNode(const Node* node) {
-    const char* at = reinterpret_cast<const char*>(node);
-    for (size_t line = 0; line < 4; ++line) __builtin_prefetch(at + line * 64);
-}
-
-}  // namespace
-
 void Node::visit(Renderer& renderer, const VisitState& parent) {
     if (!visible_) {
         return;
@@ -548,17 +538,14 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
     }
 
     sortAllChildren();
-    // The nodes of a tree lie all over the heap: the next child is fetched while this one
-    // is visited rather than waited for.
-    auto visitChild = [&](size_t i) {
-        if (i + 1 < children_.size()) prefetchNode(children_[i + 1]);
-        children_[i]->visit(renderer, forChildren);
-    };
     size_t i = 0;
-    if (!children_.empty()) prefetchNode(children_[0]);
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) visitChild(i);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
+        children_[i]->visit(renderer, forChildren);
+    }
     draw(renderer, mine);
-    for (; i < children_.size(); ++i) visitChild(i);
+    for (; i < children_.size(); ++i) {
+        children_[i]->visit(renderer, forChildren);
+    }
 }
 
 DrawCommand Node::placedCommand(DrawCommand::Kind kind, const VisitState& state) const {
