@@ -15,11 +15,14 @@ void PropertyReader::fail(const char* key, const char* expected) const {
     log("LayoutLoader: %s: property \"%s\" must be %s; ignored", where_.c_str(), key, expected);
 }
 
-bool PropertyReader::has(const char* key) const { return object_.IsObject() && object_.HasMember(key); }
+bool PropertyReader::has(const char* key) const { return raw(key) != nullptr; }
 
 const rapidjson::Value* PropertyReader::raw(const char* key) const {
-    if (!has(key)) return nullptr;
-    return &object_[key];
+    // One search of the members: a layout's every node is asked for every property it may
+    // have, each time a popup is built from it.
+    if (!object_.IsObject()) return nullptr;
+    auto it = object_.FindMember(key);
+    return it == object_.MemberEnd() ? nullptr : &it->value;
 }
 
 std::optional<float> PropertyReader::number(const char* key) const {
