@@ -9,7 +9,10 @@ namespace engine {
 namespace {
 uint8_t mix(uint8_t from, uint8_t to, float t) {
     float v = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t;
-    return static_cast<uint8_t>(std::lround(std::fmin(255.0f, std::fmax(0.0f, v))));
+    // Rounded half away from zero, as lround does, without its call: the value is clamped to
+    // 0..255 (NaN to 0), and a float plus a half is exact in double precision.
+    const float clamped = std::fmin(255.0f, std::fmax(0.0f, v));
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(clamped) + 0.5));
 }
 }  // namespace
 

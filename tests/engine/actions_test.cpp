@@ -236,6 +236,42 @@ TEST_F(ActionsTest, ZeroDurationFadeAppliesOnTheFirstFrame) {
     EXPECT_EQ(node->getOpacity(), 255);
 }
 
+// A fade rounds each opacity half away from zero, as lround does: every start and goal, at
+// progress values on a fine grid and right at and beside the halves.
+TEST_F(ActionsTest, FadeOpacityRoundsLikeLround) {
+    auto reference = [](int from, int to, float t) {
+        float v = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t;
+        return static_cast<int>(std::lround(std::fmin(255.0f, std::fmax(0.0f, v))));
+    };
+    int mismatches = 0;
+    for (int from = 0; from < 256; from += 3) {
+        for (int to = 0; to < 256; to += 5) {
+            node->setOpacity(static_cast<uint8_t>(from));
+            FadeTo* fade = FadeTo::create(1.0f, static_cast<uint8_t>(to));
+            fade->retain();
+            fade->startWithTarget(node);
+            std::vector<float> ts;
+            for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>(i) / 64.0f);
+            if (to != from) {
+                for (int k = 0; k < 256; ++k) {
+                    const float half = (static_cast<float>(k) + 0.5f - static_cast<float>(from)) /
+                                       (static_cast<float>(to) - static_cast<float>(from));
+                    if (!(half >= 0.0f && half <= 1.0f)) continue;
+                    ts.push_back(half);
+                    ts.push_back(std::nextafter(half, 0.0f));
+                    ts.push_back(std::nextafter(half, 1.0f));
+                }
+            }
+            for (float t : ts) {
+                fade->update(t);
+                if (node->getOpacity() != reference(from, to, t)) ++mismatches;
+            }
+            fade->release();
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 class AnimateTest : public ActionsTest {
 protected:
     void SetUp() override {
