@@ -52,6 +52,38 @@ void MoveTo::startWithTarget(Node* target) {
     delta_ = endPosition_ - target->getPosition();
 }
 
+MoveToThenCall* MoveToThenCall::create(float duration, const Vec2& position, std::function<void()> arrived) {
+    return createAction<MoveToThenCall>(duration, position, std::move(arrived));
+}
+
+bool MoveToThenCall::init(float duration, const Vec2& position, std::function<void()> arrived) {
+    arrived_ = std::move(arrived);
+    return MoveTo::init(duration, position);
+}
+
+void MoveToThenCall::startWithTarget(Node* target) {
+    MoveTo::startWithTarget(target);
+    called_ = false;
+}
+
+void MoveToThenCall::step(float dt) {
+    elapsed_ += dt;
+    // Past the call nothing moves any more, as in a sequence past its last child.
+    if (called_ || !target_) return;
+    const float t = progressAt(elapsed_);
+    if (t < 1.0f) {
+        MoveBy::update(t);
+        return;
+    }
+    MoveBy::update(1.0f);
+    called_ = true;
+    if (arrived_) {
+        // A copy: the call may stop this action, and the action may then be released.
+        auto arrived = arrived_;
+        arrived();
+    }
+}
+
 // ---------------------------------------------------------------- jumps
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
