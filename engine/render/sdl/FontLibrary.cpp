@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -120,7 +122,14 @@ TTF_Font* FontLibrary::font(const std::string& file, int pixelSize, int outline)
     if (it != fonts_.end()) {
         return it->second;
     }
-    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
+    // Every size of a file reads the file's bytes kept in memory: opened from the file, each
+    // glyph the font engine loads cost a seek and a read of its own.
+    TTF_Font* opened = nullptr;
+    if (const std::vector<unsigned char>* bytes = fileBytes(file)) {
+        SDL_RWops* memory = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        if (memory) opened = TTF_OpenFontRW(memory, 1, pixelSize);
+    }
+    if (!opened) opened = TTF_OpenFont(file.c_str(), pixelSize);  // reports why it does not open
     if (!opened) {
         if (reported_.insert(file).second) {
             log("FontLibrary: cannot open the font \"%s\": %s", file.c_str(), TTF_GetError());
@@ -130,6 +139,26 @@ TTF_Font* FontLibrary::font(const std::string& file, int pixelSize, int outline)
     }
     fonts_.emplace(key, opened);
     return opened;
+}
+
+const std::vector<unsigned char>* FontLibrary::fileBytes(const std::string& file) {
+    auto known = fileBytes_.find(file);
+    if (known != fileBytes_.end()) return known->second.empty() ? nullptr : &known->second;
+    std::vector<unsigned char> bytes;
+    std::ifstream in(file, std::ios::binary);
+    constexpr size_t kBlock = size_t(1) << 20;
+    while (in) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kBlock);
+        in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(kBlock));
+        bytes.resize(at + static_cast<size_t>(in.gcount()));
+    }
+    // A file that does not read (or reads empty) is remembered as such; the font engine then
+    // opens it itself and says why it fails.
+    if (in.bad() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) bytes.clear();
+    auto& kept = fileBytes_[file];
+    kept = std::move(bytes);
+    return kept.empty() ? nullptr : &kept;
 }
 
 std::string FontLibrary::candidateFor(const std::string& fontName, float size) {
