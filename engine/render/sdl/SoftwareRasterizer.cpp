@@ -423,13 +423,6 @@ bool sameQuad(const SoftwareRasterizer::Quad& x, const SoftwareRasterizer::Quad&
            x.alpha == y.alpha && x.additive == y.additive;
 }
 
-bool sameQuads(const std::vector<SoftwareRasterizer::Quad>& x, const std::vector<SoftwareRasterizer::Quad>& y) {
-    if (x.size() != y.size()) return false;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (!sameQuad(x[i], y[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 unsigned int SoftwareRasterizer::defaultHelperThreads() {
@@ -481,24 +474,19 @@ void SoftwareRasterizer::setKeepPicture(bool keep) {
 
 void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     const int count = (target->h + kBandHeight - 1) / kBandHeight;
-    bands_.resize(static_cast<size_t>(count));
     bandQuads_.resize(static_cast<size_t>(count));
-    for (std::vector<Quad>& band : bands_) band.clear();
     for (std::vector<size_t>& band : bandQuads_) band.clear();
     for (size_t k = 0; k < quads_.size(); ++k) {
         const Quad& q = quads_[k];
         const int first = std::max(0, q.bounds.y) / kBandHeight;
         const int last = std::min(target->h - 1, q.bounds.y + q.bounds.h - 1) / kBandHeight;
-        for (int band = first; band <= last; ++band) {
-            bands_[static_cast<size_t>(band)].push_back(q);
-            bandQuads_[static_cast<size_t>(band)].push_back(k);
-        }
+        for (int band = first; band <= last; ++band) bandQuads_[static_cast<size_t>(band)].push_back(k);
     }
     // A new picture over the kept one of the same target and clear colour redraws only the
     // bands whose quads changed.
     const bool compare = keep_ && known_ && clearPending_ && target == knownTarget_ && target->pixels == knownPixels_ &&
                          target->w == knownWidth_ && target->h == knownHeight_ && clearColor_ == knownClear_ &&
-                         keptBands_.size() == bands_.size();
+                         keptBandQuads_.size() == bandQuads_.size();
     redrawn_.clear();
     jobs_.clear();
     // Layers hold pixels of this target under this clear colour.
@@ -509,21 +497,27 @@ void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     if (keep_) layerPixels_.resize(static_cast<size_t>(target->w) * static_cast<size_t>(target->h));
     for (int band = 0; band < count; ++band) {
         const size_t i = static_cast<size_t>(band);
-        if (compare && sameQuads(bands_[i], keptBands_[i])) continue;
+        const std::vector<size_t>& now = bandQuads_[i];
+        // How many of the band's first quads are the first of `size` others, quad(j) the j-th.
+        auto sameStart = [&](size_t size, const auto& quad) {
+            size_t same = 0;
+            while (same < size && same < now.size() && sameQuad(quad(same), quads_[now[same]])) ++same;
+            return same;
+        };
+        const std::vector<size_t>* kept = compare ? &keptBandQuads_[i] : nullptr;
+        auto keptQuad = [&](size_t j) -> const Quad& { return keptQuads_[(*kept)[j]]; };
+        if (kept && kept->size() == now.size() && sameStart(kept->size(), keptQuad) == now.size()) continue;
         if (compare && !reference_) {
             // The band's layer, if its quads still start with the layer's; else a new layer
             // of the first quads the last picture had too, copied when they are drawn.
             const std::vector<Quad>& layer = layerQuads_[i];
-            size_t same = 0;
-            while (same < layer.size() && same < bands_[i].size() && sameQuad(layer[same], bands_[i][same])) ++same;
-            if (!layer.empty() && same == layer.size()) {
+            if (!layer.empty() &&
+                sameStart(layer.size(), [&](size_t j) -> const Quad& { return layer[j]; }) == layer.size()) {
                 layerUse_[i] = LayerUse::Restore;
             } else {
-                same = 0;
-                while (same < keptBands_[i].size() && same < bands_[i].size() &&
-                       sameQuad(keptBands_[i][same], bands_[i][same]))
-                    ++same;
-                layerQuads_[i].assign(bands_[i].begin(), bands_[i].begin() + static_cast<long>(same));
+                const size_t same = sameStart(kept->size(), keptQuad);
+                layerQuads_[i].clear();
+                for (size_t j = 0; j < same; ++j) layerQuads_[i].push_back(quads_[now[j]]);
                 if (same > 0) layerUse_[i] = LayerUse::Capture;
             }
             if (layerUse_[i] != LayerUse::None) layerEnd_[i] = bandQuads_[i][layerQuads_[i].size() - 1] + 1;
@@ -622,10 +616,10 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
         target_ = nullptr;
     }
     SDL_UnlockSurface(target);
-    quads_.clear();
     // The picture is known when this flush drew all of it (a new picture, every band).
     if (keep_ && clearPending_) {
-        keptBands_.swap(bands_);
+        keptBandQuads_.swap(bandQuads_);
+        keptQuads_.swap(quads_);
         known_ = true;
         knownTarget_ = target;
         knownPixels_ = target->pixels;
@@ -635,6 +629,7 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
     } else {
         known_ = false;
     }
+    quads_.clear();
     clearPending_ = false;
     if (thrifty_) {
         // A long frame gets another helper for the next; one that a thread fewer would still
