@@ -97,16 +97,20 @@ public:
         return {x, last + 1};
     }
     // Calls f(from, to) for the stretches of pixels 0..width-1 of a row outside the groups of
-    // 64 pixels that are covered whole (a stretch may hold covered pixels too).
+    // 16 pixels that are covered whole (a stretch may hold covered pixels too).
     template <typename F>
     void forOpenStretches(int row, int width, const F& f) const {
         const uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
-        int word = 0;
-        while (word < words_) {
-            while (word < words_ && bits[word] == ~uint64_t{0}) ++word;
-            const int from = word * 64;
-            while (word < words_ && bits[word] != ~uint64_t{0}) ++word;
-            const int to = std::min(width, word * 64);
+        const int groups = words_ * 4;
+        auto covered = [&](int group) { return ((bits[group >> 2] >> ((group & 3) * 16)) & 0xFFFFu) == 0xFFFFu; };
+        int group = 0;
+        while (group < groups) {
+            // Whole words at once where they are open or covered throughout.
+            while (group < groups && covered(group))
+                group += (group & 3) == 0 && bits[group >> 2] == ~uint64_t{0} ? 4 : 1;
+            const int from = group * 16;
+            while (group < groups && !covered(group)) group += (group & 3) == 0 && bits[group >> 2] == 0 ? 4 : 1;
+            const int to = std::min(width, group * 16);
             if (from < to) f(from, to);
         }
     }
@@ -554,12 +558,25 @@ size_t SoftwareRasterizer::SourceKeyHash::operator()(const SourceKey& key) const
 
 void SoftwareRasterizer::findSourceRows() {
     // Textures come and go (each text drawn is one): the rows of ones long gone are let go.
-    if (sourceAreaCache_.size() > kSourceRowCacheSize) sourceAreaCache_.clear();
+    if (sourceAreaCache_.size() > kSourceRowCacheSize) {
+        sourceAreaCache_.clear();
+        keptSourceAreas_.clear();
+    }
     sourceAreas_.assign(quads_.size(), nullptr);
     if (reference_) return;
     for (size_t k = 0; k < quads_.size(); ++k) {
         const Quad& q = quads_[k];
         if (!q.texture || !q.runs || q.b != 0.0 || q.c != 0.0 || q.source.w <= 0 || q.source.h <= 0) continue;
+        // Most quads show the area the last picture's quad in their place did (a pig keeps
+        // its frame for a few frames): that area without a lookup.
+        if (k < keptSourceAreas_.size() && keptSourceAreas_[k]) {
+            const Quad& last = keptQuads_[k];
+            if (last.runs == q.runs && last.textureSerial == q.textureSerial && last.source.x == q.source.x &&
+                last.source.y == q.source.y && last.source.w == q.source.w && last.source.h == q.source.h) {
+                sourceAreas_[k] = keptSourceAreas_[k];
+                continue;
+            }
+        }
         const auto [entry, added] = sourceAreaCache_.try_emplace(
                 std::make_tuple(q.textureSerial, q.source.x, q.source.y, q.source.w, q.source.h));
         SourceArea& area = entry->second;
@@ -620,6 +637,7 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
     if (keep_ && clearPending_) {
         keptBandQuads_.swap(bandQuads_);
         keptQuads_.swap(quads_);
+        keptSourceAreas_.swap(sourceAreas_);
         known_ = true;
         knownTarget_ = target;
         knownPixels_ = target->pixels;

@@ -130,6 +130,8 @@ private:
     std::vector<std::vector<size_t>> bandQuads_;
     std::vector<std::vector<size_t>> keptBandQuads_;
     std::vector<Quad> keptQuads_;
+    // The source area of each of keptQuads_ (null: none), while the cache holds them.
+    std::vector<const SourceArea*> keptSourceAreas_;
     // Layers of a kept picture: per band, the first quads of its list that stayed the same
     // over two pictures (the ground, fences and houses under moving pigs) and the band's
     // pixels once they were drawn, copied back instead of drawing them again while the
