@@ -97,20 +97,16 @@ public:
         return {x, last + 1};
     }
     // Calls f(from, to) for the stretches of pixels 0..width-1 of a row outside the groups of
-    // 16 pixels that are covered whole (a stretch may hold covered pixels too).
+    // 64 pixels that are covered whole (a stretch may hold covered pixels too).
     template <typename F>
     void forOpenStretches(int row, int width, const F& f) const {
         const uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
-        const int groups = words_ * 4;
-        auto covered = [&](int group) { return ((bits[group >> 2] >> ((group & 3) * 16)) & 0xFFFFu) == 0xFFFFu; };
-        int group = 0;
-        while (group < groups) {
-            // Whole words at once where they are open or covered throughout.
-            while (group < groups && covered(group))
-                group += (group & 3) == 0 && bits[group >> 2] == ~uint64_t{0} ? 4 : 1;
-            const int from = group * 16;
-            while (group < groups && !covered(group)) group += (group & 3) == 0 && bits[group >> 2] == 0 ? 4 : 1;
-            const int to = std::min(width, group * 16);
+        int word = 0;
+        while (word < words_) {
+            while (word < words_ && bits[word] == ~uint64_t{0}) ++word;
+            const int from = word * 64;
+            while (word < words_ && bits[word] != ~uint64_t{0}) ++word;
+            const int to = std::min(width, word * 64);
             if (from < to) f(from, to);
         }
     }
