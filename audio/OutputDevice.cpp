@@ -29,7 +29,9 @@ std::unique_ptr<OutputDevice> openOutputDevice(Backend backend, Mixer* mixer, in
     } else if (backend == Backend::Sdl && diagnostics) {
         diagnostics("audio: no sound device (this program has no SDL audio); playing on the null device");
     }
-    auto null = std::make_unique<NullDevice>();
+    // Nobody hears the stand-in for a missing device: it moves the voices on (their positions
+    // and ends stay right) without mixing their samples.
+    auto null = std::make_unique<NullDevice>(60, false);
     null->open(mixer, sampleRate, channels, nullptr);
     return null;
 }

@@ -67,8 +67,8 @@ using DeviceMaker = std::function<std::unique_ptr<OutputDevice>()>;
 void setSoundDeviceMaker(DeviceMaker maker);
 
 // Opens the device `backend` asks for on `mixer`. When SDL audio cannot be opened (or the
-// program has none and Sdl was asked for), one line goes to `diagnostics` and the null
-// device is used instead; the result is never null.
+// program has none and Sdl was asked for), one line goes to `diagnostics` and a null device
+// that does not mix (nobody hears it) is used instead; the result is never null.
 std::unique_ptr<OutputDevice> openOutputDevice(Backend backend, Mixer* mixer, int sampleRate, int channels,
                                                const DiagnosticSink& diagnostics);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 namespace audio {
 namespace detail {
@@ -103,7 +102,16 @@ Result Runtime::loadBank(const std::string& file, Bank* out) {
         if (bank.file == file) return Result::ErrBankAlreadyLoaded;
     std::ifstream in(file, std::ios::binary);
     if (!in) return Result::ErrFileNotFound;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large blocks: a bank holds megabytes of samples, which a byte at a time through
+    // the stream's iterators took a good part of the start.
+    std::vector<uint8_t> bytes;
+    constexpr size_t kBlock = size_t(1) << 20;
+    while (in) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kBlock);
+        in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(kBlock));
+        bytes.resize(at + static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) return Result::ErrFileNotFound;
 
     BankData bank;

@@ -414,8 +414,8 @@ void Pigs::walk(const engine::Vec2& target, float duration) {
     if (duration == 0.0f) duration = Random::getRandomFloat(kWalkMaxSeconds, kWalkMinSeconds);
     faceAndAnimate(target);
     const int m = mult();
-    runAction(engine::Sequence::create(engine::MoveTo::create(duration / static_cast<float>(m), target),
-                                       engine::CallFunc::create([this] { changeAi(); })));
+    // The walk of hundreds of pigs: the move and the call at its end in one action.
+    runAction(engine::MoveToThenCall::create(duration / static_cast<float>(m), target, [this] { changeAi(); }));
     if (m == 2 && dash_) {
         // One dash animation at a time, whatever the number of walks during the boost.
         dash_->stopAllActions();

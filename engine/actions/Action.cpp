@@ -45,11 +45,6 @@ void ActionInterval::step(float dt) {
     update(progressAt(elapsed_));
 }
 
-float ActionInterval::progressAt(double elapsed) const {
-    float t = duration_ > 0.0f ? static_cast<float>(std::min(1.0, elapsed / duration_)) : 1.0f;
-    return std::max(0.0f, t);
-}
-
 double ActionInterval::clockSurelyBefore(float progress) const {
     if (std::isinf(progress) && progress > 0.0f) return std::numeric_limits<double>::infinity();
     // Below the smallest normal float the spacing of floats is no longer relative.

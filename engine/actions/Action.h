@@ -4,6 +4,7 @@
 // stopped. Timed actions (ActionInterval) work in normalised time: after `elapsed` seconds
 // they are updated with t = elapsed / duration, clamped to 1, so composites (Sequence,
 // Spawn, Repeat) hand leftover time from one child to the next exactly.
+#include <algorithm>
 #include <limits>
 
 #include "engine/base/Ref.h"
@@ -79,7 +80,10 @@ public:
 protected:
     bool initWithDuration(float duration);
     // The progress step hands to update after `elapsed` seconds.
-    float progressAt(double elapsed) const;
+    float progressAt(double elapsed) const {
+        float t = duration_ > 0.0f ? static_cast<float>(std::min(1.0, elapsed / duration_)) : 1.0f;
+        return std::max(0.0f, t);
+    }
     // The quiet steps ahead while `quiet(progress)` holds. The steps are tried one by one with
     // the very sums step makes, so the promise holds to the last bit; a step that would reach
     // the end is never quiet, as it ends the action. A step whose clock is below

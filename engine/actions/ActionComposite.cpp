@@ -75,6 +75,7 @@ void Sequence::startCurrent() {
     child_ = child;
     childStart_ = children_[current_].start;
     childDuration_ = child->getDuration();
+    childEnd_ = childStart_ + static_cast<double>(childDuration_);
     // Asked for quiet steps only while a child that may be quiet runs; quietAt still decides.
     mayBeQuiet_ = child->mayBeQuiet();
 }
@@ -87,15 +88,25 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+void Sequence::step(float dt) {
+    // The clock as every timed action's, and this sequence's own update without a second
+    // virtual call: a walking pig's sequence steps every frame.
+    elapsed_ += dt;
+    Sequence::update(progressAt(elapsed_));
+}
+
 void Sequence::update(float t) {
-    double now = t * static_cast<double>(duration_);
-    // The running child, its start and its length are kept in the sequence itself: read
-    // every frame, they would otherwise cost a trip to the lists each time.
+    const double now = t * static_cast<double>(duration_);
+    // Most frames the running child goes on: its end is kept in the sequence itself, as are
+    // the child and its start (read every frame, they would otherwise cost a trip to the lists).
+    if (currentStarted_ && target_ && t < 1.0f && now < childEnd_) {
+        child_->update(childProgress(now));
+        return;
+    }
     while (target_ && current_ < count_) {
         if (!currentStarted_) startCurrent();
         FiniteTimeAction* child = child_;
-        double end = childStart_ + static_cast<double>(childDuration_);
-        if (t >= 1.0f || now >= end) {
+        if (t >= 1.0f || now >= childEnd_) {
             child->update(1.0f);
             if (!target_) return;  // the child stopped this sequence
             child->stop();
@@ -120,7 +131,7 @@ bool Sequence::quietAt(float t) const {
     if (!target_ || current_ >= count_) return true;
     if (!currentStarted_) return false;
     double now = t * static_cast<double>(duration_);
-    if (t >= 1.0f || now >= childStart_ + static_cast<double>(childDuration_)) return false;
+    if (t >= 1.0f || now >= childEnd_) return false;
     return child_->alwaysQuiet() || (child_->mayBeQuiet() && child_->quietAt(childProgress(now)));
 }
 

@@ -25,6 +25,7 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override;
     void update(float t) override;
     bool quietAt(float t) const override;
 
@@ -49,6 +50,7 @@ private:
     // a frame reads with them.
     FiniteTimeAction* child_ = nullptr;
     double childStart_ = 0.0;
+    double childEnd_ = 0.0;  // childStart_ + childDuration_
     float childDuration_ = 0.0f;
     // Held in the sequence itself (after what a frame reads): pigs make a few short sequences
     // every frame, and a list of their own would be one more allocation each.

@@ -9,7 +9,10 @@ namespace engine {
 namespace {
 uint8_t mix(uint8_t from, uint8_t to, float t) {
     float v = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t;
-    return static_cast<uint8_t>(std::lround(std::fmin(255.0f, std::fmax(0.0f, v))));
+    // Rounded half away from zero, as lround does, without its call: the value is clamped to
+    // 0..255 (NaN to 0), and a float plus a half is exact in double precision.
+    const float clamped = std::fmin(255.0f, std::fmax(0.0f, v));
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(clamped) + 0.5));
 }
 }  // namespace
 
@@ -47,6 +50,38 @@ bool MoveTo::init(float duration, const Vec2& position) {
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     delta_ = endPosition_ - target->getPosition();
+}
+
+MoveToThenCall* MoveToThenCall::create(float duration, const Vec2& position, std::function<void()> arrived) {
+    return createAction<MoveToThenCall>(duration, position, std::move(arrived));
+}
+
+bool MoveToThenCall::init(float duration, const Vec2& position, std::function<void()> arrived) {
+    arrived_ = std::move(arrived);
+    return MoveTo::init(duration, position);
+}
+
+void MoveToThenCall::startWithTarget(Node* target) {
+    MoveTo::startWithTarget(target);
+    called_ = false;
+}
+
+void MoveToThenCall::step(float dt) {
+    elapsed_ += dt;
+    // Past the call nothing moves any more, as in a sequence past its last child.
+    if (called_ || !target_) return;
+    const float t = progressAt(elapsed_);
+    if (t < 1.0f) {
+        MoveBy::update(t);
+        return;
+    }
+    MoveBy::update(1.0f);
+    called_ = true;
+    if (arrived_) {
+        // A copy: the call may stop this action, and the action may then be released.
+        auto arrived = arrived_;
+        arrived();
+    }
 }
 
 // ---------------------------------------------------------------- jumps

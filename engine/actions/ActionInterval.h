@@ -4,6 +4,8 @@
 //
 // Moves and jumps stack: each applies only its own change since its last frame, so a jump
 // in place and a move running at the same time on one node add up (a hop along a path).
+#include <functional>
+
 #include "engine/actions/Action.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
@@ -31,6 +33,22 @@ public:
 
 private:
     Vec2 endPosition_;
+};
+
+// A move to `position` and then a call of `arrived`: frame for frame what a sequence of the
+// move and a CallFunc does (the call comes in the frame the move's progress reaches 1, after
+// its last step), without the sequence around them, for walkers that start one every few
+// seconds and step it every frame.
+class MoveToThenCall : public MoveTo {
+public:
+    static MoveToThenCall* create(float duration, const Vec2& position, std::function<void()> arrived);
+    bool init(float duration, const Vec2& position, std::function<void()> arrived);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+
+private:
+    std::function<void()> arrived_;
+    bool called_ = false;  // since the start
 };
 
 // `jumps` arcs of `height` while moving by `delta`.

@@ -224,8 +224,13 @@ void ActionManager::update(float dt) {
     // to a node the walk has yet to reach runs in this frame; one added to the node visited
     // now or to one before it waits for the next.
     elementCount_ = elements_.size();
-    for (size_t i = 0; i < elementCount_; ++i) {
-        if (wakes_[i] > frame) continue;
+    for (size_t i = 0;; ++i) {
+        // Most elements wait: the next one due is looked for in a loop of its own, which keeps
+        // its counters at hand (the visits call out, and the lists may grow during one).
+        const uint64_t* wakes = wakes_.data();
+        const size_t count = elementCount_;
+        while (i < count && wakes[i] > frame) ++i;
+        if (i >= count) break;
         cursor_ = i;
         Element* e = elements_[i];
         size_t actionCount = e->actions.size();

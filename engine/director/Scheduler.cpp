@@ -114,29 +114,35 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
     }
 }
 
-bool Scheduler::unpauseRecord(const void* target) {
+size_t Scheduler::unpauseRecord(const void* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end()) return false;
+    if (it == targets_.end()) return 0;
     it->second.paused = false;
-    if (it->second.entries > 0) return true;
+    if (it->second.entries > 0) return it->second.entries;
     targets_.erase(it);
-    return false;
+    return 0;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    if (!unpauseRecord(target)) return;
+    // The walk ends at the target's last entry: a pig that leaves a farm of hundreds has one,
+    // often near the front of the list.
+    size_t left = unpauseRecord(target);
     for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (UpdateEntry& e : *list) {
-            if (e.target == target && !e.dead) {
-                e.dead = true;
+        for (auto e = list->begin(); left > 0 && e != list->end(); ++e) {
+            if (e->target != target) continue;
+            --left;
+            if (!e->dead) {
+                e->dead = true;
                 hasDead_ = true;
             }
         }
     }
     for (auto* list : {&timers_, &pendingTimers_}) {
-        for (TimerEntry& t : *list) {
-            if (t.target == target && !t.dead) {
-                t.dead = true;
+        for (auto t = list->begin(); left > 0 && t != list->end(); ++t) {
+            if (t->target != target) continue;
+            --left;
+            if (!t->dead) {
+                t->dead = true;
                 hasDead_ = true;
             }
         }

@@ -103,9 +103,9 @@ private:
         return it != targets_.end() && it->second.entries > 0;
     }
     void added(const void* target) { ++targets_[target].entries; }
-    // Lifts the target's pause; true when it has entries to go through, false when it has
-    // none (its record is then dropped).
-    bool unpauseRecord(const void* target);
+    // Lifts the target's pause; returns the number of its entries in the lists, live or not
+    // yet erased (none: its record is then dropped).
+    size_t unpauseRecord(const void* target);
     void erased(const void* target);
 
     std::vector<UpdateEntry> updates_;  // sorted by priority, then order

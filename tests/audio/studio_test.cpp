@@ -367,6 +367,16 @@ TEST(Backend, NoSoundDeviceMeansTheNullDeviceAndOneLine) {
     if (std::string(device->name()) == "null") {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("null device"), std::string::npos);
+        // Nobody hears the stand-in: a loud sound is not mixed, yet it still plays out and ends.
+        const auto* null = static_cast<const audio::NullDevice*>(device.get());
+        audio::PcmData pcm;
+        pcm.samples.assign(1000, 20000);
+        audio::VoiceId voice = mixer.start(&pcm, 0, 1.0f, false);
+        device->update();
+        EXPECT_EQ(null->lastPeak(), 0.0f);
+        EXPECT_GT(null->framesMixed(), 0);
+        for (int i = 0; i < 10 && mixer.isPlaying(voice); ++i) device->update();
+        EXPECT_FALSE(mixer.isPlaying(voice));
     } else {
         EXPECT_TRUE(lines.empty());
     }

@@ -236,6 +236,99 @@ TEST_F(ActionsTest, ZeroDurationFadeAppliesOnTheFirstFrame) {
     EXPECT_EQ(node->getOpacity(), 255);
 }
 
+// A move that calls when it arrives matches a sequence of the move and a CallFunc frame for
+// frame: the same positions to the bit and the call in the same frame, for lengths whose
+// progress reaches 1 a step before the clock passes the length, and with calls that stop the
+// node's actions or start the next move (a walker choosing its next goal).
+TEST_F(ActionsTest, MoveThenCallMatchesASequenceOfTheMoveAndACall) {
+    enum class OnArrival { Nothing, StopAll, WalkOn };
+    struct Case {
+        float duration;
+        OnArrival then;
+    };
+    const Case cases[] = {
+            {0.0f, OnArrival::Nothing}, {1.0f / 60.0f, OnArrival::WalkOn}, {0.5f, OnArrival::Nothing},
+            {1.0f, OnArrival::StopAll}, {1.7f, OnArrival::WalkOn},         {2.345678f, OnArrival::Nothing},
+            {3.9f, OnArrival::StopAll}, {0.3333333f, OnArrival::WalkOn},   {4.0000005f, OnArrival::Nothing}};
+    for (const Case& c : cases) {
+        Node* viaSequence = Node::create();
+        Node* fused = Node::create();
+        scene->addChild(viaSequence);
+        scene->addChild(fused);
+        viaSequence->setPosition(Vec2(12.25f, -3.5f));
+        fused->setPosition(Vec2(12.25f, -3.5f));
+        std::vector<int> calledSequence, calledFused;
+        int frame = 0;
+        std::function<void(Node*, std::vector<int>&, int)> start;
+        // Each node's next goal depends on where it is, so any difference grows.
+        auto next = [&](Node* n, std::vector<int>& calls, int leg) {
+            calls.push_back(frame);
+            if (c.then == OnArrival::StopAll) n->stopAllActions();
+            if (c.then == OnArrival::WalkOn && leg < 3) {
+                n->stopAllActions();
+                start(n, calls, leg + 1);
+            }
+        };
+        start = [&](Node* n, std::vector<int>& calls, int leg) {
+            const Vec2 goal(n->getPositionX() * 0.5f + 97.3f, n->getPositionY() - 41.1f);
+            const float duration = c.duration * static_cast<float>(leg + 1);
+            if (n == viaSequence)
+                n->runAction(Sequence::create(MoveTo::create(duration, goal),
+                                              CallFunc::create([&, n, leg] { next(n, calls, leg); })));
+            else
+                n->runAction(MoveToThenCall::create(duration, goal, [&, n, leg] { next(n, calls, leg); }));
+        };
+        start(viaSequence, calledSequence, 0);
+        start(fused, calledFused, 0);
+        for (frame = 1; frame <= 1200; ++frame) {
+            frames(1);
+            ASSERT_EQ(viaSequence->getPositionX(), fused->getPositionX()) << c.duration << " frame " << frame;
+            ASSERT_EQ(viaSequence->getPositionY(), fused->getPositionY()) << c.duration << " frame " << frame;
+        }
+        EXPECT_EQ(calledSequence, calledFused) << c.duration;
+        EXPECT_FALSE(calledFused.empty()) << c.duration;
+        EXPECT_EQ(viaSequence->getNumberOfRunningActions(), fused->getNumberOfRunningActions()) << c.duration;
+        viaSequence->removeFromParent();
+        fused->removeFromParent();
+    }
+}
+
+// A fade rounds each opacity half away from zero, as lround does: every start and goal, at
+// progress values on a fine grid and right at and beside the halves.
+TEST_F(ActionsTest, FadeOpacityRoundsLikeLround) {
+    auto reference = [](int from, int to, float t) {
+        float v = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t;
+        return static_cast<int>(std::lround(std::fmin(255.0f, std::fmax(0.0f, v))));
+    };
+    int mismatches = 0;
+    for (int from = 0; from < 256; from += 3) {
+        for (int to = 0; to < 256; to += 5) {
+            node->setOpacity(static_cast<uint8_t>(from));
+            FadeTo* fade = FadeTo::create(1.0f, static_cast<uint8_t>(to));
+            fade->retain();
+            fade->startWithTarget(node);
+            std::vector<float> ts;
+            for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>(i) / 64.0f);
+            if (to != from) {
+                for (int k = 0; k < 256; ++k) {
+                    const float half = (static_cast<float>(k) + 0.5f - static_cast<float>(from)) /
+                                       (static_cast<float>(to) - static_cast<float>(from));
+                    if (!(half >= 0.0f && half <= 1.0f)) continue;
+                    ts.push_back(half);
+                    ts.push_back(std::nextafter(half, 0.0f));
+                    ts.push_back(std::nextafter(half, 1.0f));
+                }
+            }
+            for (float t : ts) {
+                fade->update(t);
+                if (node->getOpacity() != reference(from, to, t)) ++mismatches;
+            }
+            fade->release();
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 class AnimateTest : public ActionsTest {
 protected:
     void SetUp() override {

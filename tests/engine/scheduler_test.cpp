@@ -166,6 +166,38 @@ TEST_F(SchedulerTest, APauseHoldsForCallbacksScheduledAfterIt) {
     EXPECT_FALSE(scheduler.isTargetPaused(&d));
 }
 
+// Unscheduling a target stops every one of its callbacks wherever they stand: among other
+// targets' entries, already dead but not yet erased, or scheduled during the running frame.
+TEST_F(SchedulerTest, UnschedulingATargetReachesAllItsEntries) {
+    Scheduler scheduler;
+    int calls[3] = {0, 0, 0};
+    int targets[3];
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            scheduler.schedule([&calls, i](float) { ++calls[i]; }, &targets[i], 0.0f, false,
+                               "tick" + std::to_string(round));
+        }
+    }
+    for (int i = 0; i < 3; ++i) scheduler.scheduleUpdate(&targets[i], 0, false, [&calls, i](float) { ++calls[i]; });
+    scheduler.unschedule("tick0", &targets[1]);  // dead, erased only after the next frame
+    scheduler.schedule(
+            [&](float) {
+                // During the frame: one entry more for target 1 (pending), then all of them go.
+                scheduler.schedule([&calls](float) { ++calls[1]; }, &targets[1], 0.0f, false, "late");
+                scheduler.unscheduleAllForTarget(&targets[1]);
+            },
+            &targets[0], 0.0f, 0, 0.0f, false, "clear");
+    scheduler.update(0.1f);
+    const int before[3] = {calls[0], calls[1], calls[2]};
+    scheduler.update(0.1f);
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls[0], before[0] + 6);
+    EXPECT_EQ(calls[1], before[1]) << "target 1 was unscheduled";
+    EXPECT_EQ(calls[2], before[2] + 6);
+    EXPECT_FALSE(scheduler.isUpdateScheduled(&targets[1]));
+    EXPECT_TRUE(scheduler.isUpdateScheduled(&targets[2]));
+}
+
 TEST_F(SchedulerTest, ChangesDuringAFrameTakeEffectSafely) {
     Scene* scene = startScene();
     Node* a = Node::create();
