@@ -63,6 +63,11 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 
 Sprite::~Sprite() { ENGINE_SAFE_RELEASE_NULL(frame_); }
 
+const std::string& Sprite::noName() {
+    static const std::string none;
+    return none;
+}
+
 bool Sprite::init() {
     if (!Node::init()) {
         return false;
@@ -116,7 +121,6 @@ bool Sprite::setTexture(const std::string& file) {
         return false;
     }
     ENGINE_SAFE_RELEASE_NULL(frame_);
-    frameName_.clear();
     textureFile_ = file;
     rotated_ = false;
     frameOffset_ = Vec2::ZERO;
@@ -139,8 +143,6 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         ENGINE_SAFE_RELEASE_NULL(frame_);
         frame_ = frame;
     }
-    frameName_ = frame->getName();
-    textureFile_ = frame->getTextureFile();
     textureRect_ = frame->getRect();
     rotated_ = frame->isRotated();
     frameOffset_ = frame->getOffset();
@@ -162,12 +164,13 @@ SpriteFrame* Sprite::getSpriteFrame() {
 }
 
 void Sprite::draw(Renderer& renderer, const VisitState& state) {
-    if (textureFile_.empty()) {
+    const std::string& texture = getTextureFile();
+    if (texture.empty()) {
         return;  // an empty sprite shows nothing
     }
     DrawCommand command = placedCommand(DrawCommand::Kind::Sprite, state);
-    command.texture = textureFile_;
-    command.frameName = frameName_;
+    command.texture = texture;
+    command.frameName = getSpriteFrameName();
     command.textureRect = textureRect_;
     command.rotated = rotated_;
     command.frameOffset = frameOffset_;

@@ -8,10 +8,9 @@
 
 #include "engine/math/Rect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrame.h"
 
 namespace engine {
-
-class SpriteFrame;
 
 class Sprite : public Node {
 public:
@@ -35,7 +34,7 @@ public:
 
     // Shows the whole image file (false, and nothing changes, when it cannot be read).
     bool setTexture(const std::string& file);
-    const std::string& getTextureFile() const { return textureFile_; }
+    const std::string& getTextureFile() const { return frame_ ? frame_->getTextureFile() : textureFile_; }
     // Shows this area of the texture; the content size becomes the area's size.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return textureRect_; }
@@ -49,7 +48,7 @@ public:
     // The frame shown (for a file sprite, a frame made of the file and area).
     SpriteFrame* getSpriteFrame();
     // Name of the cached frame shown; empty for a file sprite.
-    const std::string& getSpriteFrameName() const { return frameName_; }
+    const std::string& getSpriteFrameName() const { return frame_ ? frame_->getName() : noName(); }
     bool isFrameDisplayed(const SpriteFrame* frame) const { return frame && frame == frame_; }
 
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
@@ -65,6 +64,11 @@ public:
 private:
     static bool resolveImageSize(const std::string& file, Size& size);
 
+    static const std::string& noName();
+
+    // The image of a sprite without a frame; one with a frame reads its image and name from it
+    // (a walk cycle changes frames every few frames, hundreds of pigs at a time, and copying
+    // both names each time cost more than the rest of the change).
     std::string textureFile_;
     Rect textureRect_;
     bool rotated_ = false;
@@ -73,7 +77,6 @@ private:
     bool flippedX_ = false;
     bool flippedY_ = false;
     SpriteFrame* frame_ = nullptr;  // retained
-    std::string frameName_;
 };
 
 }  // namespace engine

@@ -420,6 +420,20 @@ TEST_F(NodeTest, SpriteFromAFileUsesTheImageSizeResolver) {
     EXPECT_EQ(sprite->getTextureFile(), "balloon000.png");
     EXPECT_EQ(engine::Sprite::create("missing.png"), nullptr);
     EXPECT_TRUE(logged("missing.png"));
+
+    // From a file to a cached frame and back: the image and the name are the one shown.
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    cache->addSpriteFrame(engine::SpriteFrame::create("pigs.png", engine::Rect(0, 0, 80, 60)), "pig_000_00.png");
+    EXPECT_EQ(sprite->getSpriteFrameName(), "");
+    EXPECT_EQ(sprite->getSpriteFrame()->getTextureFile(), "balloon000.png") << "a frame made of the file";
+    EXPECT_EQ(sprite->getSpriteFrameName(), "");
+    sprite->setSpriteFrame("pig_000_00.png");
+    EXPECT_EQ(sprite->getTextureFile(), "pigs.png");
+    EXPECT_EQ(sprite->getSpriteFrameName(), "pig_000_00.png");
+    ASSERT_TRUE(sprite->setTexture("balloon000.png"));
+    EXPECT_EQ(sprite->getTextureFile(), "balloon000.png");
+    EXPECT_EQ(sprite->getSpriteFrameName(), "");
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(120, 90));
     engine::Sprite::setImageSizeResolver({});
 }
 
