@@ -355,8 +355,29 @@ void fillUpright(uint8_t* pixels, int pitch, const SoftwareRasterizer::Quad& q, 
 void uprightColumns(double u0, double a, int first, int count, int64_t du, int uMin, int uMax, int* columns,
                     int* ahead) {
     const int64_t start = roundToNearest((u0 + a * (first + 0.5)) * 65536.0);
-    int64_t u = start;
-    for (int i = 0; i < count; ++i, u += du) columns[i] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time in 32 bits where every step stays in their range (texel columns below
+    // 16384: the same results as the 64-bit sums).
+    constexpr int64_t kRange = int64_t{1} << 30;
+    const int64_t end = start + du * count;
+    if (count >= 4 && start > -kRange && start < kRange && end > -kRange && end < kRange && du > -kRange / 4 &&
+        du < kRange / 4) {
+        const auto s = static_cast<int>(start), d = static_cast<int>(du);
+        __m128i u = _mm_setr_epi32(s, s + d, s + 2 * d, s + 3 * d);
+        const __m128i step = _mm_set1_epi32(4 * d), lo = _mm_set1_epi32(uMin), hi = _mm_set1_epi32(uMax);
+        for (; i + 4 <= count; i += 4, u = _mm_add_epi32(u, step)) {
+            __m128i c = _mm_srai_epi32(u, 16);
+            const __m128i above = _mm_cmpgt_epi32(c, lo);
+            c = _mm_or_si128(_mm_and_si128(above, c), _mm_andnot_si128(above, lo));
+            const __m128i below = _mm_cmplt_epi32(c, hi);
+            c = _mm_or_si128(_mm_and_si128(below, c), _mm_andnot_si128(below, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i), c);
+        }
+    }
+#endif
+    for (int64_t u = start + du * i; i < count; ++i, u += du)
+        columns[i] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
     if (!ahead) return;
     // Pixel i shows column (start + i * du) >> 16 before clamping, so with rising columns the
     // first pixel showing c or more is ceil((c * 65536 - start) / du), with falling ones the
