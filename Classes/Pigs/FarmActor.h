@@ -7,7 +7,8 @@
 class FarmActor : public engine::Node {
 public:
     // True once the actor has finished (shipped, eaten, gone); the manager then removes it.
-    virtual bool getDie() const { return die_; }
+    // Plain, not virtual: the manager asks every actor at every frame.
+    bool getDie() const { return die_; }
     void setDie(bool die) { die_ = die; }
 
     // The actor's kind (pig kinds 0 to 49, enemy kinds 0 to 3).

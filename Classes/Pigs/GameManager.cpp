@@ -284,7 +284,8 @@ void GameManager::retirePigs(bool sort) {
     const bool place = sort && farm_;
     const float height = place ? farm_->getContentSize().height : 0.0f;
     for (size_t i = 0; i < pigs_.size();) {
-        FarmActor* pig = pigs_.at(i);
+        // The loop bounds the index: no checked access for each of hundreds of pigs.
+        FarmActor* pig = *(pigs_.begin() + static_cast<std::ptrdiff_t>(i));
         if (place) placeByDepth(pig, height);
         if (pig->getDie()) {
             pig->removeFromParent();

@@ -192,7 +192,7 @@ void Pigs::Setting() {
     // The new children and the walks take the weight's scale and the boost's look at the next
     // update.
     childScaleWeight_ = -1;
-    boostShown_.reset();
+    boostShown_ = kBoostNotShown;
 
     // Invisible until the spawner fades it in.
     setScale(kStartScale);
@@ -229,21 +229,12 @@ void Pigs::update(float) {
 
     // Size by weight; the balloon and the dash keep their size on screen. Only the pig and
     // these two set the children's scale, the dash's visibility and the walking speed, so
-    // they are written when the weight or the boost changed (hundreds of pigs, every frame).
-    const float weight = static_cast<float>(weight_);
-    const float scale = std::min(weight / static_cast<float>(kFullWeight), 1.0f);
-    if (getScaleX() != scale || getScaleY() != scale) setScale(scale);
-    if (weight_ != childScaleWeight_) {
-        childScaleWeight_ = weight_;
-        const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));
-        const float childScale = static_cast<float>(kFullWeight) / static_cast<float>(shown);
-        balloon_->setScale(childScale);
-        dash_->setScale(childScale);
-    }
-    if (boost != boostShown_) {
-        boostShown_ = boost;
-        dash_->setVisible(boost);
-    }
+    // they are written when the weight or the boost changed (hundreds of pigs, every frame,
+    // and most of them changed nothing since the last one).
+    const float scale = std::min(static_cast<float>(weight_) / static_cast<float>(kFullWeight), 1.0f);
+    if (getScaleX() != scale || getScaleY() != scale || weight_ != childScaleWeight_ ||
+        boostShown_ != static_cast<int8_t>(boost))
+        refreshLook(scale, boost);
 
     // Being eaten: nothing else matters.
     if (ai_ == kPigEaten) return;
@@ -269,6 +260,21 @@ void Pigs::update(float) {
 
     // Ripening.
     ripeness_ += finished ? m : m * kTutorialRipening;
+}
+
+void Pigs::refreshLook(float scale, bool boost) {
+    if (getScaleX() != scale || getScaleY() != scale) setScale(scale);
+    if (weight_ != childScaleWeight_) {
+        childScaleWeight_ = weight_;
+        const int64_t shown = std::max<int64_t>(1, std::min(weight_, kFullWeight));
+        const float childScale = static_cast<float>(kFullWeight) / static_cast<float>(shown);
+        balloon_->setScale(childScale);
+        dash_->setScale(childScale);
+    }
+    if (boostShown_ != static_cast<int8_t>(boost)) {
+        boostShown_ = static_cast<int8_t>(boost);
+        dash_->setVisible(boost);
+    }
 }
 
 void Pigs::esaUpdate() {
@@ -406,9 +412,7 @@ void Pigs::faceAndAnimate(const engine::Vec2& target) {
     actors::loopAnimation(body_, walkAnimation());
 }
 
-engine::Animation* Pigs::walkAnimation() const {
-    return look_ ? look_->walk(direction_, boostShown_.value_or(false)) : nullptr;
-}
+engine::Animation* Pigs::walkAnimation() const { return look_ ? look_->walk(direction_, boostShown_ == 1) : nullptr; }
 
 void Pigs::walk(const engine::Vec2& target, float duration) {
     if (duration == 0.0f) duration = Random::getRandomFloat(kWalkMaxSeconds, kWalkMinSeconds);

@@ -15,7 +15,6 @@
 // plain node), which plays the walking animations; the pig node moves, scales and fades.
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "Classes/Pigs/Coin.h"
 #include "Classes/Pigs/FarmActor.h"
@@ -130,6 +129,9 @@ private:
     // The walking animation of the pig's facing at that speed.
     engine::Animation* walkAnimation() const;
     void placeDash();
+    // Writes the pig's scale for its weight, its children's scale and the dash's visibility
+    // where they differ from what the weight and the boost call for.
+    void refreshLook(float scale, bool boost);
     void ship();
     void vibrate();
 
@@ -146,9 +148,11 @@ private:
     bool tap_ = false;
 
     // What update last gave the balloon and the dash (their scale, for this weight) and the
-    // dash and the walking speed (for this boost state); none before the first update.
+    // dash and the walking speed (for this boost state: 1 on, 0 off); none before the first
+    // update.
+    static constexpr int8_t kBoostNotShown = -1;
     int64_t childScaleWeight_ = -1;
-    std::optional<bool> boostShown_;
+    int8_t boostShown_ = kBoostNotShown;
 
     engine::Sprite* body_ = nullptr;
     engine::Sprite* dash_ = nullptr;

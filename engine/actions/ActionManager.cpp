@@ -211,6 +211,16 @@ void ActionManager::wakeAll() {
     }
 }
 
+uint64_t ActionManager::nextWake(const Element& element) const {
+    // The first frame one of the actions is not quiet in.
+    uint64_t wake = kNeverWake;
+    if (element.paused) return wake;
+    for (const Slot& slot : element.actions) {
+        if (slot.action) wake = std::min(wake, std::max(slot.quietTo, slot.synced) + 1);
+    }
+    return wake;
+}
+
 void ActionManager::update(float dt) {
     // Quiet steps were promised for one delta; another one hands them over first.
     const bool steady = dt == quietDelta_;
@@ -233,6 +243,35 @@ void ActionManager::update(float dt) {
         if (i >= count) break;
         cursor_ = i;
         Element* e = elements_[i];
+        if (e->actions.size() == 1 && !e->paused) {
+            // Most nodes run one action (a walk, a fade, a walk cycle): the same steps as below
+            // without the walks over the slots.
+            Slot& slot = e->actions.front();
+            Action* action = slot.action;
+            if (action && slot.synced < frame && slot.quietTo < frame) {
+                if (slot.synced + 1 < frame) {
+                    action->passQuietSteps(dt, static_cast<unsigned int>(frame - 1 - slot.synced));
+                }
+                slot.synced = frame;
+                action->step(dt);
+                // The step may have removed this action (its slot then holds none), added others
+                // after it (moving the slots) or paused the node.
+                Slot& after = e->actions.front();
+                if (after.action == action) {
+                    if (action->isDone()) {
+                        detach(*e, 0);
+                    } else if (steady) {
+                        after.quietTo = frame + (action->mayBeQuiet() ? action->quietSteps(dt) : 0);
+                    }
+                }
+                wakes_[i] = e->actions.size() == 1 && !e->paused && after.action
+                                    ? std::max(after.quietTo, after.synced) + 1
+                                    : nextWake(*e);
+                continue;
+            }
+            wakes_[i] = action ? std::max(slot.quietTo, slot.synced) + 1 : kNeverWake;
+            continue;
+        }
         size_t actionCount = e->actions.size();
         for (size_t j = 0; j < actionCount && !e->paused; ++j) {
             Slot& slot = e->actions[j];
@@ -254,14 +293,7 @@ void ActionManager::update(float dt) {
             }
         }
         slotCursor_ = 0;
-        // The next visit: the first frame one of the actions is not quiet in.
-        uint64_t wake = kNeverWake;
-        if (!e->paused) {
-            for (const Slot& slot : e->actions) {
-                if (slot.action) wake = std::min(wake, std::max(slot.quietTo, slot.synced) + 1);
-            }
-        }
-        setWake(*e, wake);
+        setWake(*e, nextWake(*e));
     }
     cursor_ = elements_.size();
     // Releasing may run destructors that remove more actions: those join the list. The two

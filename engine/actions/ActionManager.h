@@ -79,6 +79,8 @@ private:
     void sync(Element& element);
     // The next frame the element needs a visit in.
     void setWake(Element& element, uint64_t frame);
+    // The next frame the element needs a visit in, from its slots.
+    uint64_t nextWake(const Element& element) const;
     void wakeAll();
     // Erases the empty slots and the elements left with no actions (releasing their targets).
     void compact();

@@ -173,29 +173,26 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::pauseTarget(void* target) {
     TargetState& state = targets_[target];
     state.paused = true;
-    if (state.entries == 0) return;
-    for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (UpdateEntry& e : *list) {
-            if (e.target == target) e.paused = true;
-        }
-    }
-    for (auto* list : {&timers_, &pendingTimers_}) {
-        for (TimerEntry& t : *list) {
-            if (t.target == target) t.paused = true;
-        }
-    }
+    setPaused(target, state.entries, true);
 }
 
-void Scheduler::resumeTarget(void* target) {
-    if (!unpauseRecord(target)) return;
+void Scheduler::resumeTarget(void* target) { setPaused(target, unpauseRecord(target), false); }
+
+void Scheduler::setPaused(const void* target, size_t entries, bool paused) {
+    // The walk ends at the target's last entry (a pig coming or going among hundreds).
+    size_t left = entries;
     for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (UpdateEntry& e : *list) {
-            if (e.target == target) e.paused = false;
+        for (auto e = list->begin(); left > 0 && e != list->end(); ++e) {
+            if (e->target != target) continue;
+            e->paused = paused;
+            --left;
         }
     }
     for (auto* list : {&timers_, &pendingTimers_}) {
-        for (TimerEntry& t : *list) {
-            if (t.target == target) t.paused = false;
+        for (auto t = list->begin(); left > 0 && t != list->end(); ++t) {
+            if (t->target != target) continue;
+            t->paused = paused;
+            --left;
         }
     }
 }

@@ -106,6 +106,8 @@ private:
     // Lifts the target's pause; returns the number of its entries in the lists, live or not
     // yet erased (none: its record is then dropped).
     size_t unpauseRecord(const void* target);
+    // Pauses or resumes the target's `entries` entries in the lists.
+    void setPaused(const void* target, size_t entries, bool paused);
     void erased(const void* target);
 
     std::vector<UpdateEntry> updates_;  // sorted by priority, then order

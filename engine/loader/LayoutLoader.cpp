@@ -70,12 +70,21 @@ bool parseDocument(const std::string& json, const std::string& label, rapidjson:
 
 // A layout file parsed once: popups and screens are built from their layout each time they
 // open, and the file stays the same. The file's size and time of change tell a file that
-// was written again since, which is read afresh.
+// was written again since, which is read afresh. Properties the loader does not know are
+// reported at the first build from a document, not again at every popup built from it.
 struct ParsedLayout {
     std::uintmax_t size = 0;
     std::filesystem::file_time_type written;
     rapidjson::Document doc;
+    mutable bool unknownReported = false;
 };
+
+// Whether a build from `parsed` reports unknown properties: the first one only.
+bool firstBuildOf(const ParsedLayout& parsed) {
+    const bool first = !parsed.unknownReported;
+    parsed.unknownReported = true;
+    return first;
+}
 
 std::unordered_map<std::string, std::shared_ptr<const ParsedLayout>>& parsedLayouts() {
     static std::unordered_map<std::string, std::shared_ptr<const ParsedLayout>> cache;
@@ -143,7 +152,9 @@ const std::initializer_list<const char*> kNone = {};
 
 class Builder {
 public:
-    explicit Builder(std::string file, int depth = 0) : file_(std::move(file)), depth_(depth) {}
+    // `reportUnknown`: whether properties the loader does not know are logged.
+    Builder(std::string file, bool reportUnknown, int depth = 0)
+        : file_(std::move(file)), reportUnknown_(reportUnknown), depth_(depth) {}
 
     Node* build(const rapidjson::Value& value);
 
@@ -160,6 +171,7 @@ private:
     void reportUnknown(const std::string& type, const PropertyReader& p);
 
     std::string file_;
+    bool reportUnknown_;
     int depth_;
 };
 
@@ -204,7 +216,7 @@ Node* Builder::build(const rapidjson::Value& value) {
     PropertyReader p(value, "\"" + file_ + "\": node \"" + name + "\" (" + type + ")");
     Node* node = type == "Include" ? include(p) : create(type, p);
     if (!node) return nullptr;
-    reportUnknown(type, p);
+    if (reportUnknown_) reportUnknown(type, p);
     if (!name.empty()) node->setName(name);  // first: faults in its pictures name it
     applyPictures(node, type, p);
     applyNode(node, type, p);
@@ -248,7 +260,7 @@ Node* Builder::include(const PropertyReader& p) {
     std::string label;
     std::shared_ptr<const ParsedLayout> parsed = loadLayout(*layout, label);
     if (!parsed) return nullptr;
-    return Builder(label, depth_ + 1).build(parsed->doc["root"]);
+    return Builder(label, firstBuildOf(*parsed), depth_ + 1).build(parsed->doc["root"]);
 }
 
 Node* Builder::particles(const PropertyReader& p) {
@@ -469,8 +481,8 @@ void fitAllTexts(Node* node) {
     for (Node* child : node->getChildren()) fitAllTexts(child);
 }
 
-Node* buildTree(const rapidjson::Document& doc, const std::string& label) {
-    Node* root = Builder(label).build(doc["root"]);
+Node* buildTree(const rapidjson::Document& doc, const std::string& label, bool reportUnknown) {
+    Node* root = Builder(label, reportUnknown).build(doc["root"]);
     if (!root) {
         log("LayoutLoader: \"%s\": its root node could not be built", label.c_str());
         return nullptr;
@@ -581,7 +593,7 @@ void LayoutLoader::clearSearchDirectories() { searchDirectories().clear(); }
 Node* LayoutLoader::createNode(const std::string& name) {
     std::string label;
     std::shared_ptr<const ParsedLayout> parsed = loadLayout(name, label);
-    return parsed ? buildTree(parsed->doc, label) : nullptr;
+    return parsed ? buildTree(parsed->doc, label, firstBuildOf(*parsed)) : nullptr;
 }
 
 Node* LayoutLoader::addLayoutTo(Node* owner, const std::string& name, const std::string& childName) {
@@ -606,7 +618,7 @@ size_t LayoutLoader::getParsedLayoutCount() { return parsedLayouts().size(); }
 Node* LayoutLoader::createNodeFromString(const std::string& json, const std::string& label) {
     rapidjson::Document doc;
     if (!parseDocument(json, label, doc)) return nullptr;
-    return buildTree(doc, label);
+    return buildTree(doc, label, true);
 }
 
 ActionTimeline* LayoutLoader::createTimelineFromString(const std::string& json, const std::string& label) {

@@ -9,17 +9,33 @@
 namespace engine::loader {
 
 PropertyReader::PropertyReader(const rapidjson::Value& object, std::string where)
-    : object_(object), where_(std::move(where)) {}
+    : object_(object), where_(std::move(where)) {
+    if (!object_.IsObject()) return;
+    for (auto it = object_.MemberBegin(); it != object_.MemberEnd(); ++it)
+        names_ |= nameBit(it->name.GetString(), it->name.GetStringLength());
+}
+
+uint64_t PropertyReader::nameBit(const char* name, size_t length) {
+    if (length == 0) return 1;
+    const auto first = static_cast<unsigned char>(name[0]);
+    const auto last = static_cast<unsigned char>(name[length - 1]);
+    return uint64_t{1} << ((length * 7 + first * 3 + last) & 63);
+}
 
 void PropertyReader::fail(const char* key, const char* expected) const {
     log("LayoutLoader: %s: property \"%s\" must be %s; ignored", where_.c_str(), key, expected);
 }
 
-bool PropertyReader::has(const char* key) const { return object_.IsObject() && object_.HasMember(key); }
+bool PropertyReader::has(const char* key) const { return raw(key) != nullptr; }
 
 const rapidjson::Value* PropertyReader::raw(const char* key) const {
-    if (!has(key)) return nullptr;
-    return &object_[key];
+    // One search of the members: a layout's every node is asked for every property it may
+    // have, each time a popup is built from it.
+    if (!object_.IsObject()) return nullptr;
+    const size_t length = std::strlen(key);
+    if ((names_ & nameBit(key, length)) == 0) return nullptr;  // no member of that name
+    auto it = object_.FindMember(rapidjson::Value(rapidjson::StringRef(key, length)));
+    return it == object_.MemberEnd() ? nullptr : &it->value;
 }
 
 std::optional<float> PropertyReader::number(const char* key) const {

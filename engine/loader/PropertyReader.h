@@ -3,6 +3,7 @@
 // nothing when the property is absent; when it is present with the wrong type or out of
 // range it logs one line naming the file, the node and the property, and returns nothing,
 // so the caller simply skips it.
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -49,9 +50,14 @@ public:
 
 private:
     std::optional<Color4B> colorValue(const char* key, bool withAlpha) const;
+    // One bit of `names_` for a property name of this length and these end characters.
+    static uint64_t nameBit(const char* name, size_t length);
 
     const rapidjson::Value& object_;
     std::string where_;
+    // The bits of the object's member names: a node is asked for every property it may have
+    // and holds few of them, so most questions are answered without a search.
+    uint64_t names_ = 0;
 };
 
 }  // namespace engine::loader

@@ -117,12 +117,31 @@ Size Label::estimateTextSize(float maxWidth) const {
     return {widest, lines * fontSize_};
 }
 
+Size Label::measureText() const {
+    const float maxWidth = dimensions_.width;
+    const Size text = measureHook() ? measureHook()(text_, fontFile_, fontSize_, maxWidth) : estimateTextSize(maxWidth);
+    const float outline = 2.0f * static_cast<float>(outlineSize_);
+    return {text.width + outline, text.height + outline};
+}
+
+const Size& Label::getTextSize() const {
+    if (textSizeDue_) {
+        textSize_ = measureText();
+        textSizeDue_ = false;
+    }
+    return textSize_;
+}
+
 void Label::updateContentSize() {
-    float maxWidth = dimensions_.width;
-    Size text = measureHook() ? measureHook()(text_, fontFile_, fontSize_, maxWidth) : estimateTextSize(maxWidth);
-    float outline = 2.0f * static_cast<float>(outlineSize_);
-    Size size(text.width + outline, text.height + outline);
-    textSize_ = size;
+    // A box fixed on both sides is the content size whatever the text measures.
+    if (dimensions_.width > 0.0f && dimensions_.height > 0.0f) {
+        textSizeDue_ = true;
+        setContentSize(dimensions_);
+        return;
+    }
+    textSize_ = measureText();
+    textSizeDue_ = false;
+    Size size = textSize_;
     if (dimensions_.width > 0.0f) size.width = dimensions_.width;
     if (dimensions_.height > 0.0f) size.height = dimensions_.height;
     setContentSize(size);

@@ -56,8 +56,11 @@ public:
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return dimensions_; }
     // The size the text itself takes (outline included), whatever box it is given: with
-    // fixed dimensions a text taller or wider than the box runs outside it.
-    const Size& getTextSize() const { return textSize_; }
+    // fixed dimensions a text taller or wider than the box runs outside it. A label with a
+    // box fixed on both sides takes the box's size whatever its text, so its text is measured
+    // only here, when asked (a popup's wrapped lines are set again at every open and mostly
+    // never asked).
+    const Size& getTextSize() const;
 
     void draw(Renderer& renderer, const VisitState& state) override;
 
@@ -65,6 +68,8 @@ public:
 
 private:
     void updateContentSize();
+    // The text's own size, outline included.
+    Size measureText() const;
     Size estimateTextSize(float maxWidth) const;
 
     std::string text_;
@@ -76,7 +81,8 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     Size dimensions_;
-    Size textSize_;
+    mutable Size textSize_;
+    mutable bool textSizeDue_ = false;  // textSize_ is still to be measured
 };
 
 }  // namespace engine

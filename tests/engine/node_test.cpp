@@ -459,4 +459,42 @@ TEST_F(NodeTest, LabelEstimatesItsSizeUntilAMeasureHookExists) {
     engine::Label::setMeasureHook({});
 }
 
+// A label in a box fixed on both sides takes the box's size whatever its text: its text is
+// measured only when its own size is asked for, with what it holds then, and once per change.
+TEST_F(NodeTest, ALabelInAFixedBoxIsMeasuredOnlyWhenItsTextSizeIsAsked) {
+    int measures = 0;
+    float wrapSeen = -1.0f;
+    engine::Label::setMeasureHook([&](const std::string& text, const std::string&, float size, float wrap) {
+        ++measures;
+        wrapSeen = wrap;
+        return engine::Size(static_cast<float>(text.size()) * size, size);
+    });
+    engine::Label* label = engine::Label::createWithTTF("", "res/fonts/keifont.ttf", 10, engine::Size(100, 50));
+    ASSERT_NE(label, nullptr);
+    for (const char* text : {"first", "second one", "third"}) label->setString(text);
+    label->enableOutline(engine::Color4B::BLACK, 2);
+    EXPECT_EQ(label->getContentSize(), engine::Size(100, 50));
+    EXPECT_EQ(measures, 0);
+
+    // Asked: the last text with the outline, wrapped at the box's width; asked again, kept.
+    EXPECT_EQ(label->getTextSize(), engine::Size(54, 14));
+    EXPECT_FLOAT_EQ(wrapSeen, 100);
+    EXPECT_EQ(label->getTextSize(), engine::Size(54, 14));
+    EXPECT_EQ(measures, 1);
+
+    // A new text is measured again when asked.
+    label->setString("longer text");
+    EXPECT_EQ(measures, 1);
+    EXPECT_EQ(label->getTextSize(), engine::Size(114, 14));
+    EXPECT_EQ(measures, 2);
+
+    // A box open on one side follows the text on that side: measured at once.
+    label->setDimensions(100, 0);
+    EXPECT_EQ(measures, 3);
+    EXPECT_EQ(label->getContentSize(), engine::Size(100, 14));
+    EXPECT_EQ(label->getTextSize(), engine::Size(114, 14));
+    EXPECT_EQ(measures, 3);
+    engine::Label::setMeasureHook({});
+}
+
 }  // namespace

@@ -166,9 +166,10 @@ TEST_F(SchedulerTest, APauseHoldsForCallbacksScheduledAfterIt) {
     EXPECT_FALSE(scheduler.isTargetPaused(&d));
 }
 
-// Unscheduling a target stops every one of its callbacks wherever they stand: among other
+// Unscheduling a target stops every one of its callbacks wherever they stand (and pausing
+// holds them): among other
 // targets' entries, already dead but not yet erased, or scheduled during the running frame.
-TEST_F(SchedulerTest, UnschedulingATargetReachesAllItsEntries) {
+TEST_F(SchedulerTest, PausingOrUnschedulingATargetReachesAllItsEntries) {
     Scheduler scheduler;
     int calls[3] = {0, 0, 0};
     int targets[3];
@@ -196,6 +197,20 @@ TEST_F(SchedulerTest, UnschedulingATargetReachesAllItsEntries) {
     EXPECT_EQ(calls[2], before[2] + 6);
     EXPECT_FALSE(scheduler.isUpdateScheduled(&targets[1]));
     EXPECT_TRUE(scheduler.isUpdateScheduled(&targets[2]));
+
+    // Pausing and resuming reach every entry of a target the same way, pending ones too.
+    scheduler.schedule(
+            [&](float) { scheduler.schedule([&calls](float) { ++calls[2]; }, &targets[2], 0.0f, false, "late"); },
+            &targets[0], 0.0f, 0, 0.0f, false, "add");
+    scheduler.update(0.1f);
+    scheduler.pauseTarget(&targets[2]);
+    const int paused = calls[2];
+    scheduler.update(0.1f);
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls[2], paused);
+    scheduler.resumeTarget(&targets[2]);
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls[2], paused + 4) << "two timers, the update and the late timer";
 }
 
 TEST_F(SchedulerTest, ChangesDuringAFrameTakeEffectSafely) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <typeinfo>
 
@@ -457,6 +458,54 @@ TEST_F(LoaderTest, ALayoutFileWrittenAgainIsReadAfresh) {
         // A broken file is reported at every attempt, as it is read every time.
         EXPECT_EQ(logs.size(), step.child ? 0u : 2u);
     }
+    fs::remove_all(dir);
+}
+
+// Unknown properties are a fault of the file: reported at the first build from each reading
+// of it, not at every popup built from the kept document, and again once the file changes.
+TEST_F(LoaderTest, UnknownPropertiesAreReportedOncePerReadingOfTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pigfarm-loader-unknown-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    LayoutLoader::addSearchDirectory(dir.string());
+    LayoutLoader::forgetParsedLayouts();
+    auto write = [&](const std::string& file, const std::string& json) {
+        std::ofstream(dir / file, std::ios::trunc) << json;
+    };
+    write("inner_odd.json", R"({"root": {"type": "Node", "name": "inner", "glow": 1}})");
+    write("outer_odd.json", R"({"root": {"type": "Node", "sparkle": true,
+                                 "children": [{"type": "Include", "layout": "inner_odd"}]}})");
+
+    struct Step {
+        const char* what;
+        std::function<void()> before;  // what changes before the three builds
+        size_t sparkle;                // reports of the outer file's unknown property
+        size_t glow;                   // reports of the included file's one
+    };
+    const Step steps[] = {
+            {"first reading", [] {}, 1u, 1u},
+            {"kept documents", [] {}, 0u, 0u},
+            {"the included file written again",
+             [&] { write("inner_odd.json", R"({"root": {"type": "Node", "name": "inner2", "glow": 2}})"); }, 0u, 1u},
+            {"both forgotten", [] { LayoutLoader::forgetParsedLayouts(); }, 1u, 1u},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        logs.clear();
+        for (int build = 0; build < 3; ++build) {
+            Node* root = LayoutLoader::createNode("outer_odd");
+            ASSERT_NE(root, nullptr);
+            ASSERT_EQ(root->getChildrenCount(), 1u);  // the include is built every time
+        }
+        EXPECT_EQ(loggedCount("unknown property \"sparkle\""), step.sparkle);
+        EXPECT_EQ(loggedCount("unknown property \"glow\""), step.glow);
+    }
+    // A layout built from a string is read each time, and reported each time.
+    logs.clear();
+    for (int build = 0; build < 2; ++build)
+        ASSERT_NE(LayoutLoader::createNodeFromString(R"({"root": {"type": "Node", "sparkle": 1}})", "odd"), nullptr);
+    EXPECT_EQ(loggedCount("unknown property \"sparkle\""), 2u);
     fs::remove_all(dir);
 }
 
