@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/sdl/FontLibrary.h"
+#include "engine/render/sdl/OffscreenTarget.h"
 #include "engine/render/sdl/SdlGraphics.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Label.h"
 
 namespace {
@@ -218,6 +221,70 @@ TEST_F(FontTest, RenderedTextHasTheOutlineAroundTheFill) {
     SDL_FreeSurface(plain);
     SDL_FreeSurface(outlined);
     EXPECT_EQ(fonts().render("", style), nullptr);
+}
+
+TEST_F(FontTest, LabelsShowTheirOwnTextWhenTextsAndOrderChangeFromFrameToFrame) {
+    // One renderer draws frame after frame, as a window does; each frame must equal what a
+    // renderer that never drew before makes of it, though the labels swap texts, change
+    // colour, size, outline or alignment, or come and go.
+    struct Shown {
+        const char* text;
+        float size;
+        Color4B color;
+        int outline;
+        TextHAlignment align;
+    };
+    const Color4B yellow(255, 255, 0, 255), white(255, 255, 255, 255);
+    const std::vector<std::vector<Shown>> frames = {
+            {{"123", 20, yellow, 0, TextHAlignment::LEFT}, {"456", 20, yellow, 0, TextHAlignment::LEFT}},
+            {{"123", 20, yellow, 0, TextHAlignment::LEFT}, {"456", 20, yellow, 0, TextHAlignment::LEFT}},
+            {{"456", 20, yellow, 0, TextHAlignment::LEFT}, {"123", 20, yellow, 0, TextHAlignment::LEFT}},
+            {{"456", 20, white, 0, TextHAlignment::LEFT}, {"123", 24, yellow, 0, TextHAlignment::LEFT}},
+            {{"456", 20, white, 2, TextHAlignment::LEFT}, {"123", 24, yellow, 0, TextHAlignment::RIGHT}},
+            {{"ぶた", 20, white, 2, TextHAlignment::LEFT}},
+            {{"ぶた", 20, white, 2, TextHAlignment::LEFT},
+             {"123", 24, yellow, 0, TextHAlignment::RIGHT},
+             {"7", 20, yellow, 0, TextHAlignment::LEFT}},
+            {{"ぶた", 20, white, 2, TextHAlignment::LEFT},
+             {"123", 24, yellow, 0, TextHAlignment::RIGHT},
+             {"7", 20, yellow, 0, TextHAlignment::LEFT}},
+    };
+    auto draw = [](SdlRenderer& renderer, const std::vector<Shown>& labels, unsigned int frame) {
+        renderer.beginFrame(FrameInfo{Size(120, 120), Size(120, 120), frame});
+        for (size_t i = 0; i < labels.size(); ++i) {
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::Label;
+            c.transform = AffineTransform::translation(4.0f, 4.0f + 36.0f * static_cast<float>(i));
+            c.contentSize = Size(110, 32);
+            c.dimensions = Size(110, 32);
+            c.text = labels[i].text;
+            c.fontFile = "res/fonts/keifont.ttf";
+            c.fontSize = labels[i].size;
+            c.textColor = labels[i].color;
+            c.outlineColor = Color4B(0, 0, 255, 255);
+            c.outlineSize = labels[i].outline;
+            c.hAlign = labels[i].align;
+            renderer.submit(c);
+        }
+        renderer.endFrame();
+    };
+    OffscreenTarget kept(120, 120);
+    ASSERT_TRUE(kept.isValid());
+    for (size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        draw(kept.getRenderer(), frames[f], static_cast<unsigned int>(f + 1));
+        OffscreenTarget fresh(120, 120);
+        ASSERT_TRUE(fresh.isValid());
+        draw(fresh.getRenderer(), frames[f], 1);
+        int differing = 0, lit = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                differing += !(kept.pixelAt(x, y) == fresh.pixelAt(x, y));
+                lit += fresh.pixelAt(x, y).r > 128;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lit, 20);  // the texts are there to compare
+    }
 }
 
 TEST(Utf8Test, DecodesAndReplacesBrokenBytes) {

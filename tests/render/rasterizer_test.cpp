@@ -132,6 +132,7 @@ struct Case {
 
 const SDL_Rect kWhole{0, 0, kWidth, kHeight};
 const SDL_Rect kPigFrame{44, 2, 40, 30};
+const SDL_Rect kOtherFrame{2, 2, 40, 30};
 const Look kPlain{255, 255, 255, 255, false};
 
 const std::vector<Case>& cases() {
@@ -368,7 +369,7 @@ TEST_F(RasterizerTest, ACrowdHidingItselfDrawsTheReferencePixelsFrameAfterFrame)
     struct Member {
         double x, y, scale;
         bool mirrored;
-        int look;  // 0..5 plain, 6 tinted, 7 translucent, 8 turned, 9 solid
+        int look;  // 0..5 plain (5: the sheet's other frame), 6 tinted, 7 translucent, 8 turned, 9 solid
     };
     std::mt19937 random(11);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -393,7 +394,7 @@ TEST_F(RasterizerTest, ACrowdHidingItselfDrawsTheReferencePixelsFrameAfterFrame)
                 q.g = 200;
                 q.bl = 90;
             } else {
-                q = place(sheet.get(), withRuns ? runs.get() : nullptr, kPigFrame,
+                q = place(sheet.get(), withRuns ? runs.get() : nullptr, m.look == 5 ? kOtherFrame : kPigFrame,
                           {m.x, m.y, sx, m.scale, m.look == 8 ? 25.0 : 0.0, 0, kWhole});
             }
             if (m.look == 6) {
@@ -436,6 +437,8 @@ TEST_F(RasterizerTest, ACrowdHidingItselfDrawsTheReferencePixelsFrameAfterFrame)
                 if (random() % 4 == 0) {
                     m.x += uniform(-3, 3);
                     m.y += uniform(-0.4, 0.4);
+                    // A plain one now and then shows the other frame, as walking pigs do.
+                    if (m.look == 0 || m.look == 5) m.look = 5 - m.look;
                 }
             members.erase(members.begin() + static_cast<long>(random() % members.size()));
             arrive(members);

@@ -53,6 +53,7 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::beginFrame(const FrameInfo& info) {
     stats_ = Stats{};
     ++frame_;
+    textSlotCount_ = 0;
     if (target_) {
         outputWidth_ = target_->w;
         outputHeight_ = target_->h;
@@ -107,6 +108,8 @@ void SdlRenderer::endFrame() {
     } else if (present_ && presentHook_) {
         presentHook_();
     }
+    // The slots of labels this frame did not reach name entries the sweep may let go.
+    textSlots_.resize(textSlotCount_);
     if (frame_ % kSweepInterval == 0 || texts_.size() > kMaxTexts) {
         sweepTexts();
     }
@@ -383,6 +386,32 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
 
 const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int pixelSize, int outlinePixels,
                                                        int wrapPixels) {
+    if (textSlotCount_ < textSlots_.size()) {
+        TextSlot& slot = textSlots_[textSlotCount_];
+        if (slot.pixelSize == pixelSize && slot.outlinePixels == outlinePixels && slot.wrapPixels == wrapPixels &&
+            slot.hAlign == c.hAlign && slot.textColor == c.textColor && slot.outlineColor == c.outlineColor &&
+            slot.text == c.text && slot.fontFile == c.fontFile) {
+            ++textSlotCount_;
+            slot.entry->lastUsed = frame_;
+            return slot.entry;
+        }
+    } else {
+        textSlots_.emplace_back();
+    }
+    TextSlot& slot = textSlots_[textSlotCount_++];
+    slot.text = c.text;
+    slot.fontFile = c.fontFile;
+    slot.pixelSize = pixelSize;
+    slot.outlinePixels = outlinePixels;
+    slot.wrapPixels = wrapPixels;
+    slot.hAlign = c.hAlign;
+    slot.textColor = c.textColor;
+    slot.outlineColor = c.outlineColor;
+    slot.entry = &findText(c, pixelSize, outlinePixels, wrapPixels);
+    return slot.entry;
+}
+
+SdlRenderer::TextEntry& SdlRenderer::findText(const DrawCommand& c, int pixelSize, int outlinePixels, int wrapPixels) {
     std::string key;
     key.reserve(c.text.size() + c.fontFile.size() + 48);
     key += c.fontFile;
@@ -432,7 +461,7 @@ const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int
         it = texts_.emplace(std::move(key), std::move(entry)).first;
     }
     it->second.lastUsed = frame_;
-    return &it->second;
+    return it->second;
 }
 
 void SdlRenderer::sweepTexts() {

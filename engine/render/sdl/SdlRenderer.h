@@ -119,6 +119,7 @@ private:
                           const AffineTransform& t, bool rotatedSource, bool flipX, bool flipY, const Look& look);
     SDL_FPoint toPixels(const Vec2& world) const;
     const TextEntry* textTexture(const DrawCommand& c, int pixelSize, int outlinePixels, int wrapPixels);
+    TextEntry& findText(const DrawCommand& c, int pixelSize, int outlinePixels, int wrapPixels);
     void sweepTexts();
 
     SDL_Renderer* renderer_ = nullptr;  // SDL drawing, or
@@ -127,6 +128,23 @@ private:
     FontLibrary& fonts_;
     TextureCache textures_;
     std::unordered_map<std::string, TextEntry> texts_;
+    // The labels of the last frame in drawing order, each with its text's entry: a frame's
+    // n-th label that shows what the last frame's n-th did takes its picture from here
+    // instead of looking its whole text and style up. Holds only entries used in the last
+    // frame drawn (which the sweep keeps).
+    struct TextSlot {
+        std::string text;
+        std::string fontFile;
+        int pixelSize = 0;
+        int outlinePixels = 0;
+        int wrapPixels = 0;
+        TextHAlignment hAlign = TextHAlignment::LEFT;
+        Color4B textColor;
+        Color4B outlineColor;
+        TextEntry* entry = nullptr;
+    };
+    std::vector<TextSlot> textSlots_;
+    size_t textSlotCount_ = 0;  // slots of the current frame so far
 
     Color4B clearColor_ = Color4B(0, 0, 0, 255);
     bool present_ = false;

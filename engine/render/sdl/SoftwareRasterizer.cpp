@@ -355,8 +355,29 @@ void fillUpright(uint8_t* pixels, int pitch, const SoftwareRasterizer::Quad& q, 
 void uprightColumns(double u0, double a, int first, int count, int64_t du, int uMin, int uMax, int* columns,
                     int* ahead) {
     const int64_t start = roundToNearest((u0 + a * (first + 0.5)) * 65536.0);
-    int64_t u = start;
-    for (int i = 0; i < count; ++i, u += du) columns[i] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time in 32 bits where every step stays in their range (texel columns below
+    // 16384: the same results as the 64-bit sums).
+    constexpr int64_t kRange = int64_t{1} << 30;
+    const int64_t end = start + du * count;
+    if (count >= 4 && start > -kRange && start < kRange && end > -kRange && end < kRange && du > -kRange / 4 &&
+        du < kRange / 4) {
+        const auto s = static_cast<int>(start), d = static_cast<int>(du);
+        __m128i u = _mm_setr_epi32(s, s + d, s + 2 * d, s + 3 * d);
+        const __m128i step = _mm_set1_epi32(4 * d), lo = _mm_set1_epi32(uMin), hi = _mm_set1_epi32(uMax);
+        for (; i + 4 <= count; i += 4, u = _mm_add_epi32(u, step)) {
+            __m128i c = _mm_srai_epi32(u, 16);
+            const __m128i above = _mm_cmpgt_epi32(c, lo);
+            c = _mm_or_si128(_mm_and_si128(above, c), _mm_andnot_si128(above, lo));
+            const __m128i below = _mm_cmplt_epi32(c, hi);
+            c = _mm_or_si128(_mm_and_si128(below, c), _mm_andnot_si128(below, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i), c);
+        }
+    }
+#endif
+    for (int64_t u = start + du * i; i < count; ++i, u += du)
+        columns[i] = std::min(uMax, std::max(uMin, static_cast<int>(u >> 16)));
     if (!ahead) return;
     // Pixel i shows column (start + i * du) >> 16 before clamping, so with rising columns the
     // first pixel showing c or more is ceil((c * 65536 - start) / du), with falling ones the
@@ -423,13 +444,6 @@ bool sameQuad(const SoftwareRasterizer::Quad& x, const SoftwareRasterizer::Quad&
            x.alpha == y.alpha && x.additive == y.additive;
 }
 
-bool sameQuads(const std::vector<SoftwareRasterizer::Quad>& x, const std::vector<SoftwareRasterizer::Quad>& y) {
-    if (x.size() != y.size()) return false;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (!sameQuad(x[i], y[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 unsigned int SoftwareRasterizer::defaultHelperThreads() {
@@ -481,24 +495,19 @@ void SoftwareRasterizer::setKeepPicture(bool keep) {
 
 void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     const int count = (target->h + kBandHeight - 1) / kBandHeight;
-    bands_.resize(static_cast<size_t>(count));
     bandQuads_.resize(static_cast<size_t>(count));
-    for (std::vector<Quad>& band : bands_) band.clear();
     for (std::vector<size_t>& band : bandQuads_) band.clear();
     for (size_t k = 0; k < quads_.size(); ++k) {
         const Quad& q = quads_[k];
         const int first = std::max(0, q.bounds.y) / kBandHeight;
         const int last = std::min(target->h - 1, q.bounds.y + q.bounds.h - 1) / kBandHeight;
-        for (int band = first; band <= last; ++band) {
-            bands_[static_cast<size_t>(band)].push_back(q);
-            bandQuads_[static_cast<size_t>(band)].push_back(k);
-        }
+        for (int band = first; band <= last; ++band) bandQuads_[static_cast<size_t>(band)].push_back(k);
     }
     // A new picture over the kept one of the same target and clear colour redraws only the
     // bands whose quads changed.
     const bool compare = keep_ && known_ && clearPending_ && target == knownTarget_ && target->pixels == knownPixels_ &&
                          target->w == knownWidth_ && target->h == knownHeight_ && clearColor_ == knownClear_ &&
-                         keptBands_.size() == bands_.size();
+                         keptBandQuads_.size() == bandQuads_.size();
     redrawn_.clear();
     jobs_.clear();
     // Layers hold pixels of this target under this clear colour.
@@ -509,21 +518,27 @@ void SoftwareRasterizer::sortIntoBands(const SDL_Surface* target) {
     if (keep_) layerPixels_.resize(static_cast<size_t>(target->w) * static_cast<size_t>(target->h));
     for (int band = 0; band < count; ++band) {
         const size_t i = static_cast<size_t>(band);
-        if (compare && sameQuads(bands_[i], keptBands_[i])) continue;
+        const std::vector<size_t>& now = bandQuads_[i];
+        // How many of the band's first quads are the first of `size` others, quad(j) the j-th.
+        auto sameStart = [&](size_t size, const auto& quad) {
+            size_t same = 0;
+            while (same < size && same < now.size() && sameQuad(quad(same), quads_[now[same]])) ++same;
+            return same;
+        };
+        const std::vector<size_t>* kept = compare ? &keptBandQuads_[i] : nullptr;
+        auto keptQuad = [&](size_t j) -> const Quad& { return keptQuads_[(*kept)[j]]; };
+        if (kept && kept->size() == now.size() && sameStart(kept->size(), keptQuad) == now.size()) continue;
         if (compare && !reference_) {
             // The band's layer, if its quads still start with the layer's; else a new layer
             // of the first quads the last picture had too, copied when they are drawn.
             const std::vector<Quad>& layer = layerQuads_[i];
-            size_t same = 0;
-            while (same < layer.size() && same < bands_[i].size() && sameQuad(layer[same], bands_[i][same])) ++same;
-            if (!layer.empty() && same == layer.size()) {
+            if (!layer.empty() &&
+                sameStart(layer.size(), [&](size_t j) -> const Quad& { return layer[j]; }) == layer.size()) {
                 layerUse_[i] = LayerUse::Restore;
             } else {
-                same = 0;
-                while (same < keptBands_[i].size() && same < bands_[i].size() &&
-                       sameQuad(keptBands_[i][same], bands_[i][same]))
-                    ++same;
-                layerQuads_[i].assign(bands_[i].begin(), bands_[i].begin() + static_cast<long>(same));
+                const size_t same = sameStart(kept->size(), keptQuad);
+                layerQuads_[i].clear();
+                for (size_t j = 0; j < same; ++j) layerQuads_[i].push_back(quads_[now[j]]);
                 if (same > 0) layerUse_[i] = LayerUse::Capture;
             }
             if (layerUse_[i] != LayerUse::None) layerEnd_[i] = bandQuads_[i][layerQuads_[i].size() - 1] + 1;
@@ -560,12 +575,25 @@ size_t SoftwareRasterizer::SourceKeyHash::operator()(const SourceKey& key) const
 
 void SoftwareRasterizer::findSourceRows() {
     // Textures come and go (each text drawn is one): the rows of ones long gone are let go.
-    if (sourceAreaCache_.size() > kSourceRowCacheSize) sourceAreaCache_.clear();
+    if (sourceAreaCache_.size() > kSourceRowCacheSize) {
+        sourceAreaCache_.clear();
+        keptSourceAreas_.clear();
+    }
     sourceAreas_.assign(quads_.size(), nullptr);
     if (reference_) return;
     for (size_t k = 0; k < quads_.size(); ++k) {
         const Quad& q = quads_[k];
         if (!q.texture || !q.runs || q.b != 0.0 || q.c != 0.0 || q.source.w <= 0 || q.source.h <= 0) continue;
+        // Most quads show the area the last picture's quad in their place did (a pig keeps
+        // its frame for a few frames): that area without a lookup.
+        if (k < keptSourceAreas_.size() && keptSourceAreas_[k]) {
+            const Quad& last = keptQuads_[k];
+            if (last.runs == q.runs && last.textureSerial == q.textureSerial && last.source.x == q.source.x &&
+                last.source.y == q.source.y && last.source.w == q.source.w && last.source.h == q.source.h) {
+                sourceAreas_[k] = keptSourceAreas_[k];
+                continue;
+            }
+        }
         const auto [entry, added] = sourceAreaCache_.try_emplace(
                 std::make_tuple(q.textureSerial, q.source.x, q.source.y, q.source.w, q.source.h));
         SourceArea& area = entry->second;
@@ -622,10 +650,11 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
         target_ = nullptr;
     }
     SDL_UnlockSurface(target);
-    quads_.clear();
     // The picture is known when this flush drew all of it (a new picture, every band).
     if (keep_ && clearPending_) {
-        keptBands_.swap(bands_);
+        keptBandQuads_.swap(bandQuads_);
+        keptQuads_.swap(quads_);
+        keptSourceAreas_.swap(sourceAreas_);
         known_ = true;
         knownTarget_ = target;
         knownPixels_ = target->pixels;
@@ -635,6 +664,7 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
     } else {
         known_ = false;
     }
+    quads_.clear();
     clearPending_ = false;
     if (thrifty_) {
         // A long frame gets another helper for the next; one that a thread fewer would still

@@ -125,11 +125,13 @@ private:
     unsigned int activeHelpers_ = 0;  // helpers that draw the next flush
     bool reference_ = false;
 
-    // The quads of each band, in order, of this flush and of the last picture kept.
-    std::vector<std::vector<Quad>> bands_;
-    std::vector<std::vector<Quad>> keptBands_;
-    // The queued quad of each entry of bands_.
+    // The quads of each band, in order: of this flush (indices into quads_) and of the last
+    // picture kept (into keptQuads_, that picture's quads).
     std::vector<std::vector<size_t>> bandQuads_;
+    std::vector<std::vector<size_t>> keptBandQuads_;
+    std::vector<Quad> keptQuads_;
+    // The source area of each of keptQuads_ (null: none), while the cache holds them.
+    std::vector<const SourceArea*> keptSourceAreas_;
     // Layers of a kept picture: per band, the first quads of its list that stayed the same
     // over two pictures (the ground, fences and houses under moving pigs) and the band's
     // pixels once they were drawn, copied back instead of drawing them again while the
