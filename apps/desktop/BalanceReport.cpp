@@ -116,6 +116,16 @@ void BalanceReport::addRow(long long frame, long long videos) {
 }
 
 bool BalanceReport::drawPlot() const {
+    if (rows_.empty()) {
+        // gnuplot would only fail on the empty data with a message of its own; the empty file
+        // made at the start to check the place goes, so that no picture seems to be there.
+        std::fprintf(stderr,
+                     "pigfarm: no report plot \"%s\": the farm never ran in this run, so the report has no rows "
+                     "(a first start stays on the splash until the game server answers)\n",
+                     plotPath_.c_str());
+        std::remove(plotPath_.c_str());
+        return false;
+    }
     std::FILE* gp = popen("gnuplot", "w");
     if (!gp) {
         std::fprintf(stderr, "pigfarm: cannot start gnuplot for the report plot\n");

@@ -404,6 +404,23 @@ TEST_F(ProgramTest, ReportFilesThatCannotBeWrittenStopTheRunBeforeAnyFrame) {
     }
 }
 
+TEST_F(ProgramTest, ARunThatNeverReachesTheFarmSaysWhyItDrawsNoPlot) {
+    // A first start with every server closed stays on the splash: the report keeps its header
+    // only, and the plot is refused with a reason instead of gnuplot's complaint.
+    const std::string fresh = dataDir + "/fresh", csv = dataDir + "/empty.csv", png = dataDir + "/empty.png";
+    std::filesystem::create_directories(fresh);
+    Run r = run("--headless --autoplay --frames 600 --data-dir " + fresh + " --settings " + offlineSettings() +
+                " --report " + csv + " --report-plot " + png);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("the farm never ran in this run"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(png));
+    std::ifstream in(csv);
+    std::string header, more;
+    ASSERT_TRUE(std::getline(in, header));
+    EXPECT_EQ(header.rfind("game_minutes,", 0), 0u);
+    EXPECT_FALSE(std::getline(in, more)) << more;
+}
+
 TEST_F(ProgramTest, ReportHasARowPerGameMinuteAndThePlotIsAPicture) {
     const std::string csv = dataDir + "/report.csv", png = dataDir + "/report.png";
     Run r = run("--headless --autoplay --frames 11000 --seed 3 --clock 2026-01-05T10:00:00 --data-dir " +
