@@ -1,9 +1,8 @@
 #include "engine/render/sdl/FontLibrary.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <fstream>
-#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -125,7 +124,7 @@ TTF_Font* FontLibrary::font(const std::string& file, int pixelSize, int outline)
     // Every size of a file reads the file's bytes kept in memory: opened from the file, each
     // glyph the font engine loads cost a seek and a read of its own.
     TTF_Font* opened = nullptr;
-    if (const std::vector<unsigned char>* bytes = fileBytes(file)) {
+    if (const std::string* bytes = fileBytes(file)) {
         SDL_RWops* memory = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         if (memory) opened = TTF_OpenFontRW(memory, 1, pixelSize);
     }
@@ -141,24 +140,16 @@ TTF_Font* FontLibrary::font(const std::string& file, int pixelSize, int outline)
     return opened;
 }
 
-const std::vector<unsigned char>* FontLibrary::fileBytes(const std::string& file) {
+const std::string* FontLibrary::fileBytes(const std::string& file) {
     auto known = fileBytes_.find(file);
-    if (known != fileBytes_.end()) return known->second.empty() ? nullptr : &known->second;
-    std::vector<unsigned char> bytes;
-    std::ifstream in(file, std::ios::binary);
-    constexpr size_t kBlock = size_t(1) << 20;
-    while (in) {
-        const size_t at = bytes.size();
-        bytes.resize(at + kBlock);
-        in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(kBlock));
-        bytes.resize(at + static_cast<size_t>(in.gcount()));
+    if (known == fileBytes_.end()) {
+        // A file that does not read (or reads empty) is remembered as such; the font engine
+        // then opens it itself and says why it fails.
+        std::string bytes, error;
+        if (!FileUtils::readFile(file, bytes, error) || bytes.size() > static_cast<size_t>(INT_MAX)) bytes.clear();
+        known = fileBytes_.emplace(file, std::move(bytes)).first;
     }
-    // A file that does not read (or reads empty) is remembered as such; the font engine then
-    // opens it itself and says why it fails.
-    if (in.bad() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) bytes.clear();
-    auto& kept = fileBytes_[file];
-    kept = std::move(bytes);
-    return kept.empty() ? nullptr : &kept;
+    return known->second.empty() ? nullptr : &known->second;
 }
 
 std::string FontLibrary::candidateFor(const std::string& fontName, float size) {

@@ -94,10 +94,10 @@ private:
     bool covers(const std::string& file, const std::string& text);
 
     // The bytes of a font file, read once for all its sizes (empty: it does not read).
-    const std::vector<unsigned char>* fileBytes(const std::string& file);
+    const std::string* fileBytes(const std::string& file);
 
     // Before the fonts, which read them, so that they outlive them.
-    std::unordered_map<std::string, std::vector<unsigned char>> fileBytes_;
+    std::unordered_map<std::string, std::string> fileBytes_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> nameToFile_;  // names found as files
     std::unordered_set<std::string> reported_;                 // names and files logged once
