@@ -30,6 +30,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->retain();
     listener->registered_ = true;
     listeners_.push_back(listener);
+    listenersChanged();
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -135,6 +136,7 @@ size_t EventDispatcher::getListenerCount() const {
 void EventDispatcher::unregister(EventListener* listener) {
     if (!listener->registered_) return;
     listener->registered_ = false;
+    listenersChanged();
     // At once, while the node surely lives: the node may be on its way out (its destructor
     // removes its listeners), and the list is purged only after the current delivery.
     if (listener->node_) {
@@ -244,6 +246,27 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, b
     return result;
 }
 
+const std::vector<EventListener*>& EventDispatcher::touchOrder() const {
+    Director* director = Director::getInstanceIfExists();
+    const Scene* scene = director ? director->getRunningScene() : nullptr;
+    KeptOrder& kept = touchOrder_;
+    // Children waiting to be sorted in the shown tree may change the order, and the walk
+    // sorts them (the marks lead it there): then it runs again. Without the marks, the order
+    // follows from the listeners, the tree's shape and order (its stamp) and what is shown.
+    const bool holds = kept.valid && kept.listenersVersion == listenersVersion_ && kept.scene == scene &&
+                       (!scene || (kept.sceneStamp == scene->getTreeStamp() && !scene->subtreeSortDue_)) &&
+                       kept.visibilityChanges == Node::listenerVisibilityChanges_;
+    if (holds) return kept.order;
+    kept.order = ordered(EventListener::Type::TOUCH_ONE_BY_ONE, true);
+    kept.valid = true;
+    kept.listenersVersion = listenersVersion_;
+    kept.scene = scene;
+    // Read after the walk: the sorting it did moved children and so changed the stamp.
+    kept.sceneStamp = scene ? scene->getTreeStamp() : 0;
+    kept.visibilityChanges = Node::listenerVisibilityChanges_;
+    return kept.order;
+}
+
 // ---------------------------------------------------------------- delivery
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
@@ -251,7 +274,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
     ++dispatching_;
     EventTouch event(code);
     const int id = touch->getID();
-    std::vector<EventListener*> order = ordered(EventListener::Type::TOUCH_ONE_BY_ONE, true);
+    std::vector<EventListener*> order = touchOrder();
 
     if (code != EventTouch::EventCode::BEGAN) {
         // A touch's moves and end go to the listeners that claimed it, even when their node
