@@ -318,6 +318,9 @@ void GUIMenu::updateButtons(int phase) {
 // ---------------------------------------------------------------------------------------------
 
 void GUIMenu::rollCounter(Coin& shown, const Coin& target) {
+    // A counter at its target stays there (the steps below end on it too); most counters
+    // are, most frames, and big-number arithmetic is dear.
+    if (shown == target) return;
     const Coin step = (target - shown) / kRollDivisor;  // cpp_int division rounds toward zero
     shown += 1;
     if (target > shown + step)
