@@ -151,6 +151,9 @@ void EventDispatcher::purgeRemoved() {
                                       [](const EventListener* l) { return l->registered_; });
     removed.assign(keep, listeners_.end());
     listeners_.erase(keep, listeners_.end());
+    // An order kept while these were still listed (worked out during a delivery) must not
+    // outlive them.
+    if (!removed.empty()) listenersChanged();
     for (EventListener* l : removed) {
         l->node_ = nullptr;
         l->release();
@@ -210,26 +213,39 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     node->subtreeSortDue_ = sortDue;
 }
 
-std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {
-    std::vector<EventListener*> before;
-    std::vector<EventListener*> after;
-    ListenersByNode byNode;
+const EventDispatcher::Partition& EventDispatcher::partition(EventListener::Type type) const {
+    Partition& p = partition_;
+    if (p.valid && p.type == type && p.listenersVersion == listenersVersion_) return p;
+    p.before.clear();
+    p.after.clear();
+    p.byNode.clear();
     for (EventListener* l : listeners_) {
         if (l->getType() != type) continue;
         if (l->node_) {
-            byNode.push_back(l);
+            p.byNode.push_back(l);
         } else {
-            (l->fixedPriority_ < 0 ? before : after).push_back(l);
+            (l->fixedPriority_ < 0 ? p.before : p.after).push_back(l);
         }
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         return a->fixedPriority_ < b->fixedPriority_;
     };
-    std::stable_sort(before.begin(), before.end(), byPriority);
-    std::stable_sort(after.begin(), after.end(), byPriority);
+    std::stable_sort(p.before.begin(), p.before.end(), byPriority);
+    std::stable_sort(p.after.begin(), p.after.end(), byPriority);
     // One list sorted by node (stable: registration order within a node) instead of a map
     // of lists: a touch is delivered many times a second, and this allocates once.
-    std::stable_sort(byNode.begin(), byNode.end(), NodeOrder());
+    std::stable_sort(p.byNode.begin(), p.byNode.end(), NodeOrder());
+    p.valid = true;
+    p.type = type;
+    p.listenersVersion = listenersVersion_;
+    return p;
+}
+
+std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {
+    const Partition& p = partition(type);
+    const std::vector<EventListener*>& before = p.before;
+    const std::vector<EventListener*>& after = p.after;
+    const ListenersByNode& byNode = p.byNode;
 
     std::vector<EventListener*> graph;
     Director* director = Director::getInstanceIfExists();

@@ -52,6 +52,18 @@ private:
         bool operator()(const Node* node, const EventListener* b) const;
     };
     void collect(Node* node, bool visibleOnly, const ListenersByNode& byNode, std::vector<EventListener*>& out) const;
+    // The listeners of one type split into those before the scene graph, those bound to nodes
+    // (by node) and those after it; kept until the list of listeners changes.
+    struct Partition {
+        bool valid = false;
+        EventListener::Type type = EventListener::Type::TOUCH_ONE_BY_ONE;
+        unsigned long long listenersVersion = 0;
+        std::vector<EventListener*> before;
+        std::vector<EventListener*> after;
+        ListenersByNode byNode;
+    };
+    const Partition& partition(EventListener::Type type) const;
+    mutable Partition partition_;
     // Marks the listener removed; the list itself is purged once no delivery runs.
     void unregister(EventListener* listener);
     void purgeRemoved();

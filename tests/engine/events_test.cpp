@@ -243,6 +243,34 @@ TEST_F(EventsTest, ListenerRemovedDuringDispatchHearsNothingMore) {
     EXPECT_EQ(journal, (std::vector<std::string>{"remover began"}));
 }
 
+// A touch delivered from inside a listener works out its order while a removed listener is
+// still listed; once the delivery is over that listener is purged, and the touches after it
+// are delivered to the listeners that remain.
+TEST_F(EventsTest, OrderWorkedOutDuringADeliveryIsNotKeptPastIt) {
+    Node* front = Node::create();
+    scene->addChild(front, 1);
+    Node* back = touchNode(scene, "back", 0, false, false);
+    touchNode(scene, "behind", -1, false, false);
+    bool nested = false;
+    auto* remover = EventListenerTouchOneByOne::create();
+    remover->onTouchBegan = [&](Touch*, Event*) {
+        journal.push_back("remover began");
+        if (nested) return false;
+        nested = true;
+        // The back node goes, listeners and all, while this delivery still runs.
+        back->removeFromParent();
+        Touch inner(7, Vec2(1, 1));
+        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::BEGAN, &inner);
+        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::ENDED, &inner);
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(remover, front);
+    tap(Vec2(1, 1));
+    journal.clear();
+    tap(Vec2(1, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"remover began", "behind began"}));
+}
+
 TEST_F(EventsTest, NodeDestroyedTakesItsListenersAlong) {
     Node* node = touchNode(scene, "gone", 0, true, false);
     size_t before = director->getEventDispatcher()->getListenerCount();
