@@ -209,19 +209,20 @@ private:
 
     // What a frame reads and writes of hundreds of moving nodes (a walk's position, the
     // depth placed from it, a scale by weight) comes first, in the object's first cache line.
-    int tag_ = INVALID_TAG;
     Vec2 position_;
     Size contentSize_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
-    float rotation_ = 0.0f;
     int localZOrder_ = 0;
     mutable bool transformDirty_ = true;
     bool ignoreAnchorPointForPosition_ = false;
     bool visible_ = true;
     uint8_t realOpacity_ = 255;
     unsigned long long orderOfArrival_ = 0;
+    Node* parent_ = nullptr;
 
+    float rotation_ = 0.0f;
+    int tag_ = INVALID_TAG;
     Vec2 anchorPoint_;
     std::string name_;
 
@@ -232,7 +233,6 @@ private:
     mutable AffineTransform transform_;
 
     std::vector<Node*> children_;
-    Node* parent_ = nullptr;
     unsigned long long treeStamp_;
     // Listeners bound to this node in the event dispatcher's list (kept by the dispatcher),
     // and to this node or any below it.
