@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// AVX2 code paths, compiled for AVX2 alone and taken only where the processor has it.
+#define PIGFARM_AVX2_PATHS 1
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -96,18 +101,24 @@ public:
         }
         return {x, last + 1};
     }
-    // Calls f(from, to) for the stretches of pixels 0..width-1 of a row outside the groups of
-    // 64 pixels that are covered whole (a stretch may hold covered pixels too).
+    // Calls f(from, to) for each stretch of pixels 0..width-1 of a row that nothing covers,
+    // left to right.
     template <typename F>
     void forOpenStretches(int row, int width, const F& f) const {
         const uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
-        int word = 0;
-        while (word < words_) {
-            while (word < words_ && bits[word] == ~uint64_t{0}) ++word;
-            const int from = word * 64;
-            while (word < words_ && bits[word] != ~uint64_t{0}) ++word;
-            const int to = std::min(width, word * 64);
-            if (from < to) f(from, to);
+        int x = 0;
+        while (x < width) {
+            int word = x >> 6;
+            uint64_t open = ~bits[word] & (~uint64_t{0} << (x & 63));
+            while (!open && ++word < words_) open = ~bits[word];
+            if (!open) return;
+            const int from = word * 64 + __builtin_ctzll(open);
+            if (from >= width) return;
+            uint64_t covered = bits[word] & (~uint64_t{0} << (from & 63));
+            while (!covered && ++word < words_) covered = bits[word];
+            const int to = covered ? std::min(width, word * 64 + __builtin_ctzll(covered)) : width;
+            f(from, to);
+            x = to;
         }
     }
     void cover(int row, int from, int to) {
@@ -282,6 +293,108 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
     for (; i < to; ++i) out[i] = texelRow[column[i]];
 }
 
+#if defined(PIGFARM_AVX2_PATHS)
+// The same pixels as blendFour, copyTexels, blendTexels and blendTintedTexels, eight at a time
+// with the texels gathered by one instruction (the same integer sums and rounding in 16-bit
+// lanes); the last few pixels go through the four-pixel code.
+[[gnu::target("avx2")]] inline __m256i gatherEight(const uint32_t* texelRow, const int* column, int i) {
+    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texelRow), index, 4);
+}
+
+[[gnu::target("avx2")]] inline __m256i mulEight(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+[[gnu::target("avx2")]] inline __m256i blendEight(__m256i dst, __m256i texels) {
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    const __m256i source = _mm256_or_si256(texels, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    __m256i alpha = _mm256_srli_epi32(texels, 24);
+    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    // Unpacking and packing work within each 128-bit half, so the pixels come back in order.
+    const __m256i alphaLo = _mm256_unpacklo_epi32(alpha, alpha), alphaHi = _mm256_unpackhi_epi32(alpha, alpha);
+    const __m256i lo = _mm256_add_epi16(mulEight(_mm256_unpacklo_epi8(source, zero), alphaLo),
+                                        mulEight(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(c255, alphaLo)));
+    const __m256i hi = _mm256_add_epi16(mulEight(_mm256_unpackhi_epi8(source, zero), alphaHi),
+                                        mulEight(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(c255, alphaHi)));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+[[gnu::target("avx2")]] void copyTexelsWide(uint32_t* __restrict out, const uint32_t* __restrict texelRow,
+                                            const int* __restrict column, int from, int to) {
+    if (to - from < 8) {
+        copyTexels(out, texelRow, column, from, to);
+        return;
+    }
+    int i = from;
+    for (; i + 8 <= to; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), gatherEight(texelRow, column, i));
+    if (i < to) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + to - 8), gatherEight(texelRow, column, to - 8));
+}
+
+[[gnu::target("avx2")]] void blendTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column, int from,
+                                             int to, int limit) {
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), gatherEight(texelRow, column, i)));
+    }
+    blendTexels(out, texelRow, column, i, to, limit);
+}
+
+[[gnu::target("avx2")]] void blendTintedTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column, int from,
+                                                   int to, const Look& look) {
+    int i = from;
+    const auto r = static_cast<short>(look.r), g = static_cast<short>(look.g), b = static_cast<short>(look.b),
+               a = static_cast<short>(look.alpha);
+    const __m256i tint = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 8 <= to; i += 8) {
+        const __m256i texels = gatherEight(texelRow, column, i);
+        const __m256i tinted = _mm256_packus_epi16(mulEight(_mm256_unpacklo_epi8(texels, zero), tint),
+                                                   mulEight(_mm256_unpackhi_epi8(texels, zero), tint));
+        auto* at = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), tinted));
+    }
+    blendTintedTexels(out, texelRow, column, i, to, look);
+}
+#endif
+
+// Whether this processor runs the AVX2 paths.
+bool processorHasAvx2() {
+#if defined(PIGFARM_AVX2_PATHS)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// copyTexels, blendTexels and blendTintedTexels, eight pixels at a time when `wide`.
+inline void copyRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide) return copyTexelsWide(out, texelRow, column, from, to);
+#endif
+    copyTexels(out, texelRow, column, from, to);
+}
+
+inline void blendRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
+                     int limit) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide) return blendTexelsWide(out, texelRow, column, from, to, limit);
+#endif
+    blendTexels(out, texelRow, column, from, to, limit);
+}
+
+inline void blendTintedRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
+                           const Look& look) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide) return blendTintedTexelsWide(out, texelRow, column, from, to, look);
+#endif
+    blendTintedTexels(out, texelRow, column, from, to, look);
+}
+
 // A texel with straight alpha, as it is, over `dst`.
 [[gnu::always_inline]] inline void paintPlain(uint32_t& dst, uint32_t texel) {
     const uint32_t ta = texel >> 24;
@@ -452,7 +565,8 @@ unsigned int SoftwareRasterizer::defaultHelperThreads() {
     return std::min(kMaxHelpers, cores - 1);
 }
 
-SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads) : activeHelpers_(helperThreads) {
+SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads)
+    : activeHelpers_(helperThreads), wide_(processorHasAvx2()) {
     for (unsigned int i = 0; i < helperThreads; ++i) {
         workers_.emplace_back([this, i] { workerLoop(i); });
     }
@@ -482,6 +596,10 @@ void SoftwareRasterizer::add(const Quad& quad) {
     quads_.push_back(quad);
     quads_.back().textureSerial = quad.runs ? quad.runs->getSerial() : 0;
 }
+
+void SoftwareRasterizer::setPortableCode(bool portable) { wide_ = !portable && processorHasAvx2(); }
+
+bool SoftwareRasterizer::hasWideCode() { return processorHasAvx2(); }
 
 void SoftwareRasterizer::clearOnFlush(uint32_t color) {
     clearPending_ = true;
@@ -702,6 +820,7 @@ void SoftwareRasterizer::workerLoop(unsigned int index) {
 void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
     SDL_Surface* target = target_;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
+    const bool wide = wide_;
     // The texel columns and run starts of upright quads (uprightColumns): those worked out
     // while finding what covers what are kept for the drawing.
     thread_local std::vector<int> columnArena;
@@ -771,15 +890,15 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                 }
             }
             // What it paints opaque whatever lies under it: the longest opaque run of each
-            // texel row of an upright plain quad, the whole of an upright opaque solid quad;
-            // not in the bands whose layer stands for it, where it is not drawn.
+            // texel row of an upright quad at full opacity (tinted or not, alpha blending),
+            // the whole of an upright opaque solid quad; not in the bands whose layer stands
+            // for it, where it is not drawn.
             bool restoredSomewhere = false;
             for (int band = top / kBandHeight; band <= (bottom - 1) / kBandHeight; ++band)
                 restoredSomewhere |= restored(reaching[n], band);
             auto drawnIn = [&](int y) { return !restoredSomewhere || !restored(reaching[n], y / kBandHeight); };
             const SourceArea* area = sourceAreas_[reaching[n]];
-            const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
-            if (solid ? q.alpha != 255 || q.additive : area == nullptr || !plain) continue;
+            if (q.alpha != 255 || q.additive || (!solid && area == nullptr)) continue;
             const double u0 = q.c * (top + 0.5) + q.tx;
             int first = left, end = right;
             solveSpan(u0, q.a, solid ? 0.0 : q.source.x, solid ? 1.0 : q.source.x + q.source.w, first, end);
@@ -947,9 +1066,9 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                         }
                         if (run->opaque && to - from >= kCopiedRun) {
                             if (pendingFrom < pendingTo)
-                                blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
+                                blendRun(wide, out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                             pendingFrom = pendingTo = 0;
-                            copyTexels(out, texelRow, column, from, to);
+                            copyRun(wide, out, texelRow, column, from, to);
                         } else if (pendingFrom < pendingTo) {
                             pendingFrom = std::min(pendingFrom, from);
                             pendingTo = std::max(pendingTo, to);
@@ -959,7 +1078,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                         }
                     }
                     if (pendingFrom < pendingTo)
-                        blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
+                        blendRun(wide, out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                     continue;
                 }
                 for (; run != last; ++run) {
@@ -968,7 +1087,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                     if (look.additive) {
                         for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
                     } else {
-                        blendTintedTexels(out, texelRow, column, from, to, look);
+                        blendTintedRun(wide, out, texelRow, column, from, to, look);
                     }
                 }
             }

@@ -55,6 +55,10 @@ public:
     // Draws every quad texel by texel, without the shortcuts for upright quads and
     // transparent texels: the picture to compare the shortcuts with.
     void setReferenceDrawing(bool reference) { reference_ = reference; }
+    // The texel loops use AVX2 (eight pixels at a time) where the processor has it; portable:
+    // the SSE2 and plain code every machine runs, for comparing both with the reference.
+    void setPortableCode(bool portable);
+    static bool hasWideCode();
 
     // The next flush starts a new picture: the target is filled with `color` (in the
     // target's format) under the quads.
@@ -124,6 +128,7 @@ private:
     bool thrifty_ = false;
     unsigned int activeHelpers_ = 0;  // helpers that draw the next flush
     bool reference_ = false;
+    bool wide_ = false;  // AVX2 texel loops
 
     // The quads of each band, in order: of this flush (indices into quads_) and of the last
     // picture kept (into keptQuads_, that picture's quads).
