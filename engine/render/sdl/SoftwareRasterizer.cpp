@@ -226,7 +226,8 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
 
 // Pixels from..to-1 of a row, each its column's texel blended over it; the row's pixels
 // before `limit` are this thread's to read and write.
-inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to, int limit) {
+[[gnu::always_inline]] inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from,
+                                               int to, int limit) {
     int i = from;
 #if defined(__SSE2__)
     for (; i + 4 <= to; i += 4) {
@@ -251,8 +252,8 @@ inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* colu
 
 // Pixels from..to-1 of a row, each its column's texel through the look (tinted, of some
 // opacity, alpha blending) over it: paint() four pixels at a time, with the same rounding.
-inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
-                              const Look& look) {
+[[gnu::always_inline]] inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int* column,
+                                                     int from, int to, const Look& look) {
     int i = from;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
@@ -276,8 +277,8 @@ inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int
 }
 
 // Pixels from..to-1 of a row, each its column's texel as it is (opaque texels).
-inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texelRow, const int* __restrict column,
-                       int from, int to) {
+[[gnu::always_inline]] inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texelRow,
+                                              const int* __restrict column, int from, int to) {
     int i = from;
 #if defined(__SSE2__)
     if (to - from >= 4) {
@@ -298,8 +299,10 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
 // with the texels gathered by one instruction (the same integer sums and rounding in 16-bit
 // lanes); the last few pixels go through the four-pixel code.
 [[gnu::target("avx2")]] inline __m256i gatherEight(const uint32_t* texelRow, const int* column, int i) {
-    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texelRow), index, 4);
+    return _mm256_setr_epi32(static_cast<int>(texelRow[column[i]]), static_cast<int>(texelRow[column[i + 1]]),
+                             static_cast<int>(texelRow[column[i + 2]]), static_cast<int>(texelRow[column[i + 3]]),
+                             static_cast<int>(texelRow[column[i + 4]]), static_cast<int>(texelRow[column[i + 5]]),
+                             static_cast<int>(texelRow[column[i + 6]]), static_cast<int>(texelRow[column[i + 7]]));
 }
 
 [[gnu::target("avx2")]] inline __m256i mulEight(__m256i x, __m256i y) {
@@ -321,8 +324,8 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
     return _mm256_packus_epi16(lo, hi);
 }
 
-[[gnu::target("avx2")]] void copyTexelsWide(uint32_t* __restrict out, const uint32_t* __restrict texelRow,
-                                            const int* __restrict column, int from, int to) {
+[[gnu::target("avx2")]] inline void copyTexelsWide(uint32_t* __restrict out, const uint32_t* __restrict texelRow,
+                                                   const int* __restrict column, int from, int to) {
     if (to - from < 8) {
         copyTexels(out, texelRow, column, from, to);
         return;
@@ -333,8 +336,8 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
     if (i < to) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + to - 8), gatherEight(texelRow, column, to - 8));
 }
 
-[[gnu::target("avx2")]] void blendTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column, int from,
-                                             int to, int limit) {
+[[gnu::target("avx2")]] inline void blendTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
+                                                    int from, int to, int limit) {
     int i = from;
     for (; i + 8 <= to; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(out + i);
@@ -343,8 +346,8 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
     blendTexels(out, texelRow, column, i, to, limit);
 }
 
-[[gnu::target("avx2")]] void blendTintedTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column, int from,
-                                                   int to, const Look& look) {
+[[gnu::target("avx2")]] inline void blendTintedTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
+                                                          int from, int to, const Look& look) {
     int i = from;
     const auto r = static_cast<short>(look.r), g = static_cast<short>(look.g), b = static_cast<short>(look.b),
                a = static_cast<short>(look.alpha);
@@ -545,6 +548,54 @@ void uprightColumns(double u0, double a, int first, int count, int64_t du, int u
         at[uMax + 1 - uMin] = 0;
     }
 }
+
+// The texel row shown by each of the rows top..top+count-1 of an upright quad whose texel row
+// coordinate is v = d * (y + 0.5) + ty, rounded in 16.16 fixed point as the texel-by-texel
+// drawing does: vMin..vMax, or -1 where v lies outside vLo..vHi.
+void uprightTexelRows(double d, double ty, double vLo, double vHi, int vMin, int vMax, int top, int count, int* rows) {
+    for (int i = 0; i < count; ++i) {
+        const double v0 = d * (top + i + 0.5) + ty;
+        rows[i] = v0 < vLo || v0 >= vHi
+                          ? -1
+                          : std::min(vMax, std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+    }
+}
+
+#if defined(PIGFARM_AVX2_PATHS)
+// uprightTexelRows four rows at a time, in the same double sums. Rows inside vLo..vHi have
+// coordinates far below 2^31, so the rounding needs no 64-bit integers: the whole part, one
+// up or down for a rest of at least a half, then divided by 65536 and rounded down (the shift).
+[[gnu::target("avx2")]] inline void uprightTexelRowsWide(double d, double ty, double vLo, double vHi, int vMin,
+                                                         int vMax, int top, int count, int* rows) {
+    int i = 0;
+    // Finite coordinates only (the comparisons treat NaN as the plain code does not).
+    if (std::fabs(d) < 1e300 && std::fabs(ty) < 1e300 && std::fabs(vLo) < 1e9 && std::fabs(vHi) < 1e9) {
+        const __m256d vd = _mm256_set1_pd(d), vty = _mm256_set1_pd(ty), lo = _mm256_set1_pd(vLo),
+                      hi = _mm256_set1_pd(vHi);
+        const __m256d half = _mm256_set1_pd(0.5), minusHalf = _mm256_set1_pd(-0.5), one = _mm256_set1_pd(1.0);
+        const __m256d fixed = _mm256_set1_pd(65536.0), unfixed = _mm256_set1_pd(1.0 / 65536.0);
+        const __m256d rowMin = _mm256_set1_pd(vMin), rowMax = _mm256_set1_pd(vMax);
+        const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i y = _mm_add_epi32(_mm_set1_epi32(top + i), _mm_setr_epi32(0, 1, 2, 3));
+            const __m256d v0 = _mm256_add_pd(_mm256_mul_pd(vd, _mm256_add_pd(_mm256_cvtepi32_pd(y), half)), vty);
+            const __m256d x = _mm256_mul_pd(v0, fixed);
+            __m256d whole = _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const __m256d rest = _mm256_sub_pd(x, whole);
+            whole = _mm256_add_pd(whole, _mm256_and_pd(_mm256_cmp_pd(rest, half, _CMP_GE_OQ), one));
+            whole = _mm256_sub_pd(whole, _mm256_and_pd(_mm256_cmp_pd(rest, minusHalf, _CMP_LE_OQ), one));
+            __m256d row = _mm256_floor_pd(_mm256_mul_pd(whole, unfixed));
+            row = _mm256_min_pd(rowMax, _mm256_max_pd(rowMin, row));
+            const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(v0, lo, _CMP_LT_OQ), _mm256_cmp_pd(v0, hi, _CMP_GE_OQ));
+            const __m128i outsideRows =
+                    _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(outside), lowHalves));
+            const __m128i shown = _mm_or_si128(_mm256_cvttpd_epi32(row), outsideRows);  // -1 outside
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i), shown);
+        }
+    }
+    uprightTexelRows(d, ty, vLo, vHi, vMin, vMax, top + i, count - i, rows + i);
+}
+#endif
 
 // Whether two quads draw the same pixels: every field alike, and the texture's content known
 // by its runs' serial (a texture without runs is never known to be the same).
@@ -817,10 +868,11 @@ void SoftwareRasterizer::workerLoop(unsigned int index) {
     }
 }
 
-void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
+template <bool Wide>
+[[gnu::always_inline]] inline void SoftwareRasterizer::drawRowsWith(int bandTop, int bandBottom) {
     SDL_Surface* target = target_;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
-    const bool wide = wide_;
+    constexpr bool wide = Wide;
     // The texel columns and run starts of upright quads (uprightColumns): those worked out
     // while finding what covers what are kept for the drawing.
     thread_local std::vector<int> columnArena;
@@ -880,14 +932,15 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             if (!solid) {
                 const double vLo = q.source.y, vHi = q.source.y + q.source.h;
                 const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
-                for (int y = top; y < bottom; ++y) {
-                    const double v0 = q.d * (y + 0.5) + q.ty;
-                    texelRow[y - top] =
-                            v0 < vLo || v0 >= vHi
-                                    ? -1
-                                    : std::min(vMax,
-                                               std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+#if defined(PIGFARM_AVX2_PATHS)
+                if (wide) {
+                    uprightTexelRowsWide(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
+                } else {
+                    uprightTexelRows(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
                 }
+#else
+                uprightTexelRows(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
+#endif
             }
             // What it paints opaque whatever lies under it: the longest opaque run of each
             // texel row of an upright quad at full opacity (tinted or not, alpha blending),
@@ -1131,6 +1184,21 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
         }
     }
     captureUpTo(quads_.size());
+}
+
+#if defined(PIGFARM_AVX2_PATHS)
+// The whole of drawRows compiled for AVX2, its eight-pixel loops inlined.
+[[gnu::target("avx2")]] void SoftwareRasterizer::drawRowsWide(int top, int bottom) { drawRowsWith<true>(top, bottom); }
+#endif
+
+void SoftwareRasterizer::drawRows(int top, int bottom) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide_) {
+        drawRowsWide(top, bottom);
+        return;
+    }
+#endif
+    drawRowsWith<false>(top, bottom);
 }
 
 }  // namespace engine

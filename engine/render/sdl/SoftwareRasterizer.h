@@ -86,6 +86,10 @@ public:
 private:
     // Rows top..bottom-1 of the target, every queued quad that reaches them.
     void drawRows(int top, int bottom);
+    // drawRows for AVX2 processors (Wide, called from drawRowsWide) or for any.
+    template <bool Wide>
+    void drawRowsWith(int top, int bottom);
+    void drawRowsWide(int top, int bottom);
     // Which bands the coming flush draws, from the quads of each band.
     void sortIntoBands(const SDL_Surface* target);
     // What the rows of the queued upright quads with runs show (sourceAreas_).
