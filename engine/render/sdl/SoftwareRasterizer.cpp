@@ -296,11 +296,14 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
 
 #if defined(PIGFARM_AVX2_PATHS)
 // The same pixels as blendFour, copyTexels, blendTexels and blendTintedTexels, eight at a time
-// with the texels gathered by one instruction (the same integer sums and rounding in 16-bit
-// lanes); the last few pixels go through the four-pixel code.
+// (the same integer sums and rounding in 16-bit lanes); the last few pixels go through the
+// four-pixel code.
 [[gnu::target("avx2")]] inline __m256i gatherEight(const uint32_t* texelRow, const int* column, int i) {
-    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texelRow), index, 4);
+    // Eight loads: the gather instruction made the frames of the window take longer (AMD EPYC).
+    return _mm256_setr_epi32(static_cast<int>(texelRow[column[i]]), static_cast<int>(texelRow[column[i + 1]]),
+                             static_cast<int>(texelRow[column[i + 2]]), static_cast<int>(texelRow[column[i + 3]]),
+                             static_cast<int>(texelRow[column[i + 4]]), static_cast<int>(texelRow[column[i + 5]]),
+                             static_cast<int>(texelRow[column[i + 6]]), static_cast<int>(texelRow[column[i + 7]]));
 }
 
 [[gnu::target("avx2")]] inline __m256i mulEight(__m256i x, __m256i y) {
