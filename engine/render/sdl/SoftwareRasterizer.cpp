@@ -237,11 +237,13 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
     }
     if (i < to && i + 4 <= limit) {
         // The last one to three pixels with transparent texels after them, which leave their
-        // pixels as they are.
-        const int left = to - i;
-        const __m128i texels = _mm_set_epi32(0, left > 2 ? static_cast<int>(texelRow[column[i + 2]]) : 0,
-                                             left > 1 ? static_cast<int>(texelRow[column[i + 1]]) : 0,
-                                             static_cast<int>(texelRow[column[i]]));
+        // pixels as they are: the lanes past the last pixel read its texel and are cleared
+        // (no branches on how many are left).
+        const int last = to - 1;
+        const __m128i read = _mm_setr_epi32(static_cast<int>(texelRow[column[i]]),
+                                            static_cast<int>(texelRow[column[std::min(i + 1, last)]]),
+                                            static_cast<int>(texelRow[column[std::min(i + 2, last)]]), 0);
+        const __m128i texels = _mm_and_si128(read, _mm_cmpgt_epi32(_mm_set1_epi32(to - i), _mm_setr_epi32(0, 1, 2, 3)));
         auto* at = reinterpret_cast<__m128i*>(out + i);
         _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
         return;
@@ -337,6 +339,33 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
     if (i < to) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + to - 8), gatherEight(texelRow, column, to - 8));
 }
 
+// The texels of pixels i..to-1 (one to eight of them), transparent ones in the lanes after:
+// those lanes read the last pixel's texel and are cleared (no branches on how many are left).
+[[gnu::target("avx2")]] inline __m256i gatherLast(const uint32_t* texelRow, const int* column, int i, int to) {
+    const int last = to - 1;
+    const __m256i read = _mm256_setr_epi32(static_cast<int>(texelRow[column[i]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 1, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 2, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 3, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 4, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 5, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 6, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 7, last)]]));
+    return _mm256_and_si256(read,
+                            _mm256_cmpgt_epi32(_mm256_set1_epi32(to - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+// Eight texels through the tint (blue, green, red and alpha lanes) over the pixels at `out`.
+[[gnu::target("avx2")]] inline void blendTintedEight(uint32_t* out, __m256i texels, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tinted = _mm256_packus_epi16(mulEight(_mm256_unpacklo_epi8(texels, zero), tint),
+                                               mulEight(_mm256_unpackhi_epi8(texels, zero), tint));
+    auto* at = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), tinted));
+}
+
+// The row's pixels before `limit` are this thread's to read and write: the last pixels are
+// blended eight at a time where the eight stay before it.
 [[gnu::target("avx2")]] inline void blendTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
                                                     int from, int to, int limit) {
     int i = from;
@@ -344,22 +373,25 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
         auto* at = reinterpret_cast<__m256i*>(out + i);
         _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), gatherEight(texelRow, column, i)));
     }
+    if (i < to && i + 8 <= limit) {
+        auto* at = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), gatherLast(texelRow, column, i, to)));
+        return;
+    }
     blendTexels(out, texelRow, column, i, to, limit);
 }
 
 [[gnu::target("avx2")]] inline void blendTintedTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
-                                                          int from, int to, const Look& look) {
+                                                          int from, int to, int limit, const Look& look) {
     int i = from;
     const auto r = static_cast<short>(look.r), g = static_cast<short>(look.g), b = static_cast<short>(look.b),
                a = static_cast<short>(look.alpha);
     const __m256i tint = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
-    const __m256i zero = _mm256_setzero_si256();
-    for (; i + 8 <= to; i += 8) {
-        const __m256i texels = gatherEight(texelRow, column, i);
-        const __m256i tinted = _mm256_packus_epi16(mulEight(_mm256_unpacklo_epi8(texels, zero), tint),
-                                                   mulEight(_mm256_unpackhi_epi8(texels, zero), tint));
-        auto* at = reinterpret_cast<__m256i*>(out + i);
-        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), tinted));
+    for (; i + 8 <= to; i += 8) blendTintedEight(out + i, gatherEight(texelRow, column, i), tint);
+    if (i < to && i + 8 <= limit) {
+        // Transparent texels stay transparent through the tint: their pixels stay as they are.
+        blendTintedEight(out + i, gatherLast(texelRow, column, i, to), tint);
+        return;
     }
     blendTintedTexels(out, texelRow, column, i, to, look);
 }
@@ -392,9 +424,9 @@ inline void blendRun(bool wide, uint32_t* out, const uint32_t* texelRow, const i
 }
 
 inline void blendTintedRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
-                           const Look& look) {
+                           int limit, const Look& look) {
 #if defined(PIGFARM_AVX2_PATHS)
-    if (wide) return blendTintedTexelsWide(out, texelRow, column, from, to, look);
+    if (wide) return blendTintedTexelsWide(out, texelRow, column, from, to, limit, look);
 #endif
     blendTintedTexels(out, texelRow, column, from, to, look);
 }
@@ -1141,7 +1173,7 @@ template <bool Wide>
                     if (look.additive) {
                         for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
                     } else {
-                        blendTintedRun(wide, out, texelRow, column, from, to, look);
+                        blendTintedRun(wide, out, texelRow, column, from, to, target->w - first, look);
                     }
                 }
             }
