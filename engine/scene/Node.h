@@ -241,6 +241,10 @@ private:
     // Set while this node or one below it has children to sort; the dispatcher, which walks
     // the tree for every touch, passes over subtrees with neither listeners nor sorting due.
     bool subtreeSortDue_ = false;
+    // Counts the times a node with a listener at or below it was shown or hidden, in any
+    // tree: the dispatcher keeps its delivery order while this and the scene's tree stamp
+    // stay the same.
+    static unsigned long long listenerVisibilityChanges_;
     void sortDue();
     void markSortDueUp();
     // Adds `delta` listeners to this node's and every ancestor's count below them.
