@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/sdl/SoftwareRasterizer.h"
@@ -189,6 +190,7 @@ protected:
         paintBackground(target.get());
         SoftwareRasterizer rasterizer(helpers);
         rasterizer.setReferenceDrawing(reference);
+        rasterizer.setPortableCode(portable);
         for (const Case* c : drawn) rasterizer.add(quadOf(*c, withRuns));
         rasterizer.flush(target.get());
         return target;
@@ -216,8 +218,13 @@ protected:
         return changed;
     }
 
+    // The ways to draw the shortcuts: with the processor's widest code (AVX2 where it has it)
+    // and with the portable code every machine runs.
+    static constexpr bool kPortableOrNot[] = {false, true};
+
     Surface sheet;
     std::unique_ptr<TexelRuns> runs;
+    bool portable = false;  // draw() with the portable code only
 };
 
 TEST_F(RasterizerTest, EveryShortcutDrawsTheReferencePixels) {
@@ -226,11 +233,16 @@ TEST_F(RasterizerTest, EveryShortcutDrawsTheReferencePixels) {
         Surface reference = draw({&c}, true, false, 0);
         // The case shows something, or comparing would prove nothing.
         EXPECT_GT(changedPixels(reference.get()), 20u);
-        for (unsigned int helpers : {0u, 2u}) {
-            Surface withRuns = draw({&c}, false, true, helpers);
-            EXPECT_EQ(firstDifference(withRuns.get(), reference.get()), "") << "with runs, helpers " << helpers;
-            Surface withoutRuns = draw({&c}, false, false, helpers);
-            EXPECT_EQ(firstDifference(withoutRuns.get(), reference.get()), "") << "without runs, helpers " << helpers;
+        for (bool code : kPortableOrNot) {
+            portable = code;
+            SCOPED_TRACE(portable ? "portable code" : "widest code");
+            for (unsigned int helpers : {0u, 2u}) {
+                Surface withRuns = draw({&c}, false, true, helpers);
+                EXPECT_EQ(firstDifference(withRuns.get(), reference.get()), "") << "with runs, helpers " << helpers;
+                Surface withoutRuns = draw({&c}, false, false, helpers);
+                EXPECT_EQ(firstDifference(withoutRuns.get(), reference.get()), "")
+                        << "without runs, helpers " << helpers;
+            }
         }
     }
 }
@@ -239,8 +251,11 @@ TEST_F(RasterizerTest, StackedQuadsDrawTheReferencePixels) {
     std::vector<const Case*> all;
     for (const Case& c : cases()) all.push_back(&c);
     Surface reference = draw(all, true, false, 0);
-    Surface fast = draw(all, false, true, 3);
-    EXPECT_EQ(firstDifference(fast.get(), reference.get()), "");
+    for (bool code : kPortableOrNot) {
+        portable = code;
+        Surface fast = draw(all, false, true, 3);
+        EXPECT_EQ(firstDifference(fast.get(), reference.get()), "") << (portable ? "portable code" : "widest code");
+    }
 }
 
 TEST_F(RasterizerTest, ARowCoveredInItsMiddleDrawsBothEndsAsTheReference) {
@@ -266,12 +281,16 @@ TEST_F(RasterizerTest, ARowCoveredInItsMiddleDrawsBothEndsAsTheReference) {
             EXPECT_NE(pixel(reference.get(), leftEnd, y), pixel(background.get(), leftEnd, y));
             EXPECT_NE(pixel(reference.get(), rightEnd, y), pixel(background.get(), rightEnd, y));
             EXPECT_EQ(pixel(reference.get(), static_cast<int>(cx), y), argb(255, 20, 90, 200));
-            for (unsigned int helpers : {0u, 2u}) {
-                Surface withRuns = draw({below, &bar, &pig}, false, true, helpers);
-                EXPECT_EQ(firstDifference(withRuns.get(), reference.get()), "") << "with runs, helpers " << helpers;
-                Surface withoutRuns = draw({below, &bar, &pig}, false, false, helpers);
-                EXPECT_EQ(firstDifference(withoutRuns.get(), reference.get()), "")
-                        << "without runs, helpers " << helpers;
+            for (bool code : kPortableOrNot) {
+                portable = code;
+                SCOPED_TRACE(portable ? "portable code" : "widest code");
+                for (unsigned int helpers : {0u, 2u}) {
+                    Surface withRuns = draw({below, &bar, &pig}, false, true, helpers);
+                    EXPECT_EQ(firstDifference(withRuns.get(), reference.get()), "") << "with runs, helpers " << helpers;
+                    Surface withoutRuns = draw({below, &bar, &pig}, false, false, helpers);
+                    EXPECT_EQ(firstDifference(withoutRuns.get(), reference.get()), "")
+                            << "without runs, helpers " << helpers;
+                }
             }
         }
     }
@@ -418,11 +437,12 @@ TEST_F(RasterizerTest, ACrowdHidingItselfDrawsTheReferencePixelsFrameAfterFrame)
         return picture;
     };
 
-    for (unsigned int helpers : {0u, 2u}) {
-        SCOPED_TRACE(helpers);
+    for (const auto& [helpers, code] : {std::pair{0u, false}, std::pair{2u, false}, std::pair{2u, true}}) {
+        SCOPED_TRACE(std::to_string(helpers) + (code ? " helpers, portable code" : " helpers, widest code"));
         Surface kept = makeSurface(kWidth, kHeight);
         SoftwareRasterizer rasterizer(helpers);
         rasterizer.setKeepPicture(true);
+        rasterizer.setPortableCode(code);
         std::vector<Member> members = crowd;
         for (int frame = 0; frame < 24; ++frame) {
             SCOPED_TRACE(frame);

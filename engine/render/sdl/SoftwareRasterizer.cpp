@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// AVX2 code paths, compiled for AVX2 alone and taken only where the processor has it.
+#define PIGFARM_AVX2_PATHS 1
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -96,18 +101,24 @@ public:
         }
         return {x, last + 1};
     }
-    // Calls f(from, to) for the stretches of pixels 0..width-1 of a row outside the groups of
-    // 64 pixels that are covered whole (a stretch may hold covered pixels too).
+    // Calls f(from, to) for each stretch of pixels 0..width-1 of a row that nothing covers,
+    // left to right.
     template <typename F>
     void forOpenStretches(int row, int width, const F& f) const {
         const uint64_t* bits = bits_.data() + static_cast<size_t>(row) * static_cast<size_t>(words_);
-        int word = 0;
-        while (word < words_) {
-            while (word < words_ && bits[word] == ~uint64_t{0}) ++word;
-            const int from = word * 64;
-            while (word < words_ && bits[word] != ~uint64_t{0}) ++word;
-            const int to = std::min(width, word * 64);
-            if (from < to) f(from, to);
+        int x = 0;
+        while (x < width) {
+            int word = x >> 6;
+            uint64_t open = ~bits[word] & (~uint64_t{0} << (x & 63));
+            while (!open && ++word < words_) open = ~bits[word];
+            if (!open) return;
+            const int from = word * 64 + __builtin_ctzll(open);
+            if (from >= width) return;
+            uint64_t covered = bits[word] & (~uint64_t{0} << (from & 63));
+            while (!covered && ++word < words_) covered = bits[word];
+            const int to = covered ? std::min(width, word * 64 + __builtin_ctzll(covered)) : width;
+            f(from, to);
+            x = to;
         }
     }
     void cover(int row, int from, int to) {
@@ -215,7 +226,8 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
 
 // Pixels from..to-1 of a row, each its column's texel blended over it; the row's pixels
 // before `limit` are this thread's to read and write.
-inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to, int limit) {
+[[gnu::always_inline]] inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from,
+                                               int to, int limit) {
     int i = from;
 #if defined(__SSE2__)
     for (; i + 4 <= to; i += 4) {
@@ -225,11 +237,13 @@ inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* colu
     }
     if (i < to && i + 4 <= limit) {
         // The last one to three pixels with transparent texels after them, which leave their
-        // pixels as they are.
-        const int left = to - i;
-        const __m128i texels = _mm_set_epi32(0, left > 2 ? static_cast<int>(texelRow[column[i + 2]]) : 0,
-                                             left > 1 ? static_cast<int>(texelRow[column[i + 1]]) : 0,
-                                             static_cast<int>(texelRow[column[i]]));
+        // pixels as they are: the lanes past the last pixel read its texel and are cleared
+        // (no branches on how many are left).
+        const int last = to - 1;
+        const __m128i read = _mm_setr_epi32(static_cast<int>(texelRow[column[i]]),
+                                            static_cast<int>(texelRow[column[std::min(i + 1, last)]]),
+                                            static_cast<int>(texelRow[column[std::min(i + 2, last)]]), 0);
+        const __m128i texels = _mm_and_si128(read, _mm_cmpgt_epi32(_mm_set1_epi32(to - i), _mm_setr_epi32(0, 1, 2, 3)));
         auto* at = reinterpret_cast<__m128i*>(out + i);
         _mm_storeu_si128(at, blendFour(_mm_loadu_si128(at), texels));
         return;
@@ -240,8 +254,8 @@ inline void blendTexels(uint32_t* out, const uint32_t* texelRow, const int* colu
 
 // Pixels from..to-1 of a row, each its column's texel through the look (tinted, of some
 // opacity, alpha blending) over it: paint() four pixels at a time, with the same rounding.
-inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
-                              const Look& look) {
+[[gnu::always_inline]] inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int* column,
+                                                     int from, int to, const Look& look) {
     int i = from;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
@@ -265,8 +279,8 @@ inline void blendTintedTexels(uint32_t* out, const uint32_t* texelRow, const int
 }
 
 // Pixels from..to-1 of a row, each its column's texel as it is (opaque texels).
-inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texelRow, const int* __restrict column,
-                       int from, int to) {
+[[gnu::always_inline]] inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texelRow,
+                                              const int* __restrict column, int from, int to) {
     int i = from;
 #if defined(__SSE2__)
     if (to - from >= 4) {
@@ -280,6 +294,141 @@ inline void copyTexels(uint32_t* __restrict out, const uint32_t* __restrict texe
     }
 #endif
     for (; i < to; ++i) out[i] = texelRow[column[i]];
+}
+
+#if defined(PIGFARM_AVX2_PATHS)
+// The same pixels as blendFour, copyTexels, blendTexels and blendTintedTexels, eight at a time
+// (the same integer sums and rounding in 16-bit lanes); the last few pixels go through the
+// four-pixel code.
+[[gnu::target("avx2")]] inline __m256i gatherEight(const uint32_t* texelRow, const int* column, int i) {
+    // Eight loads: the gather instruction made the frames of the window take longer (AMD EPYC).
+    return _mm256_setr_epi32(static_cast<int>(texelRow[column[i]]), static_cast<int>(texelRow[column[i + 1]]),
+                             static_cast<int>(texelRow[column[i + 2]]), static_cast<int>(texelRow[column[i + 3]]),
+                             static_cast<int>(texelRow[column[i + 4]]), static_cast<int>(texelRow[column[i + 5]]),
+                             static_cast<int>(texelRow[column[i + 6]]), static_cast<int>(texelRow[column[i + 7]]));
+}
+
+[[gnu::target("avx2")]] inline __m256i mulEight(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+[[gnu::target("avx2")]] inline __m256i blendEight(__m256i dst, __m256i texels) {
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    const __m256i source = _mm256_or_si256(texels, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    __m256i alpha = _mm256_srli_epi32(texels, 24);
+    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    // Unpacking and packing work within each 128-bit half, so the pixels come back in order.
+    const __m256i alphaLo = _mm256_unpacklo_epi32(alpha, alpha), alphaHi = _mm256_unpackhi_epi32(alpha, alpha);
+    const __m256i lo = _mm256_add_epi16(mulEight(_mm256_unpacklo_epi8(source, zero), alphaLo),
+                                        mulEight(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(c255, alphaLo)));
+    const __m256i hi = _mm256_add_epi16(mulEight(_mm256_unpackhi_epi8(source, zero), alphaHi),
+                                        mulEight(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(c255, alphaHi)));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+[[gnu::target("avx2")]] inline void copyTexelsWide(uint32_t* __restrict out, const uint32_t* __restrict texelRow,
+                                                   const int* __restrict column, int from, int to) {
+    if (to - from < 8) {
+        copyTexels(out, texelRow, column, from, to);
+        return;
+    }
+    int i = from;
+    for (; i + 8 <= to; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), gatherEight(texelRow, column, i));
+    if (i < to) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + to - 8), gatherEight(texelRow, column, to - 8));
+}
+
+// The texels of pixels i..to-1 (one to eight of them), transparent ones in the lanes after:
+// those lanes read the last pixel's texel and are cleared (no branches on how many are left).
+[[gnu::target("avx2")]] inline __m256i gatherLast(const uint32_t* texelRow, const int* column, int i, int to) {
+    const int last = to - 1;
+    const __m256i read = _mm256_setr_epi32(static_cast<int>(texelRow[column[i]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 1, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 2, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 3, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 4, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 5, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 6, last)]]),
+                                           static_cast<int>(texelRow[column[std::min(i + 7, last)]]));
+    return _mm256_and_si256(read,
+                            _mm256_cmpgt_epi32(_mm256_set1_epi32(to - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+// Eight texels through the tint (blue, green, red and alpha lanes) over the pixels at `out`.
+[[gnu::target("avx2")]] inline void blendTintedEight(uint32_t* out, __m256i texels, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tinted = _mm256_packus_epi16(mulEight(_mm256_unpacklo_epi8(texels, zero), tint),
+                                               mulEight(_mm256_unpackhi_epi8(texels, zero), tint));
+    auto* at = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), tinted));
+}
+
+// The row's pixels before `limit` are this thread's to read and write: the last pixels are
+// blended eight at a time where the eight stay before it.
+[[gnu::target("avx2")]] inline void blendTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
+                                                    int from, int to, int limit) {
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), gatherEight(texelRow, column, i)));
+    }
+    if (i < to && i + 8 <= limit) {
+        auto* at = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), gatherLast(texelRow, column, i, to)));
+        return;
+    }
+    blendTexels(out, texelRow, column, i, to, limit);
+}
+
+[[gnu::target("avx2")]] inline void blendTintedTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
+                                                          int from, int to, int limit, const Look& look) {
+    int i = from;
+    const auto r = static_cast<short>(look.r), g = static_cast<short>(look.g), b = static_cast<short>(look.b),
+               a = static_cast<short>(look.alpha);
+    const __m256i tint = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+    for (; i + 8 <= to; i += 8) blendTintedEight(out + i, gatherEight(texelRow, column, i), tint);
+    if (i < to && i + 8 <= limit) {
+        // Transparent texels stay transparent through the tint: their pixels stay as they are.
+        blendTintedEight(out + i, gatherLast(texelRow, column, i, to), tint);
+        return;
+    }
+    blendTintedTexels(out, texelRow, column, i, to, look);
+}
+#endif
+
+// Whether this processor runs the AVX2 paths.
+bool processorHasAvx2() {
+#if defined(PIGFARM_AVX2_PATHS)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// copyTexels, blendTexels and blendTintedTexels, eight pixels at a time when `wide`.
+inline void copyRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide) return copyTexelsWide(out, texelRow, column, from, to);
+#endif
+    copyTexels(out, texelRow, column, from, to);
+}
+
+inline void blendRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
+                     int limit) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide) return blendTexelsWide(out, texelRow, column, from, to, limit);
+#endif
+    blendTexels(out, texelRow, column, from, to, limit);
+}
+
+inline void blendTintedRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
+                           int limit, const Look& look) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide) return blendTintedTexelsWide(out, texelRow, column, from, to, limit, look);
+#endif
+    blendTintedTexels(out, texelRow, column, from, to, look);
 }
 
 // A texel with straight alpha, as it is, over `dst`.
@@ -433,6 +582,54 @@ void uprightColumns(double u0, double a, int first, int count, int64_t du, int u
     }
 }
 
+// The texel row shown by each of the rows top..top+count-1 of an upright quad whose texel row
+// coordinate is v = d * (y + 0.5) + ty, rounded in 16.16 fixed point as the texel-by-texel
+// drawing does: vMin..vMax, or -1 where v lies outside vLo..vHi.
+void uprightTexelRows(double d, double ty, double vLo, double vHi, int vMin, int vMax, int top, int count, int* rows) {
+    for (int i = 0; i < count; ++i) {
+        const double v0 = d * (top + i + 0.5) + ty;
+        rows[i] = v0 < vLo || v0 >= vHi
+                          ? -1
+                          : std::min(vMax, std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+    }
+}
+
+#if defined(PIGFARM_AVX2_PATHS)
+// uprightTexelRows four rows at a time, in the same double sums. Rows inside vLo..vHi have
+// coordinates far below 2^31, so the rounding needs no 64-bit integers: the whole part, one
+// up or down for a rest of at least a half, then divided by 65536 and rounded down (the shift).
+[[gnu::target("avx2")]] inline void uprightTexelRowsWide(double d, double ty, double vLo, double vHi, int vMin,
+                                                         int vMax, int top, int count, int* rows) {
+    int i = 0;
+    // Finite coordinates only (the comparisons treat NaN as the plain code does not).
+    if (std::fabs(d) < 1e300 && std::fabs(ty) < 1e300 && std::fabs(vLo) < 1e9 && std::fabs(vHi) < 1e9) {
+        const __m256d vd = _mm256_set1_pd(d), vty = _mm256_set1_pd(ty), lo = _mm256_set1_pd(vLo),
+                      hi = _mm256_set1_pd(vHi);
+        const __m256d half = _mm256_set1_pd(0.5), minusHalf = _mm256_set1_pd(-0.5), one = _mm256_set1_pd(1.0);
+        const __m256d fixed = _mm256_set1_pd(65536.0), unfixed = _mm256_set1_pd(1.0 / 65536.0);
+        const __m256d rowMin = _mm256_set1_pd(vMin), rowMax = _mm256_set1_pd(vMax);
+        const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i y = _mm_add_epi32(_mm_set1_epi32(top + i), _mm_setr_epi32(0, 1, 2, 3));
+            const __m256d v0 = _mm256_add_pd(_mm256_mul_pd(vd, _mm256_add_pd(_mm256_cvtepi32_pd(y), half)), vty);
+            const __m256d x = _mm256_mul_pd(v0, fixed);
+            __m256d whole = _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const __m256d rest = _mm256_sub_pd(x, whole);
+            whole = _mm256_add_pd(whole, _mm256_and_pd(_mm256_cmp_pd(rest, half, _CMP_GE_OQ), one));
+            whole = _mm256_sub_pd(whole, _mm256_and_pd(_mm256_cmp_pd(rest, minusHalf, _CMP_LE_OQ), one));
+            __m256d row = _mm256_floor_pd(_mm256_mul_pd(whole, unfixed));
+            row = _mm256_min_pd(rowMax, _mm256_max_pd(rowMin, row));
+            const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(v0, lo, _CMP_LT_OQ), _mm256_cmp_pd(v0, hi, _CMP_GE_OQ));
+            const __m128i outsideRows =
+                    _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(outside), lowHalves));
+            const __m128i shown = _mm_or_si128(_mm256_cvttpd_epi32(row), outsideRows);  // -1 outside
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i), shown);
+        }
+    }
+    uprightTexelRows(d, ty, vLo, vHi, vMin, vMax, top + i, count - i, rows + i);
+}
+#endif
+
 // Whether two quads draw the same pixels: every field alike, and the texture's content known
 // by its runs' serial (a texture without runs is never known to be the same).
 bool sameQuad(const SoftwareRasterizer::Quad& x, const SoftwareRasterizer::Quad& y) {
@@ -452,7 +649,8 @@ unsigned int SoftwareRasterizer::defaultHelperThreads() {
     return std::min(kMaxHelpers, cores - 1);
 }
 
-SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads) : activeHelpers_(helperThreads) {
+SoftwareRasterizer::SoftwareRasterizer(unsigned int helperThreads)
+    : activeHelpers_(helperThreads), wide_(processorHasAvx2()) {
     for (unsigned int i = 0; i < helperThreads; ++i) {
         workers_.emplace_back([this, i] { workerLoop(i); });
     }
@@ -482,6 +680,10 @@ void SoftwareRasterizer::add(const Quad& quad) {
     quads_.push_back(quad);
     quads_.back().textureSerial = quad.runs ? quad.runs->getSerial() : 0;
 }
+
+void SoftwareRasterizer::setPortableCode(bool portable) { wide_ = !portable && processorHasAvx2(); }
+
+bool SoftwareRasterizer::hasWideCode() { return processorHasAvx2(); }
 
 void SoftwareRasterizer::clearOnFlush(uint32_t color) {
     clearPending_ = true;
@@ -699,9 +901,11 @@ void SoftwareRasterizer::workerLoop(unsigned int index) {
     }
 }
 
-void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
+template <bool Wide>
+[[gnu::always_inline]] inline void SoftwareRasterizer::drawRowsWith(int bandTop, int bandBottom) {
     SDL_Surface* target = target_;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
+    constexpr bool wide = Wide;
     // The texel columns and run starts of upright quads (uprightColumns): those worked out
     // while finding what covers what are kept for the drawing.
     thread_local std::vector<int> columnArena;
@@ -761,25 +965,26 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
             if (!solid) {
                 const double vLo = q.source.y, vHi = q.source.y + q.source.h;
                 const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
-                for (int y = top; y < bottom; ++y) {
-                    const double v0 = q.d * (y + 0.5) + q.ty;
-                    texelRow[y - top] =
-                            v0 < vLo || v0 >= vHi
-                                    ? -1
-                                    : std::min(vMax,
-                                               std::max(vMin, static_cast<int>(roundToNearest(v0 * 65536.0) >> 16)));
+#if defined(PIGFARM_AVX2_PATHS)
+                if (wide) {
+                    uprightTexelRowsWide(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
+                } else {
+                    uprightTexelRows(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
                 }
+#else
+                uprightTexelRows(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
+#endif
             }
             // What it paints opaque whatever lies under it: the longest opaque run of each
-            // texel row of an upright plain quad, the whole of an upright opaque solid quad;
-            // not in the bands whose layer stands for it, where it is not drawn.
+            // texel row of an upright quad at full opacity (tinted or not, alpha blending),
+            // the whole of an upright opaque solid quad; not in the bands whose layer stands
+            // for it, where it is not drawn.
             bool restoredSomewhere = false;
             for (int band = top / kBandHeight; band <= (bottom - 1) / kBandHeight; ++band)
                 restoredSomewhere |= restored(reaching[n], band);
             auto drawnIn = [&](int y) { return !restoredSomewhere || !restored(reaching[n], y / kBandHeight); };
             const SourceArea* area = sourceAreas_[reaching[n]];
-            const bool plain = q.r == 255 && q.g == 255 && q.bl == 255 && q.alpha == 255 && !q.additive;
-            if (solid ? q.alpha != 255 || q.additive : area == nullptr || !plain) continue;
+            if (q.alpha != 255 || q.additive || (!solid && area == nullptr)) continue;
             const double u0 = q.c * (top + 0.5) + q.tx;
             int first = left, end = right;
             solveSpan(u0, q.a, solid ? 0.0 : q.source.x, solid ? 1.0 : q.source.x + q.source.w, first, end);
@@ -947,9 +1152,9 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                         }
                         if (run->opaque && to - from >= kCopiedRun) {
                             if (pendingFrom < pendingTo)
-                                blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
+                                blendRun(wide, out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                             pendingFrom = pendingTo = 0;
-                            copyTexels(out, texelRow, column, from, to);
+                            copyRun(wide, out, texelRow, column, from, to);
                         } else if (pendingFrom < pendingTo) {
                             pendingFrom = std::min(pendingFrom, from);
                             pendingTo = std::max(pendingTo, to);
@@ -959,7 +1164,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                         }
                     }
                     if (pendingFrom < pendingTo)
-                        blendTexels(out, texelRow, column, pendingFrom, pendingTo, target->w - first);
+                        blendRun(wide, out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                     continue;
                 }
                 for (; run != last; ++run) {
@@ -968,7 +1173,7 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
                     if (look.additive) {
                         for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
                     } else {
-                        blendTintedTexels(out, texelRow, column, from, to, look);
+                        blendTintedRun(wide, out, texelRow, column, from, to, target->w - first, look);
                     }
                 }
             }
@@ -1012,6 +1217,21 @@ void SoftwareRasterizer::drawRows(int bandTop, int bandBottom) {
         }
     }
     captureUpTo(quads_.size());
+}
+
+#if defined(PIGFARM_AVX2_PATHS)
+// The whole of drawRows compiled for AVX2, its eight-pixel loops inlined.
+[[gnu::target("avx2")]] void SoftwareRasterizer::drawRowsWide(int top, int bottom) { drawRowsWith<true>(top, bottom); }
+#endif
+
+void SoftwareRasterizer::drawRows(int top, int bottom) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide_) {
+        drawRowsWide(top, bottom);
+        return;
+    }
+#endif
+    drawRowsWith<false>(top, bottom);
 }
 
 }  // namespace engine

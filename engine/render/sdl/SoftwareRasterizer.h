@@ -55,6 +55,10 @@ public:
     // Draws every quad texel by texel, without the shortcuts for upright quads and
     // transparent texels: the picture to compare the shortcuts with.
     void setReferenceDrawing(bool reference) { reference_ = reference; }
+    // The texel loops use AVX2 (eight pixels at a time) where the processor has it; portable:
+    // the SSE2 and plain code every machine runs, for comparing both with the reference.
+    void setPortableCode(bool portable);
+    static bool hasWideCode();
 
     // The next flush starts a new picture: the target is filled with `color` (in the
     // target's format) under the quads.
@@ -82,6 +86,10 @@ public:
 private:
     // Rows top..bottom-1 of the target, every queued quad that reaches them.
     void drawRows(int top, int bottom);
+    // drawRows for AVX2 processors (Wide, called from drawRowsWide) or for any.
+    template <bool Wide>
+    void drawRowsWith(int top, int bottom);
+    void drawRowsWide(int top, int bottom);
     // Which bands the coming flush draws, from the quads of each band.
     void sortIntoBands(const SDL_Surface* target);
     // What the rows of the queued upright quads with runs show (sourceAreas_).
@@ -124,6 +132,7 @@ private:
     bool thrifty_ = false;
     unsigned int activeHelpers_ = 0;  // helpers that draw the next flush
     bool reference_ = false;
+    bool wide_ = false;  // AVX2 texel loops
 
     // The quads of each band, in order: of this flush (indices into quads_) and of the last
     // picture kept (into keptQuads_, that picture's quads).
