@@ -550,11 +550,33 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
 
 DrawCommand Node::placedCommand(DrawCommand::Kind kind, const VisitState& state) const {
     DrawCommand command;
+    placeCommand(command, kind, state);
+    return command;
+}
+
+void Node::placeCommand(DrawCommand& command, DrawCommand::Kind kind, const VisitState& state) const {
+    // Every field back to its default, the strings emptied but keeping their storage.
+    std::string texture = std::move(command.texture), frameName = std::move(command.frameName),
+                text = std::move(command.text), fontFile = std::move(command.fontFile);
+    command = DrawCommand();
+    const auto restore = [](std::string& to, std::string& from) {
+        from.clear();
+        to = std::move(from);
+    };
+    restore(command.texture, texture);
+    restore(command.frameName, frameName);
+    restore(command.text, text);
+    restore(command.fontFile, fontFile);
     command.kind = kind;
     command.transform = state.transform;
     command.contentSize = getContentSize();
     command.color = state.color;
     command.opacity = state.opacity;
+    command.source = this;
+}
+
+DrawCommand& Node::scratchCommand() {
+    static thread_local DrawCommand command;
     return command;
 }
 
