@@ -44,6 +44,7 @@ namespace engine {
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
+// Node::placeCommand and the redraw filter's copy name every field: a new one goes there too.
 struct DrawCommand {
     enum class Kind { Sprite, Label, SolidRect, ClipBegin, ClipEnd, Particles };
 

@@ -555,18 +555,26 @@ DrawCommand Node::placedCommand(DrawCommand::Kind kind, const VisitState& state)
 }
 
 void Node::placeCommand(DrawCommand& command, DrawCommand::Kind kind, const VisitState& state) const {
-    // Every field back to its default, the strings emptied but keeping their storage.
-    std::string texture = std::move(command.texture), frameName = std::move(command.frameName),
-                text = std::move(command.text), fontFile = std::move(command.fontFile);
-    command = DrawCommand();
-    const auto restore = [](std::string& to, std::string& from) {
-        from.clear();
-        to = std::move(from);
-    };
-    restore(command.texture, texture);
-    restore(command.frameName, frameName);
-    restore(command.text, text);
-    restore(command.fontFile, fontFile);
+    // Every field back to its default one by one (cheaper than assigning a blank command),
+    // the strings emptied but keeping their storage.
+    command.texture.clear();
+    command.frameName.clear();
+    command.textureRect = Rect();
+    command.rotated = false;
+    command.frameOffset = Vec2();
+    command.flippedX = false;
+    command.flippedY = false;
+    command.repeatTexture = false;
+    command.text.clear();
+    command.fontFile.clear();
+    command.fontSize = 0.0f;
+    command.textColor = Color4B();
+    command.outlineColor = Color4B();
+    command.outlineSize = 0;
+    command.hAlign = TextHAlignment::LEFT;
+    command.vAlign = TextVAlignment::TOP;
+    command.dimensions = Size();
+    command.particles = nullptr;
     command.kind = kind;
     command.transform = state.transform;
     command.contentSize = getContentSize();
