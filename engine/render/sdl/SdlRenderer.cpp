@@ -53,6 +53,8 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::beginFrame(const FrameInfo& info) {
     stats_ = Stats{};
     ++frame_;
+    lastSlotOrder_.swap(slotOrder_);
+    slotOrder_.clear();
     if (target_) {
         outputWidth_ = target_->w;
         outputHeight_ = target_->h;
@@ -383,8 +385,12 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
 
 const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int pixelSize, int outlinePixels,
                                                        int wrapPixels) {
-    TextSlot& slot = textSlots_[c.source];
+    const size_t place = slotOrder_.size();
+    TextSlot& slot = place < lastSlotOrder_.size() && lastSlotOrder_[place]->source == c.source ? *lastSlotOrder_[place]
+                                                                                                : textSlots_[c.source];
+    slot.source = c.source;
     slot.lastUsed = frame_;
+    slotOrder_.push_back(&slot);
     if (slot.entry && slot.pixelSize == pixelSize && slot.outlinePixels == outlinePixels &&
         slot.wrapPixels == wrapPixels && slot.hAlign == c.hAlign && slot.textColor == c.textColor &&
         slot.outlineColor == c.outlineColor && slot.text == c.text && slot.fontFile == c.fontFile) {

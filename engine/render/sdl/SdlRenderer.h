@@ -143,8 +143,13 @@ private:
         Color4B outlineColor;
         TextEntry* entry = nullptr;
         unsigned int lastUsed = 0;
+        const void* source = nullptr;
     };
     std::unordered_map<const void*, TextSlot> textSlots_;
+    // The slots of the last frame's labels and of this frame's so far, in drawing order: the
+    // n-th label of a frame is mostly the last frame's n-th, found here without hashing.
+    std::vector<TextSlot*> lastSlotOrder_;
+    std::vector<TextSlot*> slotOrder_;
 
     Color4B clearColor_ = Color4B(0, 0, 0, 255);
     bool present_ = false;
