@@ -64,6 +64,22 @@ engine::Node* GUIMenu::tab() const { return find("tab"); }
 
 engine::Node* GUIMenu::tabChild(const std::string& name) const { return tabFinder_.find(tab(), name); }
 
+const GUIMenu::FrameWidgets& GUIMenu::frameWidgets() const {
+    if (widgets_.stamp == getTreeStamp()) return widgets_;
+    widgets_.food = find("food");
+    for (int ui = 0; ui < UI_COUNT; ++ui) {
+        widgets_.screenButtons[ui] = dynamic_cast<engine::ui::Widget*>(find(kScreenButtons[ui]));
+        widgets_.titledButtons[ui] = dynamic_cast<engine::ui::Button*>(widgets_.screenButtons[ui]);
+    }
+    widgets_.header = dynamic_cast<engine::ui::Button*>(tab());
+    widgets_.coin = dynamic_cast<engine::ui::Text*>(find("cashcount"));
+    widgets_.mps = dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond"));
+    widgets_.stock = dynamic_cast<engine::ui::Text*>(find("singlepigprice"));
+    widgets_.wall = dynamic_cast<engine::Sprite*>(find("wall_img"));
+    widgets_.stamp = getTreeStamp();
+    return widgets_;
+}
+
 bool GUIMenu::init() {
     if (!Layer::init()) return false;
     // The layout.
@@ -275,7 +291,7 @@ void GUIMenu::bindMenuButton(const char* name, UI ui) {
 
 void GUIMenu::updateButtons(int phase) {
     for (int ui = 0; ui < UI_COUNT; ++ui) {
-        auto* button = dynamic_cast<engine::ui::Widget*>(find(kScreenButtons[ui]));
+        engine::ui::Widget* button = frameWidgets().screenButtons[ui];
         if (!button) continue;
         const bool enabled = phase == kTutorialFinished || (phase == 1 && ui == ESA);
         button->setTouchEnabled(enabled);
@@ -292,7 +308,7 @@ void GUIMenu::updateButtons(int phase) {
         } else if (!marked && mark) {
             mark->removeFromParent();
         }
-        if (auto* withTitle = dynamic_cast<engine::ui::Button*>(button))
+        if (engine::ui::Button* withTitle = frameWidgets().titledButtons[ui])
             withTitle->setTitleColor(marked ? kTabMarkTitle : kTabTitle);
     }
 }
@@ -302,6 +318,9 @@ void GUIMenu::updateButtons(int phase) {
 // ---------------------------------------------------------------------------------------------
 
 void GUIMenu::rollCounter(Coin& shown, const Coin& target) {
+    // A counter at its target stays there (the steps below end on it too); most counters
+    // are, most frames, and big-number arithmetic is dear.
+    if (shown == target) return;
     const Coin step = (target - shown) / kRollDivisor;  // cpp_int division rounds toward zero
     shown += 1;
     if (target > shown + step)
@@ -312,7 +331,7 @@ void GUIMenu::rollCounter(Coin& shown, const Coin& target) {
 
 void GUIMenu::updateHeaderPicture() {
     GameManager* manager = GameManager::getInstance();
-    auto* header = dynamic_cast<engine::ui::Button*>(tab());
+    engine::ui::Button* header = frameWidgets().header;
     if (!manager || !header) return;
     const char* picture = manager->isNowBoost() ? "tabwindow_head02.png"
                           : manager->isEnemy()  ? "tabwindow_head01.png"
@@ -330,9 +349,9 @@ void GUIMenu::updateCounters() {
     rollCounter(shownCoin_, manager->getCoin());
     rollCounter(shownMps_, manager->getMps());
     rollCounter(shownStock_, manager->getStockCoin());
-    showCounter(dynamic_cast<engine::ui::Text*>(find("cashcount")), "%s", shownCoin_, coinText_);
-    showCounter(dynamic_cast<engine::ui::Text*>(tabChild("cashpersecond")), "%s", shownMps_, mpsText_);
-    showCounter(dynamic_cast<engine::ui::Text*>(find("singlepigprice")), "+%s", shownStock_, stockText_);
+    showCounter(frameWidgets().coin, "%s", shownCoin_, coinText_);
+    showCounter(frameWidgets().mps, "%s", shownMps_, mpsText_);
+    showCounter(frameWidgets().stock, "+%s", shownStock_, stockText_);
 }
 
 void GUIMenu::showCounter(engine::ui::Text* text, const char* format, const Coin& shown, ShownText& last) {
@@ -353,7 +372,7 @@ void GUIMenu::update(float) {
     const int phase = manager->getTutorial();
 
     // The tutorial's hand beside "food" in phase 1 only.
-    if (engine::Node* food = find("food")) {
+    if (engine::Node* food = frameWidgets().food) {
         if (phase == 1) {
             manager->drawHand(food);
         } else if (engine::Node* parent = food->getParent()) {
@@ -372,7 +391,7 @@ void GUIMenu::update(float) {
     // The counters.
     updateCounters();
     // The last shipped pig's icon.
-    if (auto* wall = dynamic_cast<engine::Sprite*>(find("wall_img"))) {
+    if (engine::Sprite* wall = frameWidgets().wall) {
         // Formatted once per kind: the wall is looked at every frame.
         const std::string name = actors::imageName("pigicon_%03d.png", manager->getPigkind());
         if (name != wallPicture_) {

@@ -16,6 +16,9 @@
 #include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 
+namespace engine {
+class Sprite;
+}  // namespace engine
 namespace engine::ui {
 class Button;
 class Text;
@@ -103,4 +106,19 @@ private:
     // The layout is searched by name many times a frame.
     mutable engine::NodeFinder menuFinder_;
     mutable engine::NodeFinder tabFinder_;
+    // The widgets every frame refreshes, found again once a node joins, leaves, is renamed or
+    // reordered anywhere under the menu (its tree stamp), so each is what a search finds.
+    struct FrameWidgets {
+        unsigned long long stamp = 0;
+        engine::Node* food = nullptr;
+        engine::ui::Widget* screenButtons[UI_COUNT] = {};
+        engine::ui::Button* titledButtons[UI_COUNT] = {};
+        engine::ui::Button* header = nullptr;
+        engine::ui::Text* coin = nullptr;
+        engine::ui::Text* mps = nullptr;
+        engine::ui::Text* stock = nullptr;
+        engine::Sprite* wall = nullptr;
+    };
+    const FrameWidgets& frameWidgets() const;
+    mutable FrameWidgets widgets_;
 };

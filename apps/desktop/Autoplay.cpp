@@ -204,9 +204,13 @@ void Autoplay::tapEnemies(GameManager& manager) {
     }
 }
 
+engine::Node* Autoplay::farmNode(GameManager& manager, const std::string& name) {
+    return farmFinder_.find(manager.getFarm(), name, manager.getPigLayer());
+}
+
 void Autoplay::tapTruck(GameManager& manager) {
     if (!manager.isTruckReady()) return;
-    engine::Node* truck = engine::findNodeByName(manager.getFarm(), "track");
+    engine::Node* truck = farmNode(manager, "track");
     if (!truck || !pressable(truck)) return;
     traceAct("ship");
     if (touchWidget(truck)) ++counters_.shipments;
@@ -214,13 +218,13 @@ void Autoplay::tapTruck(GameManager& manager) {
 
 void Autoplay::tapPigHouse(GameManager& manager) {
     if (manager.isEnemy()) return;
-    if (engine::Node* house = engine::findNodeByName(manager.getFarm(), "pighouse"))
+    if (engine::Node* house = farmNode(manager, "pighouse"))
         if (pressable(house)) touchWidget(house);
 }
 
 void Autoplay::tapPasture(GameManager& manager) {
     if (manager.isEnemy()) return;
-    auto* area = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "tap"));
+    auto* area = dynamic_cast<engine::ui::Widget*>(farmNode(manager, "tap"));
     if (!area || !pressable(area)) return;
     engine::Node* farm = manager.getFarm();
     const auto& pigs = manager.getPigs();
@@ -342,7 +346,7 @@ bool Autoplay::buyBone(GameManager& manager) {
 
 bool Autoplay::pressInBoneShop(GameManager& manager, const char* button) {
     using engine::ui::PressResult;
-    auto* dogHouse = dynamic_cast<engine::ui::Widget*>(engine::findNodeByName(manager.getFarm(), "dog_button"));
+    auto* dogHouse = dynamic_cast<engine::ui::Widget*>(farmNode(manager, "dog_button"));
     engine::Node* layer = manager.getPopupLayer();
     if (!dogHouse || !layer || !pressable(dogHouse)) return false;
     auto top = [layer]() -> engine::Node* {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Classes/Menu/GUIMenu.h"
+#include "engine/scene/NodeSearch.h"
 
 namespace engine {
 class Node;
@@ -121,6 +122,9 @@ private:
     // Touches a widget at the centre of its box; false when it is not there to touch.
     bool touchWidget(engine::Node* widget);
     void observe();
+    // A node of the farm's layout: the actors' layer is not searched (none of its nodes
+    // carries a layout name), and answers are kept while the layout stays as it is.
+    engine::Node* farmNode(GameManager& manager, const std::string& name);
     // The trace: money changed since the last line, and an act about to happen.
     void traceMoney(long long frame);
     void traceAct(const char* what);
@@ -135,6 +139,7 @@ private:
     long long frame_ = 0;
     const GameManager* tracedManager_ = nullptr;
     std::string tracedMoney_;
+    engine::NodeFinder farmFinder_;
 };
 
 }  // namespace desktop

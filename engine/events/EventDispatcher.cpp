@@ -30,6 +30,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->retain();
     listener->registered_ = true;
     listeners_.push_back(listener);
+    listenersChanged();
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -135,6 +136,7 @@ size_t EventDispatcher::getListenerCount() const {
 void EventDispatcher::unregister(EventListener* listener) {
     if (!listener->registered_) return;
     listener->registered_ = false;
+    listenersChanged();
     // At once, while the node surely lives: the node may be on its way out (its destructor
     // removes its listeners), and the list is purged only after the current delivery.
     if (listener->node_) {
@@ -149,6 +151,9 @@ void EventDispatcher::purgeRemoved() {
                                       [](const EventListener* l) { return l->registered_; });
     removed.assign(keep, listeners_.end());
     listeners_.erase(keep, listeners_.end());
+    // An order kept while these were still listed (worked out during a delivery) must not
+    // outlive them.
+    if (!removed.empty()) listenersChanged();
     for (EventListener* l : removed) {
         l->node_ = nullptr;
         l->release();
@@ -208,26 +213,39 @@ void EventDispatcher::collect(Node* node, bool visibleOnly, const ListenersByNod
     node->subtreeSortDue_ = sortDue;
 }
 
-std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {
-    std::vector<EventListener*> before;
-    std::vector<EventListener*> after;
-    ListenersByNode byNode;
+const EventDispatcher::Partition& EventDispatcher::partition(EventListener::Type type) const {
+    Partition& p = partition_;
+    if (p.valid && p.type == type && p.listenersVersion == listenersVersion_) return p;
+    p.before.clear();
+    p.after.clear();
+    p.byNode.clear();
     for (EventListener* l : listeners_) {
         if (l->getType() != type) continue;
         if (l->node_) {
-            byNode.push_back(l);
+            p.byNode.push_back(l);
         } else {
-            (l->fixedPriority_ < 0 ? before : after).push_back(l);
+            (l->fixedPriority_ < 0 ? p.before : p.after).push_back(l);
         }
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         return a->fixedPriority_ < b->fixedPriority_;
     };
-    std::stable_sort(before.begin(), before.end(), byPriority);
-    std::stable_sort(after.begin(), after.end(), byPriority);
+    std::stable_sort(p.before.begin(), p.before.end(), byPriority);
+    std::stable_sort(p.after.begin(), p.after.end(), byPriority);
     // One list sorted by node (stable: registration order within a node) instead of a map
     // of lists: a touch is delivered many times a second, and this allocates once.
-    std::stable_sort(byNode.begin(), byNode.end(), NodeOrder());
+    std::stable_sort(p.byNode.begin(), p.byNode.end(), NodeOrder());
+    p.valid = true;
+    p.type = type;
+    p.listenersVersion = listenersVersion_;
+    return p;
+}
+
+std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, bool visibleOnly) const {
+    const Partition& p = partition(type);
+    const std::vector<EventListener*>& before = p.before;
+    const std::vector<EventListener*>& after = p.after;
+    const ListenersByNode& byNode = p.byNode;
 
     std::vector<EventListener*> graph;
     Director* director = Director::getInstanceIfExists();
@@ -244,6 +262,27 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, b
     return result;
 }
 
+const std::vector<EventListener*>& EventDispatcher::touchOrder() const {
+    Director* director = Director::getInstanceIfExists();
+    const Scene* scene = director ? director->getRunningScene() : nullptr;
+    KeptOrder& kept = touchOrder_;
+    // Children waiting to be sorted in the shown tree may change the order, and the walk
+    // sorts them (the marks lead it there): then it runs again. Without the marks, the order
+    // follows from the listeners, the tree's shape and order (its stamp) and what is shown.
+    const bool holds = kept.valid && kept.listenersVersion == listenersVersion_ && kept.scene == scene &&
+                       (!scene || (kept.sceneStamp == scene->getTreeStamp() && !scene->subtreeSortDue_)) &&
+                       kept.visibilityChanges == Node::listenerVisibilityChanges_;
+    if (holds) return kept.order;
+    kept.order = ordered(EventListener::Type::TOUCH_ONE_BY_ONE, true);
+    kept.valid = true;
+    kept.listenersVersion = listenersVersion_;
+    kept.scene = scene;
+    // Read after the walk: the sorting it did moved children and so changed the stamp.
+    kept.sceneStamp = scene ? scene->getTreeStamp() : 0;
+    kept.visibilityChanges = Node::listenerVisibilityChanges_;
+    return kept.order;
+}
+
 // ---------------------------------------------------------------- delivery
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
@@ -251,7 +290,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
     ++dispatching_;
     EventTouch event(code);
     const int id = touch->getID();
-    std::vector<EventListener*> order = ordered(EventListener::Type::TOUCH_ONE_BY_ONE, true);
+    std::vector<EventListener*> order = touchOrder();
 
     if (code != EventTouch::EventCode::BEGAN) {
         // A touch's moves and end go to the listeners that claimed it, even when their node

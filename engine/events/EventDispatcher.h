@@ -52,12 +52,43 @@ private:
         bool operator()(const Node* node, const EventListener* b) const;
     };
     void collect(Node* node, bool visibleOnly, const ListenersByNode& byNode, std::vector<EventListener*>& out) const;
+    // The listeners of one type split into those before the scene graph, those bound to nodes
+    // (by node) and those after it; kept until the list of listeners changes.
+    struct Partition {
+        bool valid = false;
+        EventListener::Type type = EventListener::Type::TOUCH_ONE_BY_ONE;
+        unsigned long long listenersVersion = 0;
+        std::vector<EventListener*> before;
+        std::vector<EventListener*> after;
+        ListenersByNode byNode;
+    };
+    const Partition& partition(EventListener::Type type) const;
+    mutable Partition partition_;
     // Marks the listener removed; the list itself is purged once no delivery runs.
     void unregister(EventListener* listener);
     void purgeRemoved();
     static bool hears(const EventListener* listener);
 
+    // The touch delivery order as last worked out, and what it depended on: the list of
+    // listeners, the running scene and its tree (nodes joining, leaving or reordered), and
+    // the visibility of nodes with listeners. Worked out again once any of them changed or
+    // children wait to be sorted in the scene's shown part. (Keys, rare, walk hidden nodes
+    // too, whose sort marks the touch walk does not keep: their order is always worked out.)
+    struct KeptOrder {
+        bool valid = false;
+        unsigned long long listenersVersion = 0;
+        const Node* scene = nullptr;
+        unsigned long long sceneStamp = 0;
+        unsigned long long visibilityChanges = 0;
+        std::vector<EventListener*> order;
+    };
+    // The touch listeners in delivery order, worked out again when the kept order no longer holds.
+    const std::vector<EventListener*>& touchOrder() const;
+    void listenersChanged() { ++listenersVersion_; }
+
     std::vector<EventListener*> listeners_;  // registration order, each retained
+    unsigned long long listenersVersion_ = 0;
+    mutable KeptOrder touchOrder_;
     int dispatching_ = 0;
     bool enabled_ = true;
 };

@@ -20,6 +20,8 @@ unsigned long long nextTreeStamp() {
 }
 }  // namespace
 
+unsigned long long Node::listenerVisibilityChanges_ = 0;
+
 Node::Node() : treeStamp_(nextTreeStamp()) {}
 
 Node::~Node() {
@@ -166,6 +168,7 @@ void Node::setVisible(bool visible) {
     // A touch's walk passes over hidden nodes and does not count what waits to be sorted
     // below them; shown again, that counts for the ancestors once more.
     if (visible && !visible_ && subtreeSortDue_ && parent_) parent_->markSortDueUp();
+    if (visible != visible_ && subtreeListeners_ != 0) ++listenerVisibilityChanges_;
     visible_ = visible;
 }
 

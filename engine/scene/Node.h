@@ -213,31 +213,32 @@ private:
     // A new stamp for this node and every ancestor.
     void treeChanged();
 
-    std::string name_;
-    int tag_ = INVALID_TAG;
-
+    // What a frame reads and writes of hundreds of moving nodes (a walk's position, the
+    // depth placed from it, a scale by weight) comes first, in the object's first cache line.
     Vec2 position_;
-    Vec2 anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
-    float rotation_ = 0.0f;
-    bool ignoreAnchorPointForPosition_ = false;
-
     int localZOrder_ = 0;
-    unsigned long long orderOfArrival_ = 0;
-
+    mutable bool transformDirty_ = true;
+    bool ignoreAnchorPointForPosition_ = false;
     bool visible_ = true;
     uint8_t realOpacity_ = 255;
+    unsigned long long orderOfArrival_ = 0;
+    Node* parent_ = nullptr;
+
+    float rotation_ = 0.0f;
+    int tag_ = INVALID_TAG;
+    Vec2 anchorPoint_;
+    std::string name_;
+
     Color3B realColor_;
     bool cascadeOpacityEnabled_ = false;
     bool cascadeColorEnabled_ = false;
 
     mutable AffineTransform transform_;
-    mutable bool transformDirty_ = true;
 
     std::vector<Node*> children_;
-    Node* parent_ = nullptr;
     unsigned long long treeStamp_;
     // Listeners bound to this node in the event dispatcher's list (kept by the dispatcher),
     // and to this node or any below it.
@@ -247,6 +248,10 @@ private:
     // Set while this node or one below it has children to sort; the dispatcher, which walks
     // the tree for every touch, passes over subtrees with neither listeners nor sorting due.
     bool subtreeSortDue_ = false;
+    // Counts the times a node with a listener at or below it was shown or hidden, in any
+    // tree: the dispatcher keeps its delivery order while this and the scene's tree stamp
+    // stay the same.
+    static unsigned long long listenerVisibilityChanges_;
     void sortDue();
     void markSortDueUp();
     // Adds `delta` listeners to this node's and every ancestor's count below them.

@@ -42,14 +42,41 @@ Node* findNodeIf(Node* root, const std::function<bool(Node*)>& match, const Node
     return search(root, match, skip);
 }
 
+bool NodeFinder::unchanged(Node* root, const Node* skip) {
+    if (root != root_ || skip != skip_) return false;
+    if (root->getTreeStamp() == stamp_) return true;
+    // Something under the root changed. When it all happened inside a skipped child, every
+    // other child keeps its stamp, the list of children is the same and so is the search.
+    const std::vector<Node*>& children = root->getChildren();
+    if (children.size() != children_.size() || root->getName() != rootName_) return false;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Node* child = children[i];
+        if (child != children_[i].node) return false;
+        if (child == skip) {
+            // The search still compares the skipped node's own name.
+            if (child->getName() != skipName_) return false;
+        } else if (child->getTreeStamp() != children_[i].stamp) {
+            return false;
+        }
+    }
+    stamp_ = root->getTreeStamp();
+    return true;
+}
+
+void NodeFinder::remember(Node* root, const Node* skip) {
+    root_ = root;
+    skip_ = skip;
+    stamp_ = root->getTreeStamp();
+    rootName_ = root->getName();
+    skipName_ = skip ? skip->getName() : std::string();
+    children_.clear();
+    for (const Node* child : root->getChildren()) children_.push_back({child, child->getTreeStamp()});
+    found_.clear();
+}
+
 Node* NodeFinder::find(Node* root, const std::string& name, const Node* skip) {
     if (!root) return nullptr;
-    if (root != root_ || skip != skip_ || root->getTreeStamp() != stamp_) {
-        root_ = root;
-        skip_ = skip;
-        stamp_ = root->getTreeStamp();
-        found_.clear();
-    }
+    if (!unchanged(root, skip)) remember(root, skip);
     auto it = found_.find(name);
     if (it != found_.end()) return it->second;
     Node* node = findNodeByName(root, name, skip);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -20,17 +21,31 @@ Node* findNodeByName(Node* root, const std::string& name, const Node* skip = nul
 Node* findNodeIf(Node* root, const std::function<bool(Node*)>& match, const Node* skip = nullptr);
 
 // findNodeByName for a tree searched again and again (a screen's widgets, every frame): the
-// answers for one root (and skipped subtree) are kept until the root's tree stamp changes,
-// that is until a node joins, leaves, is renamed or reordered anywhere under it. A name
-// that is not there is remembered as well.
+// answers for one root (and skipped subtree) are kept until the tree the search walks
+// changes, that is until a node joins, leaves, is renamed or reordered anywhere under the
+// root outside the skipped subtree, or the skipped node itself is renamed. A change inside
+// a skipped child of the root (actors coming and going in their layer) keeps the answers.
+// A name that is not there is remembered as well.
 class NodeFinder {
 public:
     Node* find(Node* root, const std::string& name, const Node* skip = nullptr);
 
 private:
+    // Whether the searched tree is still the one the answers were found in; brings the kept
+    // root stamp up to date when only the skipped child changed.
+    bool unchanged(Node* root, const Node* skip);
+    void remember(Node* root, const Node* skip);
+
+    struct Child {
+        const Node* node;
+        unsigned long long stamp;
+    };
     Node* root_ = nullptr;
     const Node* skip_ = nullptr;
     unsigned long long stamp_ = 0;
+    std::string rootName_;
+    std::string skipName_;
+    std::vector<Child> children_;  // the root's children in order, with their stamps
     std::unordered_map<std::string, Node*> found_;
 };
 

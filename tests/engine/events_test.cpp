@@ -2,6 +2,7 @@
 // detached nodes skipped, the back key, and input queued until the next frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ protected:
         Node* node = Node::create();
         node->setName(name);
         parent->addChild(node, z);
+        listenOn(node, name, claims, swallows);
+        return node;
+    }
+    // Binds a touch listener logging as `name` to `node`.
+    void listenOn(Node* node, const std::string& name, bool claims, bool swallows) {
         auto* listener = EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(swallows);
         listener->onTouchBegan = [this, name, claims](Touch*, Event*) {
@@ -38,7 +44,6 @@ protected:
         listener->onTouchEnded = [this, name](Touch*, Event*) { journal.push_back(name + " ended"); };
         listener->onTouchCancelled = [this, name](Touch*, Event*) { journal.push_back(name + " cancelled"); };
         director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
-        return node;
     }
     void tap(const Vec2& at) {
         director->dispatchTouchBegan(0, at);
@@ -238,6 +243,34 @@ TEST_F(EventsTest, ListenerRemovedDuringDispatchHearsNothingMore) {
     EXPECT_EQ(journal, (std::vector<std::string>{"remover began"}));
 }
 
+// A touch delivered from inside a listener works out its order while a removed listener is
+// still listed; once the delivery is over that listener is purged, and the touches after it
+// are delivered to the listeners that remain.
+TEST_F(EventsTest, OrderWorkedOutDuringADeliveryIsNotKeptPastIt) {
+    Node* front = Node::create();
+    scene->addChild(front, 1);
+    Node* back = touchNode(scene, "back", 0, false, false);
+    touchNode(scene, "behind", -1, false, false);
+    bool nested = false;
+    auto* remover = EventListenerTouchOneByOne::create();
+    remover->onTouchBegan = [&](Touch*, Event*) {
+        journal.push_back("remover began");
+        if (nested) return false;
+        nested = true;
+        // The back node goes, listeners and all, while this delivery still runs.
+        back->removeFromParent();
+        Touch inner(7, Vec2(1, 1));
+        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::BEGAN, &inner);
+        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::ENDED, &inner);
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(remover, front);
+    tap(Vec2(1, 1));
+    journal.clear();
+    tap(Vec2(1, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"remover began", "behind began"}));
+}
+
 TEST_F(EventsTest, NodeDestroyedTakesItsListenersAlong) {
     Node* node = touchNode(scene, "gone", 0, true, false);
     size_t before = director->getEventDispatcher()->getListenerCount();
@@ -323,6 +356,107 @@ TEST_F(EventsTest, BackKeyReachesKeyboardListenersOfRunningNodes) {
     director->mainLoop();
     EXPECT_EQ(keys, (std::vector<std::string>{"layer back pressed", "layer back released"}));
     offstage->release();
+}
+
+// The order of delivery is kept from one touch to the next: every change below alters it, and
+// the touch after the change must follow the tree as it is then, never the order kept from the
+// touch before it.
+struct OrderCase {
+    const char* change;
+    std::function<void(Node* stage, Node* back, Node* front, Node* holder, Node* inner)> before;
+    std::function<void(Node* stage, Node* back, Node* front, Node* holder, Node* inner)> apply;
+    std::vector<std::string> heard;
+};
+
+TEST_F(EventsTest, KeptOrderFollowsEveryChangeOfTheTree) {
+    using Change = std::function<void(Node*, Node*, Node*, Node*, Node*)>;
+    const Change nothing = [](Node*, Node*, Node*, Node*, Node*) {};
+    const std::vector<OrderCase> cases = {
+            {"nothing changes", nothing, nothing, {"front", "inner", "holder", "back"}},
+            {"a node moved in front",
+             nothing,
+             [](Node*, Node* back, Node*, Node*, Node*) { back->setLocalZOrder(9); },
+             {"back", "front", "inner", "holder"}},
+            {"a child moved behind its parent",
+             nothing,
+             [](Node*, Node*, Node*, Node*, Node* inner) { inner->setLocalZOrder(-1); },
+             {"front", "holder", "inner", "back"}},
+            {"a node hidden",
+             nothing,
+             [](Node*, Node*, Node* front, Node*, Node*) { front->setVisible(false); },
+             {"inner", "holder", "back"}},
+            {"a parent hidden",
+             nothing,
+             [](Node*, Node*, Node*, Node* holder, Node*) { holder->setVisible(false); },
+             {"front", "back"}},
+            {"a node shown again",
+             [](Node*, Node*, Node* front, Node*, Node*) { front->setVisible(false); },
+             [](Node*, Node*, Node* front, Node*, Node*) { front->setVisible(true); },
+             {"front", "inner", "holder", "back"}},
+            {"a node reordered while its parent is hidden, then shown",
+             [](Node*, Node*, Node*, Node* holder, Node*) { holder->setVisible(false); },
+             [](Node*, Node*, Node*, Node* holder, Node* inner) {
+                 inner->setLocalZOrder(-1);
+                 holder->setVisible(true);
+             },
+             {"front", "holder", "inner", "back"}},
+            {"a node removed",
+             nothing,
+             [](Node*, Node*, Node* front, Node*, Node*) { front->removeFromParent(); },
+             {"inner", "holder", "back"}},
+            {"a node re-parented",
+             nothing,
+             [](Node*, Node*, Node* front, Node*, Node* inner) {
+                 inner->retain();
+                 inner->removeFromParent();
+                 front->addChild(inner);
+                 inner->release();
+             },
+             {"inner", "front", "holder", "back"}},
+            {"a listener added",
+             nothing,
+             [this](Node* stage, Node*, Node*, Node*, Node*) { touchNode(stage, "new", 7, false, false); },
+             {"new", "front", "inner", "holder", "back"}},
+            {"a node detached without its listeners",
+             nothing,
+             [](Node*, Node*, Node* front, Node*, Node*) {
+                 front->retain();
+                 front->removeFromParentAndCleanup(false);
+                 front->autorelease();
+             },
+             {"inner", "holder", "back"}},
+            {"a second listener on a node",
+             nothing,
+             [this](Node*, Node* back, Node*, Node*, Node*) { listenOn(back, "back2", false, false); },
+             {"front", "inner", "holder", "back2", "back"}},
+            {"a listener removed",
+             nothing,
+             [this](Node*, Node*, Node* front, Node*, Node*) {
+                 director->getEventDispatcher()->removeEventListenersForTarget(front);
+             },
+             {"inner", "holder", "back"}},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        Node* stage = Node::create();
+        scene->addChild(stage);
+        Node* back = touchNode(stage, "back", 0, false, false);
+        Node* front = touchNode(stage, "front", 5, false, false);
+        Node* holder = touchNode(stage, "holder", 1, false, false);
+        Node* inner = touchNode(holder, "inner", 0, false, false);
+        c.before(stage, back, front, holder, inner);
+        tap(Vec2(1, 1));
+        journal.clear();
+        c.apply(stage, back, front, holder, inner);
+        tap(Vec2(1, 1));
+        std::vector<std::string> began;
+        for (const std::string& line : journal)
+            if (line.size() > 6 && line.compare(line.size() - 6, 6, " began") == 0)
+                began.push_back(line.substr(0, line.size() - 6));
+        EXPECT_EQ(began, c.heard);
+        stage->removeFromParent();
+        journal.clear();
+    }
 }
 
 }  // namespace

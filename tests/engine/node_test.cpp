@@ -162,6 +162,32 @@ TEST_F(NodeTest, NodeFinderAnswersAsAFreshSearchAfterEveryChangeOfTheTree) {
                  deep->setName("other");
                  layer->removeFromParent();
              }},
+            {"the skipped layer takes the name",
+             [](Node*, Node* deep, Node* layer) {
+                 deep->setName("other");
+                 layer->setName("target");
+             }},
+            {"the root takes the name", [](Node* root, Node*, Node*) { root->setName("target"); }},
+            {"nodes come and go inside the skipped layer",
+             [](Node*, Node*, Node* layer) {
+                 layer->addChild(Node::create(), 0, "target");
+                 layer->getChildren().front()->removeFromParent();
+             }},
+            {"a node of the skipped layer moves out",
+             [](Node* root, Node* deep, Node* layer) {
+                 deep->setName("other");
+                 Node* moved = layer->getChildByName("target");
+                 moved->retain();
+                 moved->removeFromParent();
+                 root->getChildByName("plain")->addChild(moved);
+                 moved->release();
+             }},
+            {"the skipped layer changes and so does a node beside it",
+             [](Node* root, Node* deep, Node* layer) {
+                 layer->addChild(Node::create());
+                 deep->setName("other");
+                 root->getChildByName("plain")->addChild(Node::create(), 0, "target");
+             }},
     };
     for (const FinderCase& c : cases) {
         SCOPED_TRACE(c.change);
