@@ -19,7 +19,11 @@ struct AffineTransform {
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // The axis-aligned box holding the transformed rectangle.
     Rect apply(const Rect& r) const;
-    AffineTransform operator*(const AffineTransform& o) const;
+    // Inline: every node of every frame's walk composes one.
+    AffineTransform operator*(const AffineTransform& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
     // The inverse. A singular transform (a zero scale) has none; it then yields a transform
     // that maps every point to one point instead of dividing by zero.
     AffineTransform inverse() const;

@@ -26,6 +26,10 @@
 //    rectangle (0, 0, contentSize) under its transform; pairs nest.
 //  - Particles: `particles` holds the live particles of a particle system as quads (valid
 //    while the command is being drawn).
+//  - source: the node that issued the command, for a backend that keeps something per node
+//    from frame to frame (a label's picture). Only a hint: it is never dereferenced, the
+//    node may be gone by the next frame and its address reused, so whatever is kept under
+//    it is checked against the command before it is used. It does not reach the picture.
 #include <cstdint>
 #include <string>
 
@@ -40,6 +44,7 @@ namespace engine {
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
+// Node::placeCommand and the redraw filter's copy name every field: a new one goes there too.
 struct DrawCommand {
     enum class Kind { Sprite, Label, SolidRect, ClipBegin, ClipEnd, Particles };
 
@@ -72,6 +77,8 @@ struct DrawCommand {
 
     // Particles
     const ParticleBatch* particles = nullptr;
+
+    const void* source = nullptr;
 };
 
 // Facts about the frame a backend needs before the first command.

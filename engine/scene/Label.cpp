@@ -151,7 +151,8 @@ void Label::draw(Renderer& renderer, const VisitState& state) {
     if (text_.empty()) {
         return;
     }
-    DrawCommand command = placedCommand(DrawCommand::Kind::Label, state);
+    DrawCommand& command = scratchCommand();
+    placeCommand(command, DrawCommand::Kind::Label, state);
     command.text = text_;
     command.fontFile = fontFile_;
     command.fontSize = fontSize_;

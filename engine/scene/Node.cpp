@@ -553,11 +553,41 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
 
 DrawCommand Node::placedCommand(DrawCommand::Kind kind, const VisitState& state) const {
     DrawCommand command;
+    placeCommand(command, kind, state);
+    return command;
+}
+
+void Node::placeCommand(DrawCommand& command, DrawCommand::Kind kind, const VisitState& state) const {
+    // Every field back to its default one by one (cheaper than assigning a blank command),
+    // the strings emptied but keeping their storage.
+    command.texture.clear();
+    command.frameName.clear();
+    command.textureRect = Rect();
+    command.rotated = false;
+    command.frameOffset = Vec2();
+    command.flippedX = false;
+    command.flippedY = false;
+    command.repeatTexture = false;
+    command.text.clear();
+    command.fontFile.clear();
+    command.fontSize = 0.0f;
+    command.textColor = Color4B();
+    command.outlineColor = Color4B();
+    command.outlineSize = 0;
+    command.hAlign = TextHAlignment::LEFT;
+    command.vAlign = TextVAlignment::TOP;
+    command.dimensions = Size();
+    command.particles = nullptr;
     command.kind = kind;
     command.transform = state.transform;
     command.contentSize = getContentSize();
     command.color = state.color;
     command.opacity = state.opacity;
+    command.source = this;
+}
+
+DrawCommand& Node::scratchCommand() {
+    static thread_local DrawCommand command;
     return command;
 }
 

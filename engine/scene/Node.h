@@ -196,6 +196,12 @@ protected:
     // A command of `kind` placed as this node is drawn: its world transform, content size,
     // tint and displayed opacity.
     DrawCommand placedCommand(DrawCommand::Kind kind, const VisitState& state) const;
+    // The same written over `command`, every other field back to its default: a command kept
+    // from draw to draw keeps its strings' storage, so filling it again allocates nothing.
+    void placeCommand(DrawCommand& command, DrawCommand::Kind kind, const VisitState& state) const;
+    // A command for one draw of this thread to fill and submit (the renderer copies what it
+    // keeps), kept so that its strings' storage serves every draw.
+    static DrawCommand& scratchCommand();
     void markTransformDirty();
     // Hook for subclasses that derive state from the content size (labels, widgets).
     virtual void onContentSizeChanged() {}

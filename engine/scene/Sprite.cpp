@@ -168,7 +168,8 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
     if (texture.empty()) {
         return;  // an empty sprite shows nothing
     }
-    DrawCommand command = placedCommand(DrawCommand::Kind::Sprite, state);
+    DrawCommand& command = scratchCommand();
+    placeCommand(command, DrawCommand::Kind::Sprite, state);
     command.texture = texture;
     command.frameName = getSpriteFrameName();
     command.textureRect = textureRect_;

@@ -149,6 +149,69 @@ TEST_F(RedrawFilterTest, ALostPictureIsDrawnAgainAndAHiddenWindowDrawsNothing) {
     EXPECT_EQ(target.getFramesDrawn(), 5u);
 }
 
+// Keeps what the last frame handed on held, field by field.
+class RecordingRenderer : public Renderer {
+public:
+    void beginFrame(const FrameInfo&) override { commands.clear(); }
+    void submit(const DrawCommand& c) override {
+        commands.push_back(c);
+        commands.back().particles = nullptr;
+    }
+    void endFrame() override {}
+    std::vector<DrawCommand> commands;
+};
+
+std::string describe(const DrawCommand& c) {
+    return std::to_string(static_cast<int>(c.kind)) + "|" + c.texture + "|" + c.frameName + "|" + c.text + "|" +
+           c.fontFile + "|" + std::to_string(c.transform.tx) + "|" + std::to_string(c.opacity) + "|" +
+           std::to_string(c.flippedX) + "|" + std::to_string(c.fontSize) + "|" + std::to_string(c.outlineSize);
+}
+
+// The filter keeps each place's command from frame to frame and copies only what changed:
+// whatever the frames before, a frame drawn hands on exactly the commands submitted.
+TEST(RedrawFilterCopyTest, ADrawnFrameHandsOnExactlyItsOwnCommands) {
+    RecordingRenderer target;
+    RedrawFilter filter{target};
+    unsigned int number = 0;
+    const auto draw = [&](const std::vector<DrawCommand>& commands) {
+        filter.beginFrame(frameOf(507, 900, number++));
+        for (const DrawCommand& c : commands) filter.submit(c);
+        filter.endFrame();
+    };
+    const std::vector<DrawCommand> base = baseFrame();
+    std::vector<DrawCommand> longer = base;
+    longer.push_back(base[1]);
+    longer.back().frameName = "pig_001_00.png";
+    longer.back().flippedX = true;
+    std::vector<DrawCommand> swapped = base;
+    std::swap(swapped[1], swapped[2]);
+    std::vector<DrawCommand> relabelled = base;
+    relabelled[2].text = "1";
+    relabelled[2].fontSize = 12;
+    relabelled[0].opacity = 128;
+    std::vector<DrawCommand> shorter = {base[2]};
+    // Frames that grow, shrink, reorder and come back, each drawn after the one before.
+    const std::vector<std::vector<DrawCommand>> frames = {base,    longer, shorter,    longer, swapped, base,
+                                                          shorter, base,   relabelled, longer, swapped, base};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        draw(frames[i]);
+        ASSERT_EQ(target.commands.size(), frames[i].size());
+        for (size_t k = 0; k < frames[i].size(); ++k) EXPECT_EQ(describe(target.commands[k]), describe(frames[i][k]));
+    }
+    EXPECT_EQ(filter.getDrawnFrames(), frames.size());
+
+    // Hidden in the middle of a frame that changed places: the next frame is drawn whole.
+    filter.beginFrame(frameOf(507, 900, number++));
+    for (const DrawCommand& c : longer) filter.submit(c);
+    filter.setVisible(false);
+    filter.endFrame();
+    filter.setVisible(true);
+    draw(base);
+    ASSERT_EQ(target.commands.size(), base.size());
+    for (size_t k = 0; k < base.size(); ++k) EXPECT_EQ(describe(target.commands[k]), describe(base[k]));
+}
+
 TEST(WindowDrawingTest, SoftwareRenderersAreToldFromGraphicsCards) {
     const struct {
         const char* sdl;

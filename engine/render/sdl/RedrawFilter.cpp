@@ -32,6 +32,38 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
            a.vAlign == b.vAlign && a.dimensions == b.dimensions;
 }
 
+// `to` made equal to `from`: the strings are copied only where they differ (a walking
+// sprite's command differs from its last in the transform alone).
+void copyCommand(DrawCommand& to, const DrawCommand& from) {
+    const auto copy = [](std::string& a, const std::string& b) {
+        if (a != b) a = b;
+    };
+    copy(to.texture, from.texture);
+    copy(to.frameName, from.frameName);
+    copy(to.text, from.text);
+    copy(to.fontFile, from.fontFile);
+    to.kind = from.kind;
+    to.transform = from.transform;
+    to.contentSize = from.contentSize;
+    to.color = from.color;
+    to.opacity = from.opacity;
+    to.textureRect = from.textureRect;
+    to.rotated = from.rotated;
+    to.frameOffset = from.frameOffset;
+    to.flippedX = from.flippedX;
+    to.flippedY = from.flippedY;
+    to.repeatTexture = from.repeatTexture;
+    to.fontSize = from.fontSize;
+    to.textColor = from.textColor;
+    to.outlineColor = from.outlineColor;
+    to.outlineSize = from.outlineSize;
+    to.hAlign = from.hAlign;
+    to.vAlign = from.vAlign;
+    to.dimensions = from.dimensions;
+    to.particles = from.particles;
+    to.source = from.source;
+}
+
 }  // namespace
 
 RedrawFilter::RedrawFilter(Renderer& target) : target_(target) {}
@@ -44,40 +76,42 @@ void RedrawFilter::setVisible(bool visible) {
 void RedrawFilter::beginFrame(const FrameInfo& info) {
     info_ = info;
     count_ = 0;
+    overwritten_ = false;
     same_ = enabled_ && haveDrawn_ && !invalid_ && info.designSize == previousInfo_.designSize &&
             info.frameSize == previousInfo_.frameSize;
 }
 
 void RedrawFilter::submit(const DrawCommand& command) {
     if (!visible_) return;
-    std::vector<Recorded>& frame = current();
-    if (count_ == frame.size()) frame.emplace_back();
-    Recorded& recorded = frame[count_];
-    // Assignment keeps the storage of the slot's strings and particles from frame to frame.
-    recorded.command = command;
+    if (count_ == frame_.size()) frame_.emplace_back();
+    // The slot holds what was submitted at this place before (the last frame handed on, at
+    // a place that frame had): it is overwritten only where the command differs, so a
+    // frame like the last one copies nothing.
+    Recorded& recorded = frame_[count_];
     const bool particles = isParticles(command);
-    if (particles) recorded.particles = *command.particles;
-    if (same_) {
-        if (count_ >= previousCount_) {
-            same_ = false;
-        } else {
-            const Recorded& before = previous()[count_];
-            same_ = sameCommand(command, before.command) &&
-                    (!particles || sameParticles(recorded.particles, before.particles));
-        }
+    const bool same = sameCommand(command, recorded.command) && particles == isParticles(recorded.command) &&
+                      (!particles || sameParticles(*command.particles, recorded.particles));
+    if (!same) {
+        copyCommand(recorded.command, command);
+        if (particles) recorded.particles = *command.particles;
+        overwritten_ = true;
     }
+    recorded.command.source = command.source;
+    same_ = same_ && same && count_ < previousCount_;
     ++count_;
 }
 
 void RedrawFilter::endFrame() {
     if (!visible_ || (same_ && count_ == previousCount_)) {
+        // A frame left out that changed what the slots hold leaves nothing to compare with.
+        if (overwritten_) invalid_ = true;
+        overwritten_ = false;
         ++skipped_;
         return;
     }
     target_.beginFrame(info_);
-    std::vector<Recorded>& frame = current();
     for (size_t i = 0; i < count_; ++i) {
-        Recorded& recorded = frame[i];
+        Recorded& recorded = frame_[i];
         // The frame's own copy of the batch is what was compared.
         if (isParticles(recorded.command)) recorded.command.particles = &recorded.particles;
         target_.submit(recorded.command);
@@ -88,7 +122,7 @@ void RedrawFilter::endFrame() {
     invalid_ = false;
     previousCount_ = count_;
     previousInfo_ = info_;
-    currentIndex_ = 1 - currentIndex_;
+    overwritten_ = false;
 }
 
 }  // namespace engine

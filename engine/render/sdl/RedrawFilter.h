@@ -1,8 +1,9 @@
 #pragma once
 // Stands between the director and a window's renderer and lets through only frames that show
 // something new. It keeps a copy of each frame's draw commands (with the particles of
-// particle batches) and, at the frame's end, hands the frame to the renderer behind it
-// unless it equals the last frame handed on, field by field: the same visible area and
+// particle batches), copying only the commands that differ from the last frame's at their
+// place, and, at the frame's end, hands the frame to the renderer behind it unless it
+// equals the last frame handed on, field by field: the same visible area and
 // frame size, and the same commands in the same order. A frame is handed on whatever it
 // holds once the picture on screen is lost (invalidate(): the window was resized, uncovered
 // or shown again); while the window cannot be seen (setVisible(false)) nothing is drawn.
@@ -44,17 +45,14 @@ private:
         ParticleBatch particles;  // a copy of the batch of a particle command
     };
 
-    std::vector<Recorded>& current() { return frames_[currentIndex_]; }
-    std::vector<Recorded>& previous() { return frames_[1 - currentIndex_]; }
-
     Renderer& target_;
-    std::vector<Recorded> frames_[2];
-    int currentIndex_ = 0;
+    std::vector<Recorded> frame_;
     size_t count_ = 0;          // commands of the current frame
     size_t previousCount_ = 0;  // commands of the last frame handed on
     FrameInfo info_;
     FrameInfo previousInfo_;
-    bool same_ = false;  // the current frame so far equals the last one handed on
+    bool same_ = false;         // the current frame so far equals the last one handed on
+    bool overwritten_ = false;  // the current frame changed a slot
     bool haveDrawn_ = false;
     bool invalid_ = false;
     bool visible_ = true;

@@ -53,7 +53,8 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::beginFrame(const FrameInfo& info) {
     stats_ = Stats{};
     ++frame_;
-    textSlotCount_ = 0;
+    lastSlotOrder_.swap(slotOrder_);
+    slotOrder_.clear();
     if (target_) {
         outputWidth_ = target_->w;
         outputHeight_ = target_->h;
@@ -108,8 +109,6 @@ void SdlRenderer::endFrame() {
     } else if (present_ && presentHook_) {
         presentHook_();
     }
-    // The slots of labels this frame did not reach name entries the sweep may let go.
-    textSlots_.resize(textSlotCount_);
     if (frame_ % kSweepInterval == 0 || texts_.size() > kMaxTexts) {
         sweepTexts();
     }
@@ -386,19 +385,18 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
 
 const SdlRenderer::TextEntry* SdlRenderer::textTexture(const DrawCommand& c, int pixelSize, int outlinePixels,
                                                        int wrapPixels) {
-    if (textSlotCount_ < textSlots_.size()) {
-        TextSlot& slot = textSlots_[textSlotCount_];
-        if (slot.pixelSize == pixelSize && slot.outlinePixels == outlinePixels && slot.wrapPixels == wrapPixels &&
-            slot.hAlign == c.hAlign && slot.textColor == c.textColor && slot.outlineColor == c.outlineColor &&
-            slot.text == c.text && slot.fontFile == c.fontFile) {
-            ++textSlotCount_;
-            slot.entry->lastUsed = frame_;
-            return slot.entry;
-        }
-    } else {
-        textSlots_.emplace_back();
+    const size_t place = slotOrder_.size();
+    TextSlot& slot = place < lastSlotOrder_.size() && lastSlotOrder_[place]->source == c.source ? *lastSlotOrder_[place]
+                                                                                                : textSlots_[c.source];
+    slot.source = c.source;
+    slot.lastUsed = frame_;
+    slotOrder_.push_back(&slot);
+    if (slot.entry && slot.pixelSize == pixelSize && slot.outlinePixels == outlinePixels &&
+        slot.wrapPixels == wrapPixels && slot.hAlign == c.hAlign && slot.textColor == c.textColor &&
+        slot.outlineColor == c.outlineColor && slot.text == c.text && slot.fontFile == c.fontFile) {
+        slot.entry->lastUsed = frame_;
+        return slot.entry;
     }
-    TextSlot& slot = textSlots_[textSlotCount_++];
     slot.text = c.text;
     slot.fontFile = c.fontFile;
     slot.pixelSize = pixelSize;
@@ -465,6 +463,10 @@ SdlRenderer::TextEntry& SdlRenderer::findText(const DrawCommand& c, int pixelSiz
 }
 
 void SdlRenderer::sweepTexts() {
+    // Entries this frame used stay; the slots of labels it did not draw may name others.
+    for (auto it = textSlots_.begin(); it != textSlots_.end();) {
+        it = it->second.lastUsed == frame_ ? std::next(it) : textSlots_.erase(it);
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         bool old = frame_ - it->second.lastUsed > kTextKeepFrames;
         bool overfull = texts_.size() > kMaxTexts && it->second.lastUsed != frame_;

@@ -128,10 +128,10 @@ private:
     FontLibrary& fonts_;
     TextureCache textures_;
     std::unordered_map<std::string, TextEntry> texts_;
-    // The labels of the last frame in drawing order, each with its text's entry: a frame's
-    // n-th label that shows what the last frame's n-th did takes its picture from here
-    // instead of looking its whole text and style up. Holds only entries used in the last
-    // frame drawn (which the sweep keeps).
+    // The picture each label showed when it was drawn last, by the label (the command's
+    // source): a label that shows what it showed then takes its picture from here instead
+    // of looking its whole text and style up. Holds only entries the sweep keeps (it drops
+    // the slots of labels the frame did not draw when it lets entries go).
     struct TextSlot {
         std::string text;
         std::string fontFile;
@@ -142,9 +142,14 @@ private:
         Color4B textColor;
         Color4B outlineColor;
         TextEntry* entry = nullptr;
+        unsigned int lastUsed = 0;
+        const void* source = nullptr;
     };
-    std::vector<TextSlot> textSlots_;
-    size_t textSlotCount_ = 0;  // slots of the current frame so far
+    std::unordered_map<const void*, TextSlot> textSlots_;
+    // The slots of the last frame's labels and of this frame's so far, in drawing order: the
+    // n-th label of a frame is mostly the last frame's n-th, found here without hashing.
+    std::vector<TextSlot*> lastSlotOrder_;
+    std::vector<TextSlot*> slotOrder_;
 
     Color4B clearColor_ = Color4B(0, 0, 0, 255);
     bool present_ = false;

@@ -23,15 +23,15 @@ void TextureCache::clear() {
     }
     byPath_.clear();
     byName_.clear();
+    last_ = nullptr;
 }
 
 const TextureCache::Entry& TextureCache::get(const std::string& file) {
+    if (last_ && last_->first == file) return last_->second;
     auto it = byName_.find(file);
-    if (it != byName_.end()) {
-        return it->second;
-    }
-    const Entry& entry = load(file);
-    return byName_.emplace(file, entry).first->second;
+    if (it == byName_.end()) it = byName_.emplace(file, load(file)).first;
+    last_ = &*it;
+    return it->second;
 }
 
 const TextureCache::Entry& TextureCache::load(const std::string& file) {

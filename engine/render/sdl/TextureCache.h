@@ -42,6 +42,9 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Entry> byPath_;  // owns the textures
     std::unordered_map<std::string, Entry> byName_;  // names as given, for the fast path
+    // The name asked for last: the sprites of a sheet, drawn one after another, name the
+    // same file, which is then not hashed again.
+    const std::pair<const std::string, Entry>* last_ = nullptr;
 };
 
 // Reads an image file's pixel size without decoding it (PNG header; other formats are
