@@ -630,6 +630,15 @@ void uprightTexelRows(double d, double ty, double vLo, double vHi, int vMin, int
 }
 #endif
 
+// uprightTexelRows, four rows at a time when `wide`.
+inline void uprightTexelRowsRun(bool wide, double d, double ty, double vLo, double vHi, int vMin, int vMax, int top,
+                                int count, int* rows) {
+#if defined(PIGFARM_AVX2_PATHS)
+    if (wide) return uprightTexelRowsWide(d, ty, vLo, vHi, vMin, vMax, top, count, rows);
+#endif
+    uprightTexelRows(d, ty, vLo, vHi, vMin, vMax, top, count, rows);
+}
+
 // Whether two quads draw the same pixels: every field alike, and the texture's content known
 // by its runs' serial (a texture without runs is never known to be the same).
 bool sameQuad(const SoftwareRasterizer::Quad& x, const SoftwareRasterizer::Quad& y) {
@@ -965,15 +974,7 @@ template <bool Wide>
             if (!solid) {
                 const double vLo = q.source.y, vHi = q.source.y + q.source.h;
                 const int vMin = q.source.y, vMax = q.source.y + q.source.h - 1;
-#if defined(PIGFARM_AVX2_PATHS)
-                if (wide) {
-                    uprightTexelRowsWide(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
-                } else {
-                    uprightTexelRows(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
-                }
-#else
-                uprightTexelRows(q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
-#endif
+                uprightTexelRowsRun(wide, q.d, q.ty, vLo, vHi, vMin, vMax, top, bottom - top, texelRow);
             }
             // What it paints opaque whatever lies under it: the longest opaque run of each
             // texel row of an upright quad at full opacity (tinted or not, alpha blending),
