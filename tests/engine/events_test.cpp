@@ -271,6 +271,41 @@ TEST_F(EventsTest, OrderWorkedOutDuringADeliveryIsNotKeptPastIt) {
     EXPECT_EQ(journal, (std::vector<std::string>{"remover began", "behind began"}));
 }
 
+// A listener without a node removed during a delivery stays listed until the delivery is
+// over, so a touch delivered from inside it works out an order that holds it. The outer
+// delivery then purges the listener, its last reference: the order kept from the inner
+// touch must not be used by the next one (the address sanitizer build catches the freed
+// listener it would read).
+TEST_F(EventsTest, AnOrderKeptFromInsideADeliveryDoesNotOutliveAListenerPurgedAfterIt) {
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    auto* fixed = EventListenerTouchOneByOne::create();
+    fixed->onTouchBegan = [this](Touch*, Event*) {
+        journal.push_back("fixed began");
+        return false;
+    };
+    dispatcher->addEventListenerWithFixedPriority(fixed, 1);
+    Node* front = Node::create();
+    scene->addChild(front, 1);
+    bool nested = false;
+    auto* remover = EventListenerTouchOneByOne::create();
+    remover->onTouchBegan = [&](Touch*, Event*) {
+        journal.push_back("remover began");
+        if (nested) return false;
+        nested = true;
+        dispatcher->removeEventListener(fixed);
+        Touch inner(7, Vec2(1, 1));
+        dispatcher->dispatchTouch(EventTouch::EventCode::BEGAN, &inner);
+        dispatcher->dispatchTouch(EventTouch::EventCode::ENDED, &inner);
+        return false;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(remover, front);
+    director->mainLoop();  // the pool lets go: the dispatcher holds the listeners' only references
+    tap(Vec2(1, 1));
+    journal.clear();
+    tap(Vec2(1, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"remover began"}));
+}
+
 TEST_F(EventsTest, NodeDestroyedTakesItsListenersAlong) {
     Node* node = touchNode(scene, "gone", 0, true, false);
     size_t before = director->getEventDispatcher()->getListenerCount();
