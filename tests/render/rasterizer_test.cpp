@@ -258,6 +258,35 @@ TEST_F(RasterizerTest, StackedQuadsDrawTheReferencePixels) {
     }
 }
 
+TEST_F(RasterizerTest, SpritesWalkingOnWholePixelsDrawTheReferencePixelsFrameAfterFrame) {
+    // A sprite placed on whole pixels at a steady scale shows the same texel columns in every
+    // frame: from its second frame on it is drawn from its texels resampled once. Each case
+    // walks a pixel a frame beside a copy of itself it partly hides, over the background.
+    for (bool code : kPortableOrNot) {
+        SCOPED_TRACE(code ? "portable code" : "widest code");
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.name);
+            SoftwareRasterizer rasterizer(0);
+            rasterizer.setPortableCode(code);
+            for (int frame = 0; frame < 4; ++frame) {
+                SCOPED_TRACE(frame);
+                Case walked = c, beside = c;
+                walked.placement.cx += frame;
+                walked.placement.cy += frame % 2;
+                beside.placement.cx -= 7;
+                beside.placement.cy -= 3;
+                const std::vector<const Case*> drawn{&beside, &walked};
+                Surface picture = makeSurface(kWidth, kHeight);
+                paintBackground(picture.get());
+                for (const Case* d : drawn) rasterizer.add(quadOf(*d, true));
+                rasterizer.flush(picture.get());
+                portable = code;
+                ASSERT_EQ(firstDifference(picture.get(), draw(drawn, true, false, 0).get()), "");
+            }
+        }
+    }
+}
+
 TEST_F(RasterizerTest, ARowCoveredInItsMiddleDrawsBothEndsAsTheReference) {
     // A wide pig under an opaque bar across its middle, narrower or wider than the gaps the
     // drawing steps over, and under an opaque pig: its rows show both ends and hide the middle.

@@ -263,6 +263,43 @@ TEST_F(SceneRenderTest, AnchorAndParentChainsPlaceTheSprite) {
     EXPECT_TRUE(colorNear(at(40, 20), kBackground));
 }
 
+TEST_F(SceneRenderTest, AnUprightSpriteStandsOnWholePixels) {
+    // Red and blue stripes a texel wide, shown 1.3 times larger: placed where it stands, a
+    // fraction of a pixel would decide which pixels show a stripe twice.
+    writePng("stripes.png", 8, 4,
+             {{0, 0, 1, 4, kRed},
+              {1, 0, 1, 4, kBlue},
+              {2, 0, 1, 4, kRed},
+              {3, 0, 1, 4, kBlue},
+              {4, 0, 1, 4, kRed},
+              {5, 0, 1, 4, kBlue},
+              {6, 0, 1, 4, kRed},
+              {7, 0, 1, 4, kBlue}});
+    Sprite* sprite = Sprite::create("stripes.png");
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScale(1.3f);
+    scene->addChild(sprite);
+    auto rowAt = [&](float x) {
+        sprite->setPosition(x, 100.4f);
+        drawFrame("render_whole_pixels.png");
+        std::vector<uint32_t> row;
+        for (int px = 30; px < 60; ++px) {
+            const Color4B c = target->pixelAt(px, 97);
+            row.push_back(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
+        }
+        return row;
+    };
+    const std::vector<uint32_t> standing = rowAt(40.0f);
+    EXPECT_EQ(standing[10], 0xFF0000u);  // its first pixel, at x = 40
+    EXPECT_EQ(standing[9], 0u);
+    for (float x : {40.05f, 40.3f, 40.45f}) EXPECT_EQ(rowAt(x), standing) << x;
+    // Past half a pixel it stands on the next one, the same stripes one pixel on.
+    std::vector<uint32_t> moved = rowAt(40.6f);
+    EXPECT_EQ(moved[0], 0u);
+    EXPECT_EQ(std::vector<uint32_t>(moved.begin() + 1, moved.end()),
+              std::vector<uint32_t>(standing.begin(), standing.end() - 1));
+}
+
 TEST_F(SceneRenderTest, RepeatedTextureTilesTheRectangle) {
     Sprite* tiles = Sprite::create("halves.png");
     ASSERT_NE(tiles, nullptr);

@@ -242,22 +242,35 @@ void SdlRenderer::drawQuadSoftware(const Picture& picture, const SDL_Rect& src, 
     Affine toWorld{t.a, t.b, t.c, t.d, t.tx, t.ty};
     Affine toPixel{scale_, 0, 0, -scale_, offsetX_, outputHeight_ - offsetY_};
     Affine forward = toPixel * toWorld * toNode * flips * toDisplay;
-    Affine inverse;
-    if (!forward.invert(inverse)) return;
 
     double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
     const double xs[2] = {static_cast<double>(src.x), static_cast<double>(src.x + src.w)};
     const double ys[2] = {static_cast<double>(src.y), static_cast<double>(src.y + src.h)};
-    for (double x : xs) {
-        for (double y : ys) {
-            double px, py;
-            forward.apply(x, y, px, py);
-            minX = std::min(minX, px);
-            maxX = std::max(maxX, px);
-            minY = std::min(minY, py);
-            maxY = std::max(maxY, py);
+    auto findBox = [&] {
+        minX = minY = 1e30;
+        maxX = maxY = -1e30;
+        for (double x : xs) {
+            for (double y : ys) {
+                double px, py;
+                forward.apply(x, y, px, py);
+                minX = std::min(minX, px);
+                maxX = std::max(maxX, px);
+                minY = std::min(minY, py);
+                maxY = std::max(maxY, py);
+            }
         }
+    };
+    findBox();
+    // An upright picture is placed with its corner on a whole pixel: at the nearest texel it
+    // shows the same texel columns and rows wherever it stands (a walking sprite does not
+    // shimmer), and the rasterizer can keep its columns from one frame to the next.
+    if (forward.b == 0.0 && forward.c == 0.0 && std::fabs(minX) < 1e6 && std::fabs(minY) < 1e6) {
+        forward.tx += std::round(minX) - minX;
+        forward.ty += std::round(minY) - minY;
+        findBox();
     }
+    Affine inverse;
+    if (!forward.invert(inverse)) return;
     SDL_Rect box{static_cast<int>(std::floor(std::max(minX, -1e6))), static_cast<int>(std::floor(std::max(minY, -1e6))),
                  0, 0};
     box.w = static_cast<int>(std::ceil(std::min(maxX, 1e6))) - box.x;

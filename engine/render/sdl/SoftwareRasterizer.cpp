@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numeric>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,6 +27,10 @@ constexpr double kLongDraw = 0.006;
 // Opaque runs of at least this many pixels are copied rather than blended with their
 // neighbours.
 constexpr int kCopiedRun = 8;
+// Sampled areas kept at most (pixels and runs), and how many areas seen once are remembered.
+constexpr size_t kSampledBytes = size_t{32} << 20;
+constexpr size_t kSampledAreas = 4096;
+constexpr unsigned long long kSampledAreaFlushes = 240;
 // The most source areas whose rows are kept between flushes.
 constexpr size_t kSourceRowCacheSize = 4096;
 
@@ -308,6 +313,17 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
                              static_cast<int>(texelRow[column[i + 6]]), static_cast<int>(texelRow[column[i + 7]]));
 }
 
+// Eight texels from a row of pixels already sampled (a quad's own columns) or through the
+// pixels' columns.
+template <bool Contiguous>
+[[gnu::target("avx2")]] inline __m256i loadEight(const uint32_t* texelRow, const int* column, int i) {
+    if constexpr (Contiguous) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texelRow + i));
+    } else {
+        return gatherEight(texelRow, column, i);
+    }
+}
+
 [[gnu::target("avx2")]] inline __m256i mulEight(__m256i x, __m256i y) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
@@ -355,6 +371,17 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
                             _mm256_cmpgt_epi32(_mm256_set1_epi32(to - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
+template <bool Contiguous>
+[[gnu::target("avx2")]] inline __m256i loadLast(const uint32_t* texelRow, const int* column, int i, int to) {
+    if constexpr (Contiguous) {
+        // Only the lanes before `to` are read.
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(to - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(texelRow + i), lanes);
+    } else {
+        return gatherLast(texelRow, column, i, to);
+    }
+}
+
 // Eight texels through the tint (blue, green, red and alpha lanes) over the pixels at `out`.
 [[gnu::target("avx2")]] inline void blendTintedEight(uint32_t* out, __m256i texels, __m256i tint) {
     const __m256i zero = _mm256_setzero_si256();
@@ -366,31 +393,33 @@ inline __m128i gatherFour(const uint32_t* texelRow, const int* column, int i) {
 
 // The row's pixels before `limit` are this thread's to read and write: the last pixels are
 // blended eight at a time where the eight stay before it.
+template <bool Contiguous>
 [[gnu::target("avx2")]] inline void blendTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
                                                     int from, int to, int limit) {
     int i = from;
     for (; i + 8 <= to; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(out + i);
-        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), gatherEight(texelRow, column, i)));
+        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), loadEight<Contiguous>(texelRow, column, i)));
     }
     if (i < to && i + 8 <= limit) {
         auto* at = reinterpret_cast<__m256i*>(out + i);
-        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), gatherLast(texelRow, column, i, to)));
+        _mm256_storeu_si256(at, blendEight(_mm256_loadu_si256(at), loadLast<Contiguous>(texelRow, column, i, to)));
         return;
     }
     blendTexels(out, texelRow, column, i, to, limit);
 }
 
+template <bool Contiguous>
 [[gnu::target("avx2")]] inline void blendTintedTexelsWide(uint32_t* out, const uint32_t* texelRow, const int* column,
                                                           int from, int to, int limit, const Look& look) {
     int i = from;
     const auto r = static_cast<short>(look.r), g = static_cast<short>(look.g), b = static_cast<short>(look.b),
                a = static_cast<short>(look.alpha);
     const __m256i tint = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
-    for (; i + 8 <= to; i += 8) blendTintedEight(out + i, gatherEight(texelRow, column, i), tint);
+    for (; i + 8 <= to; i += 8) blendTintedEight(out + i, loadEight<Contiguous>(texelRow, column, i), tint);
     if (i < to && i + 8 <= limit) {
         // Transparent texels stay transparent through the tint: their pixels stay as they are.
-        blendTintedEight(out + i, gatherLast(texelRow, column, i, to), tint);
+        blendTintedEight(out + i, loadLast<Contiguous>(texelRow, column, i, to), tint);
         return;
     }
     blendTintedTexels(out, texelRow, column, i, to, look);
@@ -407,26 +436,38 @@ bool processorHasAvx2() {
 #endif
 }
 
-// copyTexels, blendTexels and blendTintedTexels, eight pixels at a time when `wide`.
-inline void copyRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to) {
+// copyTexels, blendTexels and blendTintedTexels, eight pixels at a time when `wide`; when
+// `contiguous`, texelRow holds the pixels' texels side by side (column counts 0, 1, 2, ...).
+inline void copyRun(bool wide, bool contiguous, uint32_t* out, const uint32_t* texelRow, const int* column, int from,
+                    int to) {
+    if (contiguous) {
+        std::copy(texelRow + from, texelRow + to, out + from);
+        return;
+    }
 #if defined(PIGFARM_AVX2_PATHS)
     if (wide) return copyTexelsWide(out, texelRow, column, from, to);
 #endif
     copyTexels(out, texelRow, column, from, to);
 }
 
-inline void blendRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
-                     int limit) {
+inline void blendRun(bool wide, bool contiguous, uint32_t* out, const uint32_t* texelRow, const int* column, int from,
+                     int to, int limit) {
 #if defined(PIGFARM_AVX2_PATHS)
-    if (wide) return blendTexelsWide(out, texelRow, column, from, to, limit);
+    if (wide) {
+        return contiguous ? blendTexelsWide<true>(out, texelRow, column, from, to, limit)
+                          : blendTexelsWide<false>(out, texelRow, column, from, to, limit);
+    }
 #endif
     blendTexels(out, texelRow, column, from, to, limit);
 }
 
-inline void blendTintedRun(bool wide, uint32_t* out, const uint32_t* texelRow, const int* column, int from, int to,
-                           int limit, const Look& look) {
+inline void blendTintedRun(bool wide, bool contiguous, uint32_t* out, const uint32_t* texelRow, const int* column,
+                           int from, int to, int limit, const Look& look) {
 #if defined(PIGFARM_AVX2_PATHS)
-    if (wide) return blendTintedTexelsWide(out, texelRow, column, from, to, limit, look);
+    if (wide) {
+        return contiguous ? blendTintedTexelsWide<true>(out, texelRow, column, from, to, limit, look)
+                          : blendTintedTexelsWide<false>(out, texelRow, column, from, to, limit, look);
+    }
 #endif
     blendTintedTexels(out, texelRow, column, from, to, look);
 }
@@ -789,6 +830,9 @@ void SoftwareRasterizer::findSourceRows() {
     if (sourceAreaCache_.size() > kSourceRowCacheSize) {
         sourceAreaCache_.clear();
         keptSourceAreas_.clear();
+        // Sampled areas name the source areas just let go.
+        sampledAreas_.clear();
+        sampledBytes_ = 0;
     }
     sourceAreas_.assign(quads_.size(), nullptr);
     if (reference_) return;
@@ -834,6 +878,98 @@ void SoftwareRasterizer::findSourceRows() {
     }
 }
 
+size_t SoftwareRasterizer::SampledKeyHash::operator()(const SampledKey& key) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(std::get<0>(key)) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(std::get<1>(key)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<uint64_t>(std::get<2>(key)) * 0x165667B19E3779F9ull;
+    h ^= static_cast<uint64_t>(static_cast<uint32_t>(std::get<3>(key))) * 0x27D4EB2F165667C5ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void SoftwareRasterizer::findSampledAreas(const SDL_Surface* target) {
+    ++flushCount_;
+    sampledFor_.assign(quads_.size(), nullptr);
+    if (reference_) return;
+    // Areas not drawn with for a while go first (those seen once soon, made ones after a few
+    // seconds: an animation's frames come back); all of them if that is not enough.
+    if (sampledAreas_.size() > kSampledAreas || sampledBytes_ > kSampledBytes) {
+        for (auto it = sampledAreas_.begin(); it != sampledAreas_.end();) {
+            if (it->second.lastUsed + (it->second.pixels.empty() ? 2 : kSampledAreaFlushes) < flushCount_) {
+                sampledBytes_ -= it->second.pixels.size() * sizeof(uint32_t) +
+                                 it->second.runs.size() * sizeof(PixelRun) +
+                                 it->second.rows.size() * sizeof(SampledRow);
+                it = sampledAreas_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (sampledAreas_.size() > kSampledAreas || sampledBytes_ > kSampledBytes) {
+            sampledAreas_.clear();
+            sampledBytes_ = 0;
+        }
+    }
+    thread_local std::vector<int> columns;
+    for (size_t k = 0; k < quads_.size(); ++k) {
+        const SourceArea* area = sourceAreas_[k];
+        if (!area) continue;
+        const Quad& q = quads_[k];
+        // The pixels and columns drawRows finds for it (u0 is tx: an upright quad has c == 0).
+        int first = std::max(0, q.bounds.x), end = std::min(target->w, q.bounds.x + q.bounds.w);
+        const double u0 = q.tx;
+        solveSpan(u0, q.a, q.source.x, q.source.x + q.source.w, first, end);
+        if (first >= end) continue;
+        const int count = end - first;
+        const int64_t du = roundToNearest(q.a * 65536.0);
+        const int64_t start = roundToNearest((u0 + q.a * (first + 0.5)) * 65536.0);
+        const auto [entry, added] = sampledAreas_.try_emplace(SampledKey{area, du, start, count});
+        SampledArea& sampled = entry->second;
+        if (sampled.pixels.empty()) {
+            // Made for the second picture in a row that shows it: a sprite growing or
+            // pulsing shows new columns every frame.
+            const bool lastPicture = !added && sampled.lastUsed + 1 == flushCount_;
+            if (!lastPicture) {
+                sampled.lastUsed = flushCount_;
+                continue;
+            }
+            const int uMin = q.source.x, uMax = q.source.x + q.source.w - 1, vMin = q.source.y;
+            columns.resize(static_cast<size_t>(count + uMax - uMin + 2));
+            uprightColumns(u0, q.a, first, count, du, uMin, uMax, columns.data(), columns.data() + count);
+            const int* ahead = columns.data() + count;
+            sampled.count = count;
+            sampled.pixels.resize(static_cast<size_t>(count) * area->rows.size());
+            sampled.rows.resize(area->rows.size());
+            const auto* texels = static_cast<const uint8_t*>(q.texture->pixels);
+            for (size_t r = 0; r < area->rows.size(); ++r) {
+                // The texel row the area's runs were read from; pixels outside the runs stay
+                // transparent, as the texels there are.
+                const int iv = std::min(q.runs->getHeight() - 1, std::max(0, vMin + static_cast<int>(r)));
+                const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * q.texture->pitch);
+                uint32_t* out = sampled.pixels.data() + r * static_cast<size_t>(count);
+                const SourceRow& row = area->rows[r];
+                SampledRow& shown = sampled.rows[r];
+                shown.firstRun = static_cast<uint32_t>(sampled.runs.size());
+                for (uint32_t j = row.firstRun; j < row.endRun; ++j) {
+                    const TexelRuns::Run& run = area->runs[j];
+                    const PixelRun mapped{ahead[(du >= 0 ? run.begin : run.end) - uMin],
+                                          ahead[(du >= 0 ? run.end : run.begin) - uMin], run.opaque};
+                    sampled.runs.push_back(mapped);
+                    for (int i = std::max(0, mapped.from); i < std::min(count, mapped.to); ++i)
+                        out[i] = texelRow[columns[static_cast<size_t>(i)]];
+                }
+                shown.endRun = static_cast<uint32_t>(sampled.runs.size());
+                if (row.opaqueBegin < row.opaqueEnd) {
+                    shown.opaqueFrom = ahead[(du >= 0 ? row.opaqueBegin : row.opaqueEnd) - uMin];
+                    shown.opaqueTo = ahead[(du >= 0 ? row.opaqueEnd : row.opaqueBegin) - uMin];
+                }
+            }
+            sampledBytes_ += sampled.pixels.size() * sizeof(uint32_t) + sampled.runs.size() * sizeof(PixelRun) +
+                             sampled.rows.size() * sizeof(SampledRow);
+        }
+        sampled.lastUsed = flushCount_;
+        sampledFor_[k] = &sampled;
+    }
+}
+
 void SoftwareRasterizer::flush(SDL_Surface* target) {
     if (!target || (quads_.empty() && !clearPending_)) {
         quads_.clear();
@@ -842,6 +978,7 @@ void SoftwareRasterizer::flush(SDL_Surface* target) {
     const auto start = std::chrono::steady_clock::now();
     sortIntoBands(target);
     findSourceRows();
+    findSampledAreas(target);
     SDL_LockSurface(target);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -1000,6 +1137,15 @@ template <bool Wide>
             }
             const int uMin = q.source.x, uMax = q.source.x + q.source.w - 1;
             const int vMin = q.source.y;
+            if (const SampledArea* sampled = sampledFor_[reaching[n]]) {
+                for (int y = top; y < bottom; ++y) {
+                    const int iv = texelRow[y - top];
+                    if (iv < 0 || !drawnIn(y)) continue;
+                    const SampledRow& row = sampled->rows[static_cast<size_t>(iv - vMin)];
+                    cover.cover(y - bandTop, first + row.opaqueFrom, first + row.opaqueTo);
+                }
+                continue;
+            }
             const int64_t du = roundToNearest(q.a * 65536.0);
             columnStart[n] = columnsUsed;
             columnsUsed += static_cast<size_t>(end - first + uMax - uMin + 2);
@@ -1107,7 +1253,17 @@ template <bool Wide>
             }
             const int* column;
             const int* ahead;
-            if (columnStart[n] != kNoColumns) {
+            const SampledArea* sampled = sampledFor_[k];
+            if (sampled) {
+                // Its rows hold each pixel's texel: the columns count up from 0.
+                thread_local std::vector<int> identity;
+                if (identity.size() < static_cast<size_t>(count)) {
+                    identity.resize(static_cast<size_t>(count));
+                    std::iota(identity.begin(), identity.end(), 0);
+                }
+                column = identity.data();
+                ahead = nullptr;
+            } else if (columnStart[n] != kNoColumns) {
                 column = columnArena.data() + columnStart[n];
                 ahead = column + count;
             } else {
@@ -1128,34 +1284,46 @@ template <bool Wide>
                 const int lo = std::max(0, open.first - first), hi = std::min(count, open.second - first);
                 if (lo >= hi) continue;
                 uint32_t* out = reinterpret_cast<uint32_t*>(pixels + y * target->pitch) + first;
-                const auto* texelRow = reinterpret_cast<const uint32_t*>(texels + iv * pitch);
+                const size_t areaRow = static_cast<size_t>(iv - vMin);
+                const auto* texelRow = sampled ? sampled->pixels.data() + areaRow * static_cast<size_t>(count)
+                                               : reinterpret_cast<const uint32_t*>(texels + iv * pitch);
                 if (!area) {
                     drawTexels(out, texelRow, column, lo, hi, look);
                     continue;
                 }
-                // Only the pixels whose texels fall in the row's visible runs of the source.
-                const SourceRow& row = area->rows[static_cast<size_t>(iv - vMin)];
+                // Only the pixels whose texels fall in the row's visible runs of the source:
+                // run j covers pixels runFrom(j)..runTo(j)-1 (from `first`) before clipping.
+                const SourceRow& row = area->rows[areaRow];
                 const TexelRuns::Run* run = area->runs.data() + row.firstRun;
-                const TexelRuns::Run* last = area->runs.data() + row.endRun;
+                const PixelRun* mapped = sampled ? sampled->runs.data() + sampled->rows[areaRow].firstRun : nullptr;
+                const uint32_t runCount = row.endRun - row.firstRun;
+                auto runFrom = [&](uint32_t j) {
+                    return mapped ? mapped[j].from : ahead[(du >= 0 ? run[j].begin : run[j].end) - uMin];
+                };
+                auto runTo = [&](uint32_t j) {
+                    return mapped ? mapped[j].to : ahead[(du >= 0 ? run[j].end : run[j].begin) - uMin];
+                };
+                const bool contiguous = sampled != nullptr;
                 if (look.plain) {
                     // Long opaque runs are copied; everything between them, transparent gaps
                     // included, is blended in one sweep (transparent texels leave their
                     // pixels as they are), which costs less than telling short runs apart.
                     int pendingFrom = 0, pendingTo = 0;
-                    for (; run != last; ++run) {
-                        const int from = std::max(lo, ahead[(du >= 0 ? run->begin : run->end) - uMin]);
-                        const int to = std::min(hi, ahead[(du >= 0 ? run->end : run->begin) - uMin]);
+                    for (uint32_t j = 0; j < runCount; ++j) {
+                        const int from = std::max(lo, runFrom(j));
+                        const int to = std::min(hi, runTo(j));
                         if (from >= to) {
                             // Runs come left to right (right to left when mirrored): the rest
                             // lies beyond the visible pixels.
                             if (du >= 0 ? from >= hi : to <= lo) break;
                             continue;
                         }
-                        if (run->opaque && to - from >= kCopiedRun) {
+                        if (run[j].opaque && to - from >= kCopiedRun) {
                             if (pendingFrom < pendingTo)
-                                blendRun(wide, out, texelRow, column, pendingFrom, pendingTo, target->w - first);
+                                blendRun(wide, contiguous, out, texelRow, column, pendingFrom, pendingTo,
+                                         target->w - first);
                             pendingFrom = pendingTo = 0;
-                            copyRun(wide, out, texelRow, column, from, to);
+                            copyRun(wide, contiguous, out, texelRow, column, from, to);
                         } else if (pendingFrom < pendingTo) {
                             pendingFrom = std::min(pendingFrom, from);
                             pendingTo = std::max(pendingTo, to);
@@ -1165,16 +1333,16 @@ template <bool Wide>
                         }
                     }
                     if (pendingFrom < pendingTo)
-                        blendRun(wide, out, texelRow, column, pendingFrom, pendingTo, target->w - first);
+                        blendRun(wide, contiguous, out, texelRow, column, pendingFrom, pendingTo, target->w - first);
                     continue;
                 }
-                for (; run != last; ++run) {
-                    const int from = std::max(lo, ahead[(du >= 0 ? run->begin : run->end) - uMin]);
-                    const int to = std::min(hi, ahead[(du >= 0 ? run->end : run->begin) - uMin]);
+                for (uint32_t j = 0; j < runCount; ++j) {
+                    const int from = std::max(lo, runFrom(j));
+                    const int to = std::min(hi, runTo(j));
                     if (look.additive) {
                         for (int i = from; i < to; ++i) paint(out[i], texelRow[column[i]], look);
                     } else {
-                        blendTintedRun(wide, out, texelRow, column, from, to, target->w - first, look);
+                        blendTintedRun(wide, contiguous, out, texelRow, column, from, to, target->w - first, look);
                     }
                 }
             }

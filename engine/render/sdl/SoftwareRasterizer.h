@@ -117,6 +117,37 @@ private:
         size_t operator()(const SourceKey& key) const;
     };
     std::unordered_map<SourceKey, SourceArea, SourceKeyHash> sourceAreaCache_;
+    // An upright quad's source area as the pixels it shows: each texel row of the area
+    // resampled to the quad's pixel columns, and its runs in those pixels. Sprites placed on
+    // whole pixels at a steady scale show the same columns frame after frame, so their rows
+    // are drawn from neighbouring texels, without finding each pixel's column or mapping runs.
+    struct PixelRun {
+        int from = 0, to = 0;  // pixels from the quad's first one; empty ones kept, in order
+        bool opaque = false;
+    };
+    struct SampledRow {
+        uint32_t firstRun = 0, endRun = 0;
+        int opaqueFrom = 0, opaqueTo = 0;  // the pixels of its longest opaque run
+    };
+    struct SampledArea {
+        int count = 0;                 // pixels a row
+        std::vector<uint32_t> pixels;  // the area's rows, count pixels each; empty until made
+        std::vector<SampledRow> rows;
+        std::vector<PixelRun> runs;
+        unsigned long long lastUsed = 0;  // the flush that last drew with it, or first saw it
+    };
+    // Keyed by the source area, the column step and first column (16.16) and the pixel count.
+    using SampledKey = std::tuple<const SourceArea*, int64_t, int64_t, int>;
+    struct SampledKeyHash {
+        size_t operator()(const SampledKey& key) const;
+    };
+    std::unordered_map<SampledKey, SampledArea, SampledKeyHash> sampledAreas_;
+    size_t sampledBytes_ = 0;
+    unsigned long long flushCount_ = 0;
+    // For each queued quad, null or its sampled area.
+    std::vector<const SampledArea*> sampledFor_;
+    // Which of the queued quads draw from sampled areas; made at their second sight.
+    void findSampledAreas(const SDL_Surface* target);
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
