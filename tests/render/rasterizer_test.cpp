@@ -287,6 +287,30 @@ TEST_F(RasterizerTest, SpritesWalkingOnWholePixelsDrawTheReferencePixelsFrameAft
     }
 }
 
+TEST_F(RasterizerTest, ASpriteBackAfterItsResampledRowsWereLetGoDrawsTheReferencePixels) {
+    // A sprite drawn long enough to be resampled, then thousands of pictures of the same frame
+    // at a new scale each (each seen once, until too many are remembered and the old ones,
+    // the first sprite's rows with them, are let go), then the first sprite again.
+    const Case& walker = cases()[0];
+    SoftwareRasterizer rasterizer(0);
+    auto drawAndCompare = [&](const Case& c) {
+        Surface picture = makeSurface(kWidth, kHeight);
+        paintBackground(picture.get());
+        rasterizer.add(quadOf(c, true));
+        rasterizer.flush(picture.get());
+        return firstDifference(picture.get(), draw({&c}, true, false, 0).get());
+    };
+    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(drawAndCompare(walker), "") << frame;
+    Case growing = walker;
+    for (int frame = 0; frame < 5000; ++frame) {
+        growing.placement.scaleX = growing.placement.scaleY = 0.5 + frame * 0.0002;
+        Surface picture = makeSurface(kWidth, kHeight);
+        rasterizer.add(quadOf(growing, true));
+        rasterizer.flush(picture.get());
+    }
+    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(drawAndCompare(walker), "") << frame;
+}
+
 TEST_F(RasterizerTest, ARowCoveredInItsMiddleDrawsBothEndsAsTheReference) {
     // A wide pig under an opaque bar across its middle, narrower or wider than the gaps the
     // drawing steps over, and under an opaque pig: its rows show both ends and hide the middle.

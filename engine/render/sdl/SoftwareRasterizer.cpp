@@ -895,6 +895,8 @@ void SoftwareRasterizer::findSampledAreas(const SDL_Surface* target) {
     if (sampledAreas_.size() > kSampledAreas || sampledBytes_ > kSampledBytes) {
         for (auto it = sampledAreas_.begin(); it != sampledAreas_.end();) {
             if (it->second.lastUsed + (it->second.pixels.empty() ? 2 : kSampledAreaFlushes) < flushCount_) {
+                const SourceArea* area = std::get<0>(it->first);
+                if (area->lastSampled == &it->second) area->lastSampled = nullptr;
                 sampledBytes_ -= it->second.pixels.size() * sizeof(uint32_t) +
                                  it->second.runs.size() * sizeof(PixelRun) +
                                  it->second.rows.size() * sizeof(SampledRow);
@@ -904,6 +906,7 @@ void SoftwareRasterizer::findSampledAreas(const SDL_Surface* target) {
             }
         }
         if (sampledAreas_.size() > kSampledAreas || sampledBytes_ > kSampledBytes) {
+            for (auto& [sourceKey, area] : sourceAreaCache_) area.lastSampled = nullptr;
             sampledAreas_.clear();
             sampledBytes_ = 0;
         }
@@ -921,7 +924,15 @@ void SoftwareRasterizer::findSampledAreas(const SDL_Surface* target) {
         const int count = end - first;
         const int64_t du = roundToNearest(q.a * 65536.0);
         const int64_t start = roundToNearest((u0 + q.a * (first + 0.5)) * 65536.0);
-        const auto [entry, added] = sampledAreas_.try_emplace(SampledKey{area, du, start, count});
+        const SampledKey key{area, du, start, count};
+        // Sprites of one frame at one scale share their area: the one it was last drawn
+        // with, without a lookup.
+        if (area->lastSampled && area->lastSampled->key == key) {
+            area->lastSampled->lastUsed = flushCount_;
+            sampledFor_[k] = area->lastSampled;
+            continue;
+        }
+        const auto [entry, added] = sampledAreas_.try_emplace(key);
         SampledArea& sampled = entry->second;
         if (sampled.pixels.empty()) {
             // Made for the second picture in a row that shows it: a sprite growing or
@@ -935,6 +946,7 @@ void SoftwareRasterizer::findSampledAreas(const SDL_Surface* target) {
             columns.resize(static_cast<size_t>(count + uMax - uMin + 2));
             uprightColumns(u0, q.a, first, count, du, uMin, uMax, columns.data(), columns.data() + count);
             const int* ahead = columns.data() + count;
+            sampled.key = key;
             sampled.count = count;
             sampled.pixels.resize(static_cast<size_t>(count) * area->rows.size());
             sampled.rows.resize(area->rows.size());
@@ -967,6 +979,7 @@ void SoftwareRasterizer::findSampledAreas(const SDL_Surface* target) {
         }
         sampled.lastUsed = flushCount_;
         sampledFor_[k] = &sampled;
+        area->lastSampled = &sampled;
     }
 }
 

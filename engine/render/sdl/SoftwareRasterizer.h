@@ -105,9 +105,12 @@ private:
     };
     // What an upright quad of a source area reads: the area's rows (from its top) and their
     // runs cut to its columns, next to each other in memory.
+    struct SampledArea;
     struct SourceArea {
         std::vector<SourceRow> rows;
         std::vector<TexelRuns::Run> runs;
+        // The sampled area (below) it was last drawn with, if still kept.
+        mutable SampledArea* lastSampled = nullptr;
     };
     // For each queued quad, null or its source area, from the cache of the areas seen lately.
     std::vector<const SourceArea*> sourceAreas_;
@@ -129,15 +132,16 @@ private:
         uint32_t firstRun = 0, endRun = 0;
         int opaqueFrom = 0, opaqueTo = 0;  // the pixels of its longest opaque run
     };
+    // Keyed by the source area, the column step and first column (16.16) and the pixel count.
+    using SampledKey = std::tuple<const SourceArea*, int64_t, int64_t, int>;
     struct SampledArea {
+        SampledKey key;
         int count = 0;                 // pixels a row
         std::vector<uint32_t> pixels;  // the area's rows, count pixels each; empty until made
         std::vector<SampledRow> rows;
         std::vector<PixelRun> runs;
         unsigned long long lastUsed = 0;  // the flush that last drew with it, or first saw it
     };
-    // Keyed by the source area, the column step and first column (16.16) and the pixel count.
-    using SampledKey = std::tuple<const SourceArea*, int64_t, int64_t, int>;
     struct SampledKeyHash {
         size_t operator()(const SampledKey& key) const;
     };
@@ -145,7 +149,7 @@ private:
     size_t sampledBytes_ = 0;
     unsigned long long flushCount_ = 0;
     // For each queued quad, null or its sampled area.
-    std::vector<const SampledArea*> sampledFor_;
+    std::vector<SampledArea*> sampledFor_;
     // Which of the queued quads draw from sampled areas; made at their second sight.
     void findSampledAreas(const SDL_Surface* target);
     std::vector<std::thread> workers_;
