@@ -947,7 +947,6 @@ void SoftwareRasterizer::findSampledAreas(const SDL_Surface* target) {
             uprightColumns(u0, q.a, first, count, du, uMin, uMax, columns.data(), columns.data() + count);
             const int* ahead = columns.data() + count;
             sampled.key = key;
-            sampled.count = count;
             sampled.pixels.resize(static_cast<size_t>(count) * area->rows.size());
             sampled.rows.resize(area->rows.size());
             const auto* texels = static_cast<const uint8_t*>(q.texture->pixels);

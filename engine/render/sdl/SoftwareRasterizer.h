@@ -136,8 +136,7 @@ private:
     using SampledKey = std::tuple<const SourceArea*, int64_t, int64_t, int>;
     struct SampledArea {
         SampledKey key;
-        int count = 0;                 // pixels a row
-        std::vector<uint32_t> pixels;  // the area's rows, count pixels each; empty until made
+        std::vector<uint32_t> pixels;  // the area's rows, as many pixels each as the key says; empty until made
         std::vector<SampledRow> rows;
         std::vector<PixelRun> runs;
         unsigned long long lastUsed = 0;  // the flush that last drew with it, or first saw it
