@@ -45,6 +45,25 @@ protected:
         listener->onTouchCancelled = [this, name](Touch*, Event*) { journal.push_back(name + " cancelled"); };
         director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
     }
+    // A listener in front of the scene's nodes logging "remover began"; at its first touch it
+    // calls `change`, then delivers a whole touch at (1, 1) from inside that delivery.
+    void removeThenTouchInside(const std::function<void()>& change) {
+        Node* front = Node::create();
+        scene->addChild(front, 1);
+        auto* remover = EventListenerTouchOneByOne::create();
+        remover->onTouchBegan = [this, change, nested = false](Touch*, Event*) mutable {
+            journal.push_back("remover began");
+            if (nested) return false;
+            nested = true;
+            change();
+            EventDispatcher* dispatcher = director->getEventDispatcher();
+            Touch inner(7, Vec2(1, 1));
+            dispatcher->dispatchTouch(EventTouch::EventCode::BEGAN, &inner);
+            dispatcher->dispatchTouch(EventTouch::EventCode::ENDED, &inner);
+            return false;
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(remover, front);
+    }
     void tap(const Vec2& at) {
         director->dispatchTouchBegan(0, at);
         director->dispatchTouchEnded(0, at);
@@ -247,24 +266,10 @@ TEST_F(EventsTest, ListenerRemovedDuringDispatchHearsNothingMore) {
 // still listed; once the delivery is over that listener is purged, and the touches after it
 // are delivered to the listeners that remain.
 TEST_F(EventsTest, OrderWorkedOutDuringADeliveryIsNotKeptPastIt) {
-    Node* front = Node::create();
-    scene->addChild(front, 1);
     Node* back = touchNode(scene, "back", 0, false, false);
     touchNode(scene, "behind", -1, false, false);
-    bool nested = false;
-    auto* remover = EventListenerTouchOneByOne::create();
-    remover->onTouchBegan = [&](Touch*, Event*) {
-        journal.push_back("remover began");
-        if (nested) return false;
-        nested = true;
-        // The back node goes, listeners and all, while this delivery still runs.
-        back->removeFromParent();
-        Touch inner(7, Vec2(1, 1));
-        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::BEGAN, &inner);
-        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::ENDED, &inner);
-        return false;
-    };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(remover, front);
+    // The back node goes, listeners and all, while the remover's delivery still runs.
+    removeThenTouchInside([back] { back->removeFromParent(); });
     tap(Vec2(1, 1));
     journal.clear();
     tap(Vec2(1, 1));
@@ -284,21 +289,7 @@ TEST_F(EventsTest, AnOrderKeptFromInsideADeliveryDoesNotOutliveAListenerPurgedAf
         return false;
     };
     dispatcher->addEventListenerWithFixedPriority(fixed, 1);
-    Node* front = Node::create();
-    scene->addChild(front, 1);
-    bool nested = false;
-    auto* remover = EventListenerTouchOneByOne::create();
-    remover->onTouchBegan = [&](Touch*, Event*) {
-        journal.push_back("remover began");
-        if (nested) return false;
-        nested = true;
-        dispatcher->removeEventListener(fixed);
-        Touch inner(7, Vec2(1, 1));
-        dispatcher->dispatchTouch(EventTouch::EventCode::BEGAN, &inner);
-        dispatcher->dispatchTouch(EventTouch::EventCode::ENDED, &inner);
-        return false;
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(remover, front);
+    removeThenTouchInside([dispatcher, fixed] { dispatcher->removeEventListener(fixed); });
     director->mainLoop();  // the pool lets go: the dispatcher holds the listeners' only references
     tap(Vec2(1, 1));
     journal.clear();
